@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running w418 need.
+# Idempotent: when everything is present it only asks dpkg and returns.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev googletest libbenchmark-dev          # tests and benchmarks
+  clang libclang-rt-14-dev                          # libFuzzer
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev   # the window
+  fonts-noto-cjk                                    # Japanese glyphs for the window
+  xvfb xauth x11-apps imagemagick                   # a virtual display and its screenshot
+  g++-mingw-w64-x86-64-posix wine64 wine zip        # the Windows build, its tests and its zip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

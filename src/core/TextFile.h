@@ -1,0 +1,39 @@
+// Text files as lists of lines: what the exchange file and the settings file are made of.
+//
+// Reading takes the encoding from a byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE) and falls back
+// to the ANSI code page (932); lines end at CR LF, a lone CR or a lone LF, and a last line without
+// a line end is still a line. Writing puts CR LF after every line and replaces the file
+// atomically.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/TextCodec.h"
+
+struct TTextFileInfo {
+  platform::TextEncoding encoding = platform::TextEncoding::Ansi;
+  std::size_t bomLength = 0;  // bytes of the byte-order mark at the start, 0 when none
+};
+
+// Looks at the start of the file's bytes for a byte-order mark.
+TTextFileInfo DetectTextEncoding(std::string_view bytes);
+
+// Splits the bytes after the mark into lines (without their line ends) and hands each line's
+// raw bytes to `onLine`, first to last. Works on code units for UTF-16; a UTF-16 input of odd
+// length ignores its last byte. An empty input has no lines.
+void ForEachRawLine(std::string_view bytes, const TTextFileInfo& info,
+                    const std::function<void(std::string_view rawLine)>& onLine);
+
+// Loads and decodes a whole text file; false (and `lines` empty) when it cannot be read.
+bool LoadTextLines(std::u16string_view path, std::vector<std::u16string>& lines,
+                   TTextFileInfo* info = nullptr);
+
+// Encodes lines[0 .. count-1], each followed by CR LF, optionally behind the UTF-8 mark (only
+// for UTF-8), and replaces the file atomically. False when the file could not be written; the
+// previous file is then left as it was.
+bool SaveTextLines(std::u16string_view path, const std::vector<std::u16string>& lines,
+                   std::size_t count, platform::TextEncoding encoding, bool withBom);

@@ -1,0 +1,26 @@
+// The few file-system queries the core needs, none of which throws.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Full path of the running program file, and its folder with a trailing separator.
+std::u16string ProgramFilePath();
+std::u16string ProgramFolder();
+
+// A file (not a folder) of that name exists; links count when their target is a file.
+bool FileExists(std::u16string_view path);
+// Deletes a file; false on every failure.
+bool DeleteFileQuietly(std::u16string_view path);
+
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadWholeFile(std::u16string_view path, std::string& bytes);
+
+// Writes `bytes` to a temporary file in the target's folder and then replaces the target with
+// it, so that a crash leaves either the old file or the new one, never a partial file. On
+// failure the temporary file is removed and the target is left as it was; returns false.
+bool WriteFileAtomically(std::u16string_view path, std::string_view bytes);
+
+}  // namespace platform

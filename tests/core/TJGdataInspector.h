@@ -1,0 +1,48 @@
+// Test access to the store's private running state and line parser.
+#pragma once
+
+#include <string_view>
+
+#include "jww/JwwGaibu.h"
+
+struct TJGdataInspector {
+  explicit TJGdataInspector(TJGdata& store) : d(store) {}
+  TJGdata& d;
+
+  void ReadTempLine(std::u16string_view line) { d.ReadTempLine(line); }
+  int32_t ColCode(int32_t col) const { return d.ColCode(col); }
+  int32_t LtpCode(int32_t ltp) const { return d.LtpCode(ltp); }
+
+#define W418_FIELD(type, name) \
+  type& name() { return d.name; }
+  W418_FIELD(bool, w_FlgLGrp)
+  W418_FIELD(bool, w_FlgLay)
+  W418_FIELD(bool, w_FlgCol)
+  W418_FIELD(bool, w_FlgLtp)
+  W418_FIELD(bool, w_FlgWid)
+  W418_FIELD(bool, w_FlgMjs)
+  W418_FIELD(bool, w_FlgMbs)
+  W418_FIELD(bool, w_FlgFont)
+  W418_FIELD(bool, w_FlgPCol)
+  W418_FIELD(bool, w_FlgSCol)
+  W418_FIELD(int32_t, w_IPNo)
+  W418_FIELD(int32_t, w_LGrp)
+  W418_FIELD(int32_t, w_Lay)
+  W418_FIELD(int32_t, w_Col)
+  W418_FIELD(int32_t, w_Ltp)
+  W418_FIELD(int32_t, w_Wid)
+  W418_FIELD(int32_t, w_Mjs)
+  W418_FIELD(double, w_MjsW)
+  W418_FIELD(double, w_MjsH)
+  W418_FIELD(double, w_MjsD)
+  W418_FIELD(int32_t, w_MjsC)
+  W418_FIELD(int32_t, w_Mbs)
+  W418_FIELD(std::u16string, w_Font)
+  W418_FIELD(int32_t, w_Attr)
+  W418_FIELD(int32_t, w_CrvNo)
+  W418_FIELD(bool, w_CrvFl)
+  W418_FIELD(bool, w_DimFl)
+  W418_FIELD(int32_t, w_PtCol)
+  W418_FIELD(int32_t, w_SlCol)
+#undef W418_FIELD
+};
