@@ -1,0 +1,2 @@
+#include "ExchangeFileGenerator.h"
+std::string GenerateExchangeFile(const TGeneratorOptions&) { return {}; }  // placeholder
