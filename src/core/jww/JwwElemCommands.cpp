@@ -1,1 +1,292 @@
-// placeholder
+// Element commands: one drawing element as one (or, for a dimension, three) command lines, and
+// the small polyline buffer. Degenerate elements are dropped without a trace, never written in
+// part; the attribute lines that precede an element are the caller's business.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "MyFunc.h"
+#include "jww/JwwGaibu.h"
+
+namespace {
+
+// Coordinates closer than this are one point and values below it are zero. The tests form the
+// difference first and compare in extended precision, so values just around the tolerance are
+// judged the same way on every machine with an x87-width long double.
+constexpr long double kEps = 1e-10L;
+
+bool Coincide(double xi, double yi, double xj, double yj) {
+  return std::fabs(static_cast<long double>(xi) - static_cast<long double>(xj)) < kEps &&
+         std::fabs(static_cast<long double>(yi) - static_cast<long double>(yj)) < kEps;
+}
+
+bool AboveEps(double v) {
+  return static_cast<long double>(v) > kEps;
+}
+bool AbsAboveEps(double v) {
+  return std::fabs(static_cast<long double>(v)) > kEps;
+}
+
+// Lines are built in one scratch text and then copied into a text of exactly their size, so the
+// buffer holds no slack per line and no number goes through a temporary text.
+std::u16string& Scratch() {
+  thread_local std::u16string scratch;
+  scratch.clear();
+  return scratch;
+}
+
+void AppendFields(std::u16string& line, std::initializer_list<double> values) {
+  for (const double v : values) {
+    line.push_back(u' ');
+    AppendRealText(line, v);
+  }
+}
+
+// Four numbers without keyword: the form of a line and of a dimension line.
+void AppendSegment(std::u16string& line, double x1, double y1, double x2, double y2) {
+  AppendRealText(line, x1);
+  AppendFields(line, {y1, x2, y2});
+}
+
+std::u16string_view TextKeyword(int32_t no) {
+  switch (no) {
+    case 1:
+      return u"cv";
+    case 2:
+      return u"cs";
+    case 3:
+      return u"cr";
+    case 4:
+      return u"co";
+    case 5:
+      return u"cp";
+    case 6:
+      return u"ct";
+    case 7:
+      return u"ck";
+    case 8:
+      return u"cz";
+    case 9:
+      return u"c2";
+    default:
+      return u"ch";
+  }
+}
+
+// The text follows one double quote and runs to the end of the line, blanks included.
+void AppendTextLine(std::u16string& line, std::u16string_view keyword, double x1, double y1,
+                    double x2, double y2, std::u16string_view text) {
+  line.append(keyword);
+  AppendFields(line, {x1, y1, x2, y2});
+  line.append(u" \"");
+  line.append(text);
+}
+
+bool IsBlankText(std::u16string_view text) {
+  return RemoveSpaces(text).empty();
+}
+
+}  // namespace
+
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+  if (Coincide(x1, y1, x2, y2)) return;
+  std::u16string& line = Scratch();
+  AppendSegment(line, x1, y1, x2, y2);
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_PLineStart() {
+  SendMem(u"pl");
+}
+
+void TJGdata::S_PLineEnd() {
+  SendMem(u"#");
+}
+
+void TJGdata::S_PLine() {
+  const int32_t count = std::min<int64_t>(t_PLineN, static_cast<int64_t>(t_PLine.size()));
+  if (count <= 0) return;
+  if (count == 1) {
+    const TJwwPLine& s = t_PLine[0];
+    S_Line(s.x1, s.y1, s.x2, s.y2);
+    return;
+  }
+  S_PLineStart();
+  for (int32_t i = 0; i < count; ++i) {
+    const TJwwPLine& s = t_PLine[static_cast<std::size_t>(i)];
+    S_Line(s.x1, s.y1, s.x2, s.y2);
+  }
+  S_PLineEnd();
+}
+
+void TJGdata::S_PLineReset() {
+  t_PLineN = 0;
+  std::vector<TJwwPLine>().swap(t_PLine);
+}
+
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+  ++t_PLineN;
+  t_PLine.resize(static_cast<std::size_t>(t_PLineN));
+  t_PLine.back() = TJwwPLine{px1, py1, px2, py2};
+}
+
+void TJGdata::S_Ten(double x, double y) {
+  std::u16string& line = Scratch();
+  line.append(u"pt");
+  AppendFields(line, {x, y});
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
+  if (cod < -7 || cod > 11) cod = -3;
+  if (!AbsAboveEps(bai)) bai = 1.0;
+  std::u16string& line = Scratch();
+  line.append(u"pt");
+  AppendFields(line, {x, y, bai, ang});
+  line.push_back(u' ');
+  AppendIntText(line, cod);
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_Circle(double x, double y, double r) {
+  if (!AboveEps(r)) return;
+  std::u16string& line = Scratch();
+  line.append(u"ci");
+  AppendFields(line, {x, y, r});
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+  if (!AboveEps(r) || !AbsAboveEps(h)) return;
+  std::u16string& line = Scratch();
+  line.append(u"ci");
+  AppendFields(line, {x, y, r, sa, ea, h, ka});
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
+                     std::u16string_view m) {
+  if (!AbsAboveEps(x2) && !AbsAboveEps(y2)) return;
+  if (IsBlankText(m)) return;
+  std::u16string& line = Scratch();
+  AppendTextLine(line, TextKeyword(no), x1, y1, x2, y2, m);
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, std::u16string_view m) {
+  if (Coincide(lx1, ly1, lx2, ly2)) return;
+  if (!AbsAboveEps(tx2) && !AbsAboveEps(ty2)) return;
+
+  std::u16string lengthText;
+  if (IsBlankText(m)) {
+    // A blank dimension text stands for the measured length, to ten decimal places, halves up.
+    const long double d = PointDistance(lx1, ly1, lx2, ly2);
+    const double v = static_cast<double>(std::trunc(d / kEps + 0.5L) * kEps);
+    lengthText = RealText(v);
+    m = lengthText;
+  }
+
+  SendMem(u"msg");
+  std::u16string& line = Scratch();
+  AppendSegment(line, lx1, ly1, lx2, ly2);
+  SendMem(std::u16string(line));
+  line.clear();
+  AppendTextLine(line, u"cs", tx1, ty1, tx2, ty2, m);  // a dimension text is always "cs"
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
+  if (Coincide(x1, y1, x2, y2)) return;
+  std::u16string& line = Scratch();
+  line.append(u"sl");
+  AppendFields(line, {x1, y1, x2, y2});
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+  std::u16string& line = Scratch();
+  line.append(u"sl");
+  AppendFields(line, {x1, y1, x2, y2, x3, y3});
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
+  // A quadrilateral with two equal corners is a triangle, or nothing when the equal corners
+  // are opposite; the first rule that applies decides.
+  if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
+  if (Coincide(x3, y3, x1, y1)) return;
+  if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
+  if (Coincide(x4, y4, x2, y2)) return;
+  if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  std::u16string& line = Scratch();
+  line.append(u"sl");
+  AppendFields(line, {x1, y1, x2, y2, x3, y3, x4, y4});
+  SendMem(std::u16string(line));
+}
+
+namespace {
+
+void AppendCircularSolid(std::u16string& line, std::u16string_view keyword, double x, double y,
+                         double r, double h, double ka, double sa, double da) {
+  line.append(keyword);
+  AppendFields(line, {x, y, r, h, ka, sa, da});
+}
+
+bool CircularSolidShape(double r, double h) {
+  return AboveEps(r) && AbsAboveEps(h);
+}
+
+// A ring needs an inner radius that is positive and clearly below the outer one.
+bool RingShape(double r, double h, double ri) {
+  return CircularSolidShape(r, h) && AboveEps(ri) &&
+         static_cast<long double>(r) - static_cast<long double>(ri) > kEps;
+}
+
+}  // namespace
+
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                       int32_t cod) {
+  if (!CircularSolidShape(r, h)) return;
+  if (cod != -1 && cod != 0 && cod != 5 && cod != 100) return;
+  std::u16string& line = Scratch();
+  AppendCircularSolid(line, u"sc", x, y, r, h, ka, sa, da);
+  line.push_back(u' ');
+  AppendIntText(line, cod);
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                       int32_t cod) {
+  if (!CircularSolidShape(r, h)) return;
+  if (cod != 0 && cod != 100) return;
+  std::u16string& line = Scratch();
+  AppendCircularSolid(line, u"se", x, y, r, h, ka, sa, da);
+  line.push_back(u' ');
+  AppendIntText(line, cod);
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+  if (!RingShape(r, h, ri)) return;
+  std::u16string& line = Scratch();
+  AppendCircularSolid(line, u"so", x, y, r, h, ka, sa, da);
+  AppendFields(line, {ri});
+  SendMem(std::u16string(line));
+}
+
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+  if (!RingShape(r, h, ri)) return;
+  std::u16string& line = Scratch();
+  AppendCircularSolid(line, u"sg", x, y, r, h, ka, sa, da);
+  AppendFields(line, {ri});
+  SendMem(std::u16string(line));
+}

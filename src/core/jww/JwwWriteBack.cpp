@@ -1,1 +1,441 @@
-// placeholder
+// Writing the whole store back as command lines: per element the attribute commands (which
+// suppress repeated values) and then its element command, in reading order. The eight arguments
+// a1..a8 can impose one attribute value on every element; -1 (for layer group and layer: any value
+// outside 0 to 15) keeps each element's own value.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "MyFunc.h"
+#include "jww/JwwGaibu.h"
+
+namespace {
+
+// The Esc key is sampled before every hundredth element.
+constexpr int32_t kEscapeInterval = 100;
+
+int32_t LayerValue(int32_t imposed, int32_t own) {
+  return imposed >= 0 && imposed <= 15 ? imposed : own;
+}
+int32_t Imposed(int32_t imposed, int32_t own) {
+  return imposed != -1 ? imposed : own;
+}
+
+// The writers take an index from the reading order; an entry that does not fit its array (a
+// store changed by hand) is skipped rather than read out of bounds.
+template <typename T>
+const T* Entry(const std::vector<T>& items, int32_t count, int32_t i) {
+  if (i < 0 || i >= count || static_cast<std::size_t>(i) >= items.size()) return nullptr;
+  return &items[static_cast<std::size_t>(i)];
+}
+
+}  // namespace
+
+void TJGdata::S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+  const TJwwEntLine* r = Entry(EntLine, EntLineN, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  S_Col(Imposed(a3, r->att.Col), 0);
+  S_Ltp(Imposed(a4, r->att.Ltp), 0);
+  S_Wid(Imposed(a5, r->att.Wid));
+  S_Attr(r->att.Attr);
+  S_Line(r->x1, r->y1, r->x2, r->y2);
+}
+
+void TJGdata::S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+  const TJwwEntCircle* r = Entry(EntCirc, EntCircN, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  S_Col(Imposed(a3, r->att.Col), 0);
+  S_Ltp(Imposed(a4, r->att.Ltp), 0);
+  S_Wid(Imposed(a5, r->att.Wid));
+  S_Attr(r->att.Attr);
+  S_Circle(r->cx, r->cy, r->cr);
+}
+
+void TJGdata::S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+  const TJwwEntArc* r = Entry(EntArc, EntArcN, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  S_Col(Imposed(a3, r->att.Col), 0);
+  S_Ltp(Imposed(a4, r->att.Ltp), 0);
+  S_Wid(Imposed(a5, r->att.Wid));
+  S_Attr(r->att.Attr);
+  S_Arc(r->cx, r->cy, r->cr, r->sa, r->ea, r->he, r->ka);
+}
+
+namespace {
+
+// The text-type step: a text keeps its own type, or with an imposed colour becomes a free-size
+// text (type 0) with its own three sizes and that colour.
+struct TextTypeArgs {
+  int32_t mjs;
+  int32_t col;
+};
+
+TextTypeArgs TextType(const TJwwEntText& t, int32_t a6) {
+  if (a6 == -1) return {t.cn, t.att.Col};
+  return {0, a6};
+}
+
+}  // namespace
+
+void TJGdata::S_EntText(int32_t i, int32_t a1, int32_t a2, int32_t a6, int32_t a7) {
+  const TJwwEntText* t = Entry(EntText, EntTextN, i);
+  if (t == nullptr) return;
+  S_LGrp(LayerValue(a1, t->att.LGrp));
+  S_Lay(LayerValue(a2, t->att.Lay));
+  const TextTypeArgs type = TextType(*t, a6);
+  S_Mjs(type.mjs, t->mw, t->mh, t->md, type.col, 0);
+  S_Mbs(Imposed(a7, t->cc));
+  S_Font(t->fo);
+  S_Attr(t->att.Attr);
+  S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st);
+}
+
+void TJGdata::S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
+  const TJwwEntPnt* r = Entry(EntPnt, EntPntN, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  S_PCol(Imposed(a3, r->att.Col), 0);
+  S_Wid(Imposed(a5, r->att.Wid));
+  S_Attr(r->att.Attr);
+  S_Ten(r->px, r->py);
+}
+
+void TJGdata::S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
+  const TJwwEntMark* r = Entry(EntMark, EntMarkN, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  S_PCol(Imposed(a3, r->att.Col), 0);
+  S_Wid(Imposed(a5, r->att.Wid));
+  S_Attr(r->att.Attr);
+  S_Mark(r->px, r->py, r->bai, r->ang, r->cod);
+}
+
+void TJGdata::S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                       int32_t a6, int32_t a7) {
+  const TJwwEntDim* r = Entry(EntDim, EntDimN, i);
+  if (r == nullptr) return;
+  // Layer and flags of the dimension as a whole; colour, type and width of its line; text
+  // values of its text.
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  S_Col(Imposed(a3, r->lin.att.Col), 0);
+  S_Ltp(Imposed(a4, r->lin.att.Ltp), 0);
+  S_Wid(Imposed(a5, r->lin.att.Wid));
+  const TextTypeArgs type = TextType(r->txt, a6);
+  S_Mjs(type.mjs, r->txt.mw, r->txt.mh, r->txt.md, type.col, 0);
+  S_Mbs(Imposed(a7, r->txt.cc));
+  S_Font(r->txt.fo);
+  S_Attr(r->att.Attr);
+  S_Dim(r->lin.x1, r->lin.y1, r->lin.x2, r->lin.y2, r->txt.x1, r->txt.y1, r->txt.x2, r->txt.y2,
+        r->txt.st);
+}
+
+namespace {
+
+// The solid-colour step needs the store's commands; it is spelled out once as a template over
+// the solid record.
+template <typename Solid>
+void SolidColour(TJGdata& store, const Solid& s, int32_t a3, int32_t a8) {
+  if (a3 == -1) {
+    if (s.att.Col == 10) {
+      store.S_SCol(s.Color);
+    } else {
+      store.S_Col(s.att.Col, 0);
+    }
+  } else if (a3 == 10) {
+    store.S_SCol(a8);
+  } else {
+    store.S_Col(a3, 0);
+  }
+}
+
+}  // namespace
+
+void TJGdata::S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
+  const TJwwEntSld2* r = Entry(EntSld2, EntSld2N, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  SolidColour(*this, *r, a3, a8);
+  S_Wid(Imposed(a5, r->att.Wid));
+  S_Attr(r->att.Attr);
+  S_Solid2(r->x1, r->y1, r->x2, r->y2);
+}
+
+void TJGdata::S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+  const TJwwEntSld3* r = Entry(EntSld3, EntSld3N, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  SolidColour(*this, *r, a3, a8);
+  S_Attr(r->att.Attr);
+  S_Solid3(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3);
+}
+
+void TJGdata::S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+  const TJwwEntSld4* r = Entry(EntSld4, EntSld4N, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  SolidColour(*this, *r, a3, a8);
+  S_Attr(r->att.Attr);
+  S_Solid4(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3, r->x4, r->y4);
+}
+
+void TJGdata::S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+  const TJwwEntSldC* r = Entry(EntSldC, EntSldCN, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  SolidColour(*this, *r, a3, a8);
+  S_Attr(r->att.Attr);
+  S_SolidC(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl);
+}
+
+void TJGdata::S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
+  const TJwwEntSldC* r = Entry(EntSldE, EntSldEN, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  SolidColour(*this, *r, a3, a8);
+  S_Wid(Imposed(a5, r->att.Wid));
+  S_Attr(r->att.Attr);
+  S_SolidD(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl);
+}
+
+void TJGdata::S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+  const TJwwEntSldD* r = Entry(EntSldO, EntSldON, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  SolidColour(*this, *r, a3, a8);
+  S_Attr(r->att.Attr);
+  S_SolidO(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri);
+}
+
+void TJGdata::S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+  const TJwwEntSldD* r = Entry(EntSldG, EntSldGN, i);
+  if (r == nullptr) return;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  SolidColour(*this, *r, a3, a8);
+  S_Attr(r->att.Attr);
+  S_SolidG(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri);
+}
+
+bool TJGdata::S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1, int32_t a2,
+                         int32_t a3, int32_t a4, int32_t a5) {
+  const TJwwEntLine* r = Entry(EntLine, EntLineN, i);
+  if (r == nullptr) return false;
+  S_LGrp(LayerValue(a1, r->att.LGrp));
+  S_Lay(LayerValue(a2, r->att.Lay));
+  S_Col(Imposed(a3, r->att.Col), 0);
+  S_Ltp(Imposed(a4, r->att.Ltp), 0);
+  S_Wid(Imposed(a5, r->att.Wid));
+  if (r->CrvNo > 0 && r->CrvNo != open) {
+    S_PLineStart();
+    open = r->CrvNo;
+  }
+  S_Attr(r->att.Attr);
+  S_Line(r->x1, r->y1, r->x2, r->y2);
+
+  // The block goes on when the next reading-order entry is a line of the open curve.
+  const int64_t next = static_cast<int64_t>(position) + 1;
+  bool continues = false;
+  if (open > 0 && next >= 0 && next <= static_cast<int64_t>(EntN) - 1 &&
+      next < static_cast<int64_t>(EntNo.size())) {
+    const TJwwEntNo& e = EntNo[static_cast<std::size_t>(next)];
+    if (e.yn == jkLine) {
+      const TJwwEntLine* n = Entry(EntLine, EntLineN, e.no);
+      continues = n != nullptr && n->CrvNo == open;
+    }
+  }
+  if (!continues) {
+    if (open > 0) S_PLineEnd();
+    open = 0;
+  }
+  return continues;
+}
+
+namespace {
+
+struct TWriteArgs {
+  int32_t a1, a2, a3, a4, a5, a6, a7, a8;
+};
+
+int32_t UsedEntries(const TJGdata& store) {
+  return static_cast<int32_t>(
+      std::min<int64_t>(store.EntN, static_cast<int64_t>(store.EntNo.size())));
+}
+
+}  // namespace
+
+void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                       int32_t a7, int32_t a8) {
+  if (Zusun) SendMem(u"bz");
+  const int32_t n = UsedEntries(*this);
+  for (int32_t i = 0; i < n; ++i) {
+    if (i % kEscapeInterval == 0 && EscapeDown()) {
+      StopJwwGaibu();  // the user gave up: nothing of this output may reach the host
+      break;
+    }
+    const TJwwEntNo& e = EntNo[static_cast<std::size_t>(i)];
+    switch (e.yn) {
+      case jkLine:
+        S_EntLine(e.no, a1, a2, a3, a4, a5);
+        break;
+      case jkCirc:
+        S_EntCirc(e.no, a1, a2, a3, a4, a5);
+        break;
+      case jkArc:
+        S_EntArc(e.no, a1, a2, a3, a4, a5);
+        break;
+      case jkText:
+        S_EntText(e.no, a1, a2, a6, a7);
+        break;
+      case jkPnt:
+        S_EntPnt(e.no, a1, a2, a3, a5);
+        break;
+      case jkMark:
+        S_EntMark(e.no, a1, a2, a3, a5);
+        break;
+      case jkDim:
+        S_EntDim(e.no, a1, a2, a3, a4, a5, a6, a7);
+        break;
+      case jkSld2:
+        S_EntSld2(e.no, a1, a2, a3, a8, a5);
+        break;
+      case jkSld3:
+        S_EntSld3(e.no, a1, a2, a3, a8);
+        break;
+      case jkSld4:
+        S_EntSld4(e.no, a1, a2, a3, a8);
+        break;
+      case jkSldC:
+        S_EntSldC(e.no, a1, a2, a3, a8);
+        break;
+      case jkSldE:
+        S_EntSldE(e.no, a1, a2, a3, a8, a5);
+        break;
+      case jkSldO:
+        S_EntSldO(e.no, a1, a2, a3, a8);
+        break;
+      case jkSldG:
+        S_EntSldG(e.no, a1, a2, a3, a8);
+        break;
+      default:
+        break;  // block references are never written back
+    }
+  }
+  // Leave the host's write layer group and layer as the file gave them.
+  S_LGrp(CurLGrp);
+  S_Lay(CurLay);
+}
+
+void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                        int32_t a7, int32_t a8) {
+  if (Zusun) SendMem(u"bz");
+  const int32_t n = UsedEntries(*this);
+  bool interrupted = false;
+
+  // First pass: everything except the lines of curves, which are collected as (curve, position).
+  std::vector<std::pair<int32_t, int32_t>> curveLines;
+  int32_t open = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (i % kEscapeInterval == 0 && EscapeDown()) {
+      interrupted = true;
+      break;
+    }
+    const TJwwEntNo& e = EntNo[static_cast<std::size_t>(i)];
+    switch (e.yn) {
+      case jkLine: {
+        const TJwwEntLine* r = Entry(EntLine, EntLineN, e.no);
+        if (r == nullptr) break;
+        if (r->CrvNo <= 0) {
+          S_EntLineP(e.no, i, open, a1, a2, a3, a4, a5);
+        } else {
+          curveLines.emplace_back(r->CrvNo, i);
+        }
+        break;
+      }
+      case jkCirc:
+        S_EntCirc(e.no, a1, a2, a3, a4, a5);
+        break;
+      case jkArc:
+        S_EntArc(e.no, a1, a2, a3, a4, a5);
+        break;
+      case jkText:
+        S_EntText(e.no, a1, a2, a6, a7);
+        break;
+      case jkPnt:
+        S_EntPnt(e.no, a1, a2, a3, a5);
+        break;
+      case jkMark:
+        S_EntMark(e.no, a1, a2, a3, a5);
+        break;
+      case jkDim:
+        S_EntDim(e.no, a1, a2, a3, a4, a5, a6, a7);
+        break;
+      case jkSld2:
+        S_EntSld2(e.no, a1, a2, a3, a8, a5);
+        break;
+      case jkSld3:
+        S_EntSld3(e.no, a1, a2, a3, a8);
+        break;
+      case jkSld4:
+        S_EntSld4(e.no, a1, a2, a3, a8);
+        break;
+      case jkSldC:
+        S_EntSldC(e.no, a1, a2, a3, a8);
+        break;
+      case jkSldE:
+        S_EntSldE(e.no, a1, a2, a3, a8, a5);
+        break;
+      case jkSldO:
+        S_EntSldO(e.no, a1, a2, a3, a8);
+        break;
+      case jkSldG:
+        S_EntSldG(e.no, a1, a2, a3, a8);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Second pass: each curve as one block, its lines in reading order. Sorting the collected
+  // lines once by (curve, position) gives every line's successor in its curve directly instead
+  // of scanning the reading order per curve number; the output is the same.
+  if (!interrupted && !curveLines.empty()) {
+    std::sort(curveLines.begin(), curveLines.end());
+    const int64_t highest = curveLines.back().first;
+    std::size_t k = 0;
+    for (int64_t j = 1; j <= highest; ++j) {
+      if (EscapeDown()) {  // once per curve number, also for numbers no line carries
+        interrupted = true;
+        break;
+      }
+      open = 0;
+      for (; k < curveLines.size() && curveLines[k].first == j; ++k) {
+        const int32_t position = curveLines[k].second;
+        const bool last = k + 1 == curveLines.size() || curveLines[k + 1].first != j;
+        // Handing over the position just before the curve's next line makes the writer see that
+        // line as the next entry and keep the block open; after the last line it closes it.
+        const int32_t before = last ? EntN : curveLines[k + 1].second - 1;
+        S_EntLineP(EntNo[static_cast<std::size_t>(position)].no, before, open, a1, a2, a3, a4, a5);
+      }
+    }
+  }
+
+  if (interrupted) StopJwwGaibu();
+  S_LGrp(CurLGrp);
+  S_Lay(CurLay);
+}
