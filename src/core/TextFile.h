@@ -22,9 +22,9 @@ struct TTextFileInfo {
 // Looks at the start of the file's bytes for a byte-order mark.
 TTextFileInfo DetectTextEncoding(std::string_view bytes);
 
-// Splits the bytes after the mark into lines (without their line ends) and hands each line's
-// raw bytes to `onLine`, first to last. Works on code units for UTF-16; a UTF-16 input of odd
-// length ignores its last byte. An empty input has no lines.
+// Skips the mark (info.bomLength bytes), splits the rest into lines (without their line ends)
+// and hands each line's raw bytes to `onLine`, first to last. Works on code units for UTF-16; a
+// UTF-16 input of odd length ignores its last byte. An empty input has no lines.
 void ForEachRawLine(std::string_view bytes, const TTextFileInfo& info,
                     const std::function<void(std::string_view rawLine)>& onLine);
 

@@ -9,7 +9,8 @@
 
 namespace platform::native {
 
-// `encoding` is Ansi (code page 932) or Utf8. Invalid sequences decode to U+FFFD.
+// `encoding` is Ansi (code page 932) or Utf8; both append to `out`. Invalid sequences decode
+// to U+FFFD.
 void Decode(std::string_view bytes, TextEncoding encoding, std::u16string& out);
 // Characters the target cannot represent (and unpaired surrogates) become "?".
 void Encode(std::u16string_view text, TextEncoding encoding, std::string& out);

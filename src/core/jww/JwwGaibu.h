@@ -234,6 +234,27 @@ class TJGdata {
  private:
   friend struct TJGdataInspector;  // tests look at the running state and feed single lines
 
+  // Grows an array by the chunk rule once `count` entries must fit: to count + 999 when count
+  // modulo 1000 is 1 (rounded up to a whole chunk should an array ever lag behind its count).
+  template <typename T>
+  static void GrowByChunk(std::vector<T>& array, int32_t count) {
+    if (static_cast<std::size_t>(count) > array.size()) {
+      array.resize((static_cast<std::size_t>(count) + 999) / 1000 * 1000);
+    }
+  }
+  // Appends one element the way every producer must: reading-order entry, count + 1, chunk
+  // growth, a fresh record with the running attributes. Returns the record to fill in.
+  template <typename TRecord>
+  TRecord& AppendEnt(int32_t kind, int32_t& count, std::vector<TRecord>& array) {
+    SetEntNo(kind, count);
+    ++count;
+    GrowByChunk(array, count);
+    TRecord& record = array[static_cast<std::size_t>(count) - 1];
+    record = TRecord{};
+    SetEntAttr(record.att);
+    return record;
+  }
+
   void ReadTempLine(std::u16string_view line);
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;
