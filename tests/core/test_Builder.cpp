@@ -95,7 +95,9 @@ const std::vector<TAddCase>& AddCases() {
       {"circle of radius 0", [](TJGdata& d) { d.A_Circle(0, 0, 0); }, jkCirc, false},
       {"circle of negative radius", [](TJGdata& d) { d.A_Circle(0, 0, -3); }, jkCirc, false},
       {"circle", [](TJGdata& d) { d.A_Circle(0, 0, 3); }, jkCirc, true},
-      {"arc of radius 1e-10", [](TJGdata& d) { d.A_Arc(0, 0, 1e-10, 0, 90, 1, 0); }, jkArc, false},
+      {"arc of radius 5e-11", [](TJGdata& d) { d.A_Arc(0, 0, 5e-11, 0, 90, 1, 0); }, jkArc, false},
+      // The double nearest 1e-10 lies just above the tolerance held in extended precision.
+      {"arc of radius 1e-10", [](TJGdata& d) { d.A_Arc(0, 0, 1e-10, 0, 90, 1, 0); }, jkArc, true},
       {"arc with flatness 0", [](TJGdata& d) { d.A_Arc(0, 0, 2, 0, 90, 0, 0); }, jkArc, true},
       {"text with x2 and y2 zero", [](TJGdata& d) { d.A_Text(0, 0, 0, 1e-11, 0, u"a"); }, jkText,
        false},

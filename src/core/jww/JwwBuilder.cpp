@@ -31,7 +31,7 @@ bool Positive(double v) {
 // The ring of a "so"/"sg" solid: both radii positive and the inner one clearly inside.
 bool RingFits(double r, double ri) {
   return Positive(r) && Positive(ri) &&
-         static_cast<long double>(ri) < static_cast<long double>(r) - kEps;
+         static_cast<long double>(r) - static_cast<long double>(ri) > kEps;
 }
 
 bool IsBlank(std::u16string_view text) {
