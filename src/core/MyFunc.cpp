@@ -70,9 +70,10 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
 // Writes `value` (finite, not zero) in the general format with at most 15 significant digits
 // into `buf` and returns the end. `buf` must hold 32 characters.
 char* FormatReal(char* buf, double value) {
-  // Scientific digits: the shortest round-trip form is the 15-digit rounding whenever it has
-  // at most 15 significant digits (half an ulp is far below half a step of the 15-digit grid);
-  // only longer forms need the explicit rounding.
+  // Scientific digits: for a normal double the shortest round-trip form is the 15-digit
+  // rounding whenever it has at most 15 significant digits (half an ulp is far below half a step
+  // of the 15-digit grid); longer forms and subnormals, whose ulp is coarse, need the explicit
+  // rounding.
   std::array<char, 40> sci;
   auto res =
       std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific);
@@ -80,7 +81,7 @@ char* FormatReal(char* buf, double value) {
   std::size_t mantissaDigits = static_cast<std::size_t>(expMark - sci.data());
   if (sci[0] == '-') --mantissaDigits;
   if (mantissaDigits > 1) --mantissaDigits;  // the decimal point
-  if (mantissaDigits > 15) {
+  if (mantissaDigits > 15 || std::fabs(value) < std::numeric_limits<double>::min()) {
     res = std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific,
                         14);
     expMark = std::find(sci.data(), res.ptr, 'e');

@@ -1,1 +1,386 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "MyFunc.h"
+
+namespace {
+
+std::string Narrow(std::u16string_view text) {
+  std::string out;
+  for (char16_t c : text)
+    out.push_back(c < 0x80 ? static_cast<char>(c) : '#');
+  return out;
+}
+
+// The 15-digit rendering built independently from printf's correctly rounded "%.14e".
+std::string ReferenceRealText(double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", x);
+  std::string s(buf);
+  bool negative = s[0] == '-';
+  if (negative) s.erase(0, 1);
+  const std::size_t ePos = s.find('e');
+  const int exponent = std::stoi(s.substr(ePos + 1));
+  std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);
+  while (digits.size() > 1 && digits.back() == '0')
+    digits.pop_back();
+  if (digits == "0") return "0";
+  const int e = exponent + 1;
+  std::string out = negative ? "-" : "";
+  if (e >= -3 && e <= 15) {
+    if (e <= 0) {
+      out.append("0.").append(static_cast<std::size_t>(-e), '0').append(digits);
+    } else {
+      std::string intPart = digits.substr(0, std::min<std::size_t>(digits.size(), e));
+      intPart.resize(static_cast<std::size_t>(e), '0');
+      out += intPart;
+      if (digits.size() > static_cast<std::size_t>(e)) out.append(".").append(digits, e);
+    }
+  } else {
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out.append(".").append(digits, 1);
+    out.append("E").append(std::to_string(exponent));
+  }
+  return out;
+}
+
+TEST(MyFuncText, IsTrueTextAcceptsOnlyTheListedForms) {
+  const struct {
+    std::u16string_view text;
+    bool expected;
+  } cases[] = {
+      {u"TRUE", true}, {u"true", true}, {u"Tr", true},     {u"t", true},         {u"tru", true},
+      {u"on", true},   {u"On", true},   {u"1", true},      {u"１", true},        {u"○", true},
+      {u"真", true},   {u"正", true},   {u" TRUE", false}, {u"TRUE ", false},    {u"yes", false},
+      {u"0", false},   {u"", false},    {u"TRUEX", false}, {u"ＴＲＵＥ", false}, {u"o", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsTrueText(c.text), c.expected) << Narrow(c.text);
+  EXPECT_EQ(BoolText(true), u"1");
+  EXPECT_EQ(BoolText(false), u"0");
+}
+
+TEST(MyFuncText, TextToIntGrammarAndRange) {
+  const struct {
+    std::u16string_view text;
+    int32_t expected;
+  } cases[] = {
+      {u"  42", 42},
+      {u"42 ", 0},
+      {u"\t42", 0},  // only blanks lead
+      {u"-7", -7},
+      {u"+7", 7},
+      {u"$1F", 31},
+      {u"x1F", 31},
+      {u"X1f", 31},
+      {u"0x1F", 31},
+      {u"0X1F", 31},
+      {u"-$1F", -31},
+      {u"1.5", 0},
+      {u"2147483647", 2147483647},
+      {u"2147483648", 0},
+      {u"-2147483648", std::numeric_limits<int32_t>::min()},
+      {u"-2147483649", 0},
+      {u"99999999999999999999999", 0},
+      {u"0000000000000000000000042", 42},
+      {u"$FFFFFFFF", -1},
+      {u"-$FFFFFFFF", 1},
+      {u"$80000000", std::numeric_limits<int32_t>::min()},
+      {u"-$80000000", std::numeric_limits<int32_t>::min()},
+      {u"$100000000", 0},
+      {u"$", 0},
+      {u"0x", 0},
+      {u"$1G", 0},
+      {u"+-1", 0},
+      {u"-", 0},
+      {u"", 0},
+      {u"   ", 0},
+      {u"abc", 0},
+      {u"１２", 0},  // full-width digits are no digits
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TextToInt(c.text), c.expected) << Narrow(c.text);
+}
+
+TEST(MyFuncText, IntTextAndAppendIntText) {
+  EXPECT_EQ(IntText(0), u"0");
+  EXPECT_EQ(IntText(-42), u"-42");
+  EXPECT_EQ(IntText(std::numeric_limits<int32_t>::min()), u"-2147483648");
+  EXPECT_EQ(IntText(std::numeric_limits<int32_t>::max()), u"2147483647");
+  std::u16string line = u"lc ";
+  AppendIntText(line, 105);
+  EXPECT_EQ(line, u"lc 105");
+}
+
+TEST(MyFuncText, TextToRealGrammar) {
+  const struct {
+    std::u16string_view text;
+    double expected;
+  } cases[] = {
+      {u"1.5", 1.5},
+      {u"1,5", 0.0},
+      {u"-2.5e3", -2500.0},
+      {u"+2.5E-3", 0.0025},
+      {u" 3", 3.0},
+      {u"3 ", 0.0},
+      {u"\t3", 0.0},
+      {u"5.", 5.0},
+      {u".5", 0.5},
+      {u".", 0.0},
+      {u"1e", 0.0},
+      {u"1e+", 0.0},
+      {u"e5", 0.0},
+      {u"1.2.3", 0.0},
+      {u"--1", 0.0},
+      {u"inf", 0.0},
+      {u"-INF", 0.0},
+      {u"nan", 0.0},
+      {u"infinity", 0.0},
+      {u"0x10", 0.0},
+      {u"1e400", 0.0},      // overflow reads as no number
+      {u"-1e400", 0.0},     // overflow reads as no number
+      {u"0.001e312", 0.0},  // overflow behind leading zeros
+      {u"1000e-330", 0.0},  // underflow behind integer digits
+      {u"1e-400", 0.0},     // underflow: the rounded value is zero
+      {u"0e999999999999", 0.0},
+      {u"4.9406564584124654e-324", 4.9406564584124654e-324},  // subnormal kept
+      {u"1.7976931348623157e308", 1.7976931348623157e308},
+      {u"", 0.0},
+      {u"１", 0.0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TextToReal(c.text), c.expected) << Narrow(c.text);
+  // Long tokens (beyond the small stack copy) still parse.
+  const std::u16string longText = u"0." + std::u16string(200, u'0') + u"1e201";
+  EXPECT_DOUBLE_EQ(TextToReal(longText), 1.0);
+}
+
+TEST(MyFuncText, RealTextExamples) {
+  const struct {
+    double value;
+    std::u16string_view expected;
+  } cases[] = {
+      {12.5, u"12.5"},
+      {3.0, u"3"},
+      {100.0, u"100"},
+      {0.1, u"0.1"},
+      {0.0001, u"0.0001"},
+      {0.00001, u"1E-5"},
+      {0.00012345, u"0.00012345"},
+      {1e15, u"1E15"},
+      {999999999999999.0, u"999999999999999"},
+      {999999999999999.9, u"1E15"},  // rounding carries into the next decade
+      {123456789012345.6, u"123456789012346"},
+      {-0.25, u"-0.25"},
+      {1.0 / 3.0, u"0.333333333333333"},
+      {2.0 / 3.0, u"0.666666666666667"},
+      {1.23456789012345678e17, u"1.23456789012346E17"},
+      {-1.5e-20, u"-1.5E-20"},
+      {1e300, u"1E300"},
+      {5e-324, u"4.94065645841247E-324"},
+      {0.0, u"0"},
+      {-0.0, u"0"},
+      {std::numeric_limits<double>::infinity(), u"INF"},
+      {-std::numeric_limits<double>::infinity(), u"-INF"},
+      {std::numeric_limits<double>::quiet_NaN(), u"NAN"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RealText(c.value), c.expected) << c.value;
+
+  std::u16string line = u"ci ";
+  AppendRealText(line, 2.5);
+  line.push_back(u' ');
+  AppendRealText(line, -1e-7);
+  EXPECT_EQ(line, u"ci 2.5 -1E-7");
+}
+
+// Random doubles over the whole exponent range: every bit pattern class, and decimal values of
+// 1 to 15 digits whose shortest form is already short.
+TEST(MyFuncText, RealTextIsTheRounded15DigitFormAndReadsBack) {
+  std::mt19937_64 random(418);
+  std::uniform_int_distribution<int> digitCount(1, 15);
+  std::uniform_int_distribution<int> exponent(-330, 308);
+  for (int i = 0; i < 100000; ++i) {
+    double x;
+    if (i % 2 == 0) {
+      const uint64_t bits = random();
+      std::memcpy(&x, &bits, sizeof x);
+      if (!std::isfinite(x)) continue;
+    } else {
+      std::string text = std::to_string(random() % 9 + 1);
+      for (int d = digitCount(random); d > 1; --d)
+        text += std::to_string(random() % 10);
+      text.append("e").append(std::to_string(exponent(random)));
+      x = std::strtod(text.c_str(), nullptr);
+      if (!std::isfinite(x)) continue;
+      if (random() % 2) x = -x;
+    }
+    const std::u16string text = RealText(x);
+    ASSERT_EQ(Narrow(text), ReferenceRealText(x)) << "bits of " << x;
+    const double back = TextToReal(text);
+    const double tolerance = std::max(std::fabs(x) * 5.000001e-15, 5e-324);
+    ASSERT_LE(std::fabs(back - x), tolerance) << Narrow(text);
+  }
+}
+
+TEST(MyFuncValues, RoundDecimals) {
+  const struct {
+    int32_t places, mode;
+    double value, expected;
+  } cases[] = {
+      {2, 0, 1.239, 1.23}, {2, 0, 1.125, 1.12}, {2, 2, 1.125, 1.13},  {2, 2, -1.236, -1.24},
+      {0, 1, 2.05, 2.0},   {0, 1, 2.15, 3.0},   {15, 2, 1.6, 2.0},    {-3, 2, 1.6, 2.0},
+      {1, 1, -2.05, -2.1}, {1, 1, -2.02, -2.1}, {1, 1, -2.005, -2.0}, {14, 0, 0.5, 0.5},
+      {2, 7, 0.005, 0.01}, {3, 0, -0.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(RoundDecimals(c.places, c.mode, c.value), c.expected)
+        << c.places << " " << c.mode << " " << c.value;
+  }
+  EXPECT_TRUE(std::isnan(RoundDecimals(2, 2, std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_EQ(RoundDecimals(2, 2, -std::numeric_limits<double>::infinity()),
+            -std::numeric_limits<double>::infinity());
+}
+
+TEST(MyFuncValues, PointDistanceAndMakeRGB) {
+  EXPECT_DOUBLE_EQ(PointDistance(1, 1, 4, 5), 5.0);
+  EXPECT_DOUBLE_EQ(PointDistance(-1, 0, -1, 0), 0.0);
+  EXPECT_EQ(MakeRGB(255, 0, 0), 255);
+  EXPECT_EQ(MakeRGB(0, 0, 255), 16711680);
+  EXPECT_EQ(MakeRGB(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
+  EXPECT_EQ(MakeRGB(0, 0, 256), 16777216);     // not masked
+  EXPECT_EQ(MakeRGB(0, 0, 32768), INT32_MIN);  // wraps in 32 bits
+}
+
+TEST(MyFuncSubstrings, PositionsCountFromZero) {
+  EXPECT_EQ(TextLength(u""), 0);
+  EXPECT_EQ(TextLength(u"日本"), 2);
+  EXPECT_EQ(TextLength(u"\U0001F600"), 2);  // code units, not characters
+  EXPECT_EQ(TextCharAt(u"abc", 0), u"a");
+  EXPECT_EQ(TextCharAt(u"abc", 2), u"c");
+  EXPECT_EQ(TextCharAt(u"abc", 3), u"");  // outside: empty, never a read past the end
+  EXPECT_EQ(TextCharAt(u"abc", -1), u"");
+
+  EXPECT_EQ(TextPos(u"lc", u"lc5"), 0);
+  EXPECT_EQ(TextPos(u"5", u"lc5"), 2);
+  EXPECT_EQ(TextPos(u"x", u"abc"), -1);
+  EXPECT_EQ(TextPos(u"", u"abc"), -1);
+  EXPECT_EQ(TextPos(u"abcd", u"abc"), -1);
+
+  const struct {
+    std::u16string_view text;
+    int32_t index;
+    std::u16string_view expected;
+  } from[] = {{u"abc", 5, u""},     {u"abc", 3, u""}, {u"abc", 1, u"bc"},
+              {u"abc", -4, u"abc"}, {u"", 0, u""},    {u"file=a b", 5, u"a b"}};
+  for (const auto& c : from)
+    EXPECT_EQ(TextFrom(c.text, c.index), c.expected);
+
+  const struct {
+    std::u16string_view text;
+    int32_t index, count;
+    std::u16string_view expected;
+  } mid[] = {
+      {u"abcdef", 2, 3, u"cde"},     {u"abc", -1, 2, u"ab"},
+      {u"abc", 1, 0, u""},           {u"abc", 1, -1, u""},
+      {u"abc", 2, 5, u"c"},          {u"abc", 3, 1, u""},
+      {u"abc", 1, INT32_MAX, u"bc"}, {u"abc", INT32_MAX, INT32_MAX, u""},
+  };
+  for (const auto& c : mid)
+    EXPECT_EQ(TextMid(c.text, c.index, c.count), c.expected);
+}
+
+TEST(MyFuncSubstrings, CharacterClasses) {
+  EXPECT_EQ(RemoveSpaces(u"a\t \u3000b"), u"ab");
+  EXPECT_EQ(RemoveSpaces(u"\x01\x1F x\r\ny\u3000"), u"xy");
+  EXPECT_EQ(RemoveSpaces(u"ａ　ｂ"), u"ａｂ");
+
+  const struct {
+    std::u16string_view text;
+    bool expected;
+  } halfWidth[] = {
+      {u" ", true},       {u"~", true},       {u"A", true},   {u"\x7F", false},
+      {u"\x1F", false},   {u"\uFF61", true},  {u"ｱ", true},   {u"\uFF9F", true},
+      {u"\uFF60", false}, {u"\uFFA0", false}, {u"あ", false}, {u"", false},
+  };
+  for (const auto& c : halfWidth)
+    EXPECT_EQ(IsHalfWidth(c.text), c.expected) << Narrow(c.text);
+
+  EXPECT_EQ(SurrogateKind(u"\xD800"), 1);
+  EXPECT_EQ(SurrogateKind(u"\xDBFF"), 1);
+  EXPECT_EQ(SurrogateKind(u"\xDC00"), 2);
+  EXPECT_EQ(SurrogateKind(u"\xDFFF"), 2);
+  EXPECT_EQ(SurrogateKind(u"\xD7FF"), 0);
+  EXPECT_EQ(SurrogateKind(u"\xE000"), 0);
+  EXPECT_EQ(SurrogateKind(u""), 0);
+}
+
+TEST(MyFuncSubstrings, TextToBufferNeverWritesPastTheCapacity) {
+  char16_t buffer[6];
+  std::fill(std::begin(buffer), std::end(buffer), u'#');
+  TextToBuffer(buffer, 5, u"abc");
+  EXPECT_EQ(std::u16string_view(buffer, 4), std::u16string_view(u"abc\0", 4));
+  EXPECT_EQ(buffer[4], u'#');
+
+  TextToBuffer(buffer, 5, u"abcdefgh");  // cut so that the zero still fits
+  EXPECT_EQ(std::u16string_view(buffer, 5), std::u16string_view(u"abcd\0", 5));
+  EXPECT_EQ(buffer[5], u'#');
+
+  TextToBuffer(buffer, 1, u"abc");
+  EXPECT_EQ(buffer[0], u'\0');
+  buffer[0] = u'#';
+  TextToBuffer(buffer, 0, u"abc");
+  EXPECT_EQ(buffer[0], u'#');
+}
+
+TEST(MyFuncQueries, FileThereAndTryDeleteFile) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("w418-myfunc-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const fs::path file = folder / "日本.txt";
+  std::ofstream(file) << "x";
+  const std::u16string fileName = file.u16string();
+  const std::u16string folderName = folder.u16string();
+
+  EXPECT_TRUE(FileThere(fileName));
+  EXPECT_FALSE(FileThere(folderName));
+  EXPECT_FALSE(FileThere(u""));
+  EXPECT_FALSE(TryDeleteFile(folderName));
+  EXPECT_FALSE(TryDeleteFile(u""));
+  // A zero code unit must not shorten the name to another file's.
+  EXPECT_FALSE(FileThere(fileName + std::u16string(1, u'\0') + u"x"));
+  EXPECT_FALSE(TryDeleteFile(fileName + std::u16string(1, u'\0') + u"x"));
+
+  const fs::path link = folder / "link";
+  fs::create_symlink(file, link);
+  EXPECT_TRUE(FileThere(link.u16string()));  // links count when they lead to a file
+
+  EXPECT_TRUE(TryDeleteFile(fileName));
+  EXPECT_FALSE(FileThere(fileName));
+  EXPECT_FALSE(FileThere(link.u16string()));  // dangling now
+  EXPECT_FALSE(TryDeleteFile(fileName));
+  fs::remove_all(folder);
+}
+
+TEST(MyFuncQueries, EscapeDownAsksTheInstalledProbe) {
+  bool down = true;
+  EscapeProbe previous = SetEscapeProbe([&down] { return down; });
+  EXPECT_TRUE(EscapeDown());
+  down = false;
+  EXPECT_FALSE(EscapeDown());
+  SetEscapeProbe({});
+  EXPECT_FALSE(EscapeDown());  // nothing to ask
+  SetEscapeProbe(previous);
+  EXPECT_FALSE(EscapeDown());  // no key state without a window here
+}
+
+}  // namespace
