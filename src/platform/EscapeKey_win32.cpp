@@ -1,1 +1,13 @@
-// placeholder
+// Windows: the Esc key's physical state at this moment, not a queued key message, so that a
+// long write-back that processes no messages can still be interrupted.
+#include <windows.h>
+
+#include "platform/EscapeKey.h"
+
+namespace platform {
+
+bool EscapeKeyDown() {
+  return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
+
+}  // namespace platform

@@ -1,1 +1,201 @@
-// placeholder
+// Windows: file queries and the atomic replace through the wide-character Win32 API. Paths are
+// UTF-16 on both sides, so a Japanese folder name passes through unchanged.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/FileSystem.h"
+
+namespace platform {
+namespace {
+
+// A zero-terminated copy for the Win32 calls; empty when the name cannot be a path (empty, or
+// holding a zero that would silently cut it short).
+std::wstring ToWidePath(std::u16string_view path) {
+  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return {};
+  return std::wstring(path.begin(), path.end());
+}
+
+std::u16string FromWide(const std::wstring& text) {
+  return std::u16string(text.begin(), text.end());
+}
+
+class THandle {
+ public:
+  explicit THandle(HANDLE handle) : handle_(handle) {}
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  ~THandle() { Close(); }
+  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return handle_; }
+  bool Close() {
+    if (!Valid()) return true;
+    const bool closed = CloseHandle(handle_) != 0;
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// ReadFile and WriteFile take DWORD lengths.
+constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD length = static_cast<DWORD>(std::min(bytes.size(), kMaxTransfer));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), length, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// Creates a new, empty file whose name is `path` plus a suffix no other file has; the caller
+// owns the file and its name.
+bool CreateUniqueFileBeside(const std::wstring& path, const wchar_t* tag, std::wstring& name,
+                            HANDLE& handle) {
+  static std::atomic<unsigned> counter{0};
+  const DWORD process = GetCurrentProcessId();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = path + L"." + std::to_wstring(process) + L"-" + std::to_wstring(++counter) + tag;
+    handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+// Puts the finished temporary file in the target's place. ReplaceFileW keeps the target's
+// attributes and security; it is given a backup name so that every way it can fail leaves the
+// old target under its own name (without one, a failed rename may leave no target at all).
+bool ReplaceExisting(const std::wstring& target, const std::wstring& temporary) {
+  std::wstring backup;
+  HANDLE backupHandle = INVALID_HANDLE_VALUE;
+  if (!CreateUniqueFileBeside(target, L".bak", backup, backupHandle)) return false;
+  CloseHandle(backupHandle);
+  if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(),
+                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    DeleteFileW(backup.c_str());
+    return true;
+  }
+  if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+    // The old target sits under the backup name: bring it back.
+    MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
+  DeleteFileW(backup.c_str());
+  return false;
+}
+
+}  // namespace
+
+std::u16string ProgramFilePath() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    // A cut name fills the whole buffer (and sets ERROR_INSUFFICIENT_BUFFER on newer systems).
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return FromWide(buffer);
+    }
+    if (buffer.size() >= 32768) return {};  // longer than any Windows path
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::u16string ProgramFolder() {
+  std::u16string path = ProgramFilePath();
+  const std::size_t separator = path.find_last_of(u"\\/");
+  if (separator == std::u16string::npos) return {};
+  path.resize(separator + 1);
+  return path;
+}
+
+bool FileExists(std::u16string_view path) {
+  const std::wstring name = ToWidePath(path);
+  if (name.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  // A symbolic link reports its own attributes: open it to learn what its target is. No access
+  // rights are asked, so a file that another process holds open still answers.
+  THandle target(CreateFileW(name.c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!target.Valid()) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(target.Get(), &info)) return false;
+  return !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DeleteFileQuietly(std::u16string_view path) {
+  const std::wstring name = ToWidePath(path);
+  return !name.empty() && DeleteFileW(name.c_str()) != 0;
+}
+
+bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
+  bytes.clear();
+  const std::wstring name = ToWidePath(path);
+  if (name.empty()) return false;
+  // Other programs may keep the file open for writing (the host does not, but an editor might).
+  THandle file(CreateFileW(name.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file.Valid()) return false;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return false;
+  if (static_cast<uint64_t>(size.QuadPart) > bytes.max_size()) return false;
+  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD wanted = static_cast<DWORD>(std::min(bytes.size() - done, kMaxTransfer));
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), bytes.data() + done, wanted, &read, nullptr)) {
+      bytes.clear();
+      return false;
+    }
+    if (read == 0) break;  // the file shrank meanwhile
+    done += read;
+  }
+  bytes.resize(done);
+  return true;
+}
+
+bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
+  const std::wstring target = ToWidePath(path);
+  if (target.empty()) return false;
+  // A folder in the target's place stays a folder (Wine's ReplaceFileW would move it aside).
+  const DWORD targetAttributes = GetFileAttributesW(target.c_str());
+  const bool targetThere = targetAttributes != INVALID_FILE_ATTRIBUTES;
+  if (targetThere && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+
+  std::wstring temporary;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (!CreateUniqueFileBeside(target, L".tmp", temporary, handle)) return false;
+  THandle file(handle);
+  const bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
+  if (!file.Close() || !written) {
+    DeleteFileW(temporary.c_str());
+    return false;
+  }
+
+  const bool replaced = targetThere
+                            ? ReplaceExisting(target, temporary)
+                            : MoveFileExW(temporary.c_str(), target.c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!replaced) DeleteFileW(temporary.c_str());
+  return replaced;
+}
+
+}  // namespace platform

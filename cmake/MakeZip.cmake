@@ -1,0 +1,21 @@
+# Script mode, run by the package-zip target: copies PROGRAMS and those DOCUMENTS that exist
+# into STAGE and packs STAGE's files, without a folder, into ZIP.
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE})
+file(COPY ${PROGRAMS} DESTINATION ${STAGE})
+foreach(document IN LISTS DOCUMENTS)
+  if(EXISTS ${document})
+    file(COPY ${document} DESTINATION ${STAGE})
+  else()
+    message(STATUS "package-zip: ${document} is missing and left out")
+  endif()
+endforeach()
+file(GLOB packed RELATIVE ${STAGE} ${STAGE}/*)
+list(SORT packed)
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${packed}
+                WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "package-zip: packing ${ZIP} failed")
+endif()
+message(STATUS "package-zip: ${ZIP}: ${packed}")
