@@ -1,1 +1,302 @@
+#include "layers/Conversion.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LayersTestSupport.h"
+
+using namespace layers_test;
+
+namespace {
+
+// Every element starts in layer group 9, layer 9, so that any change shows.
+TJwwEntAttr Attr(int32_t col) {
+  TJwwEntAttr att;
+  att.LGrp = 9;
+  att.Lay = 9;
+  att.Col = col;
+  att.Ltp = 2;
+  att.Wid = 3;
+  att.Attr = 5;
+  att.IPNo = 4;
+  return att;
+}
+
+template <typename Entity>
+void Add(std::vector<Entity>& entities, int32_t& count, Entity e) {
+  entities.push_back(e);
+  ++count;
+}
+
+TJwwEntText Text(int32_t col, int32_t cn) {
+  TJwwEntText t;
+  t.att = Attr(col);
+  t.cn = cn;
+  return t;
+}
+
+// A table whose row r sends an element to layer group r % 16 and layer (r + 1) % 16.
+TLayerTable RowTable() {
+  TLayerTable table;
+  for (int r = 1; r <= kColourRows; ++r) {
+    table.lgrp[r] = r % 16;
+    table.lay[r] = (r + 1) % 16;
+  }
+  return table;
+}
+
+struct Placement {
+  int32_t lgrp, lay;
+};
+Placement RowPlacement(int row) {
+  return {row % 16, (row + 1) % 16};
+}
+constexpr Placement kUnchanged{9, 9};
+
+void ExpectPlaced(const TJwwEntAttr& att, Placement p, const std::string& what) {
+  EXPECT_EQ(att.LGrp, p.lgrp) << what;
+  EXPECT_EQ(att.Lay, p.lay) << what;
+}
+
+// Everything except LGrp and Lay stays as Attr() made it.
+void ExpectOtherFieldsKept(const TJwwEntAttr& att, int32_t col) {
+  const TJwwEntAttr original = Attr(col);
+  EXPECT_EQ(att.Col, original.Col);
+  EXPECT_EQ(att.Ltp, original.Ltp);
+  EXPECT_EQ(att.Wid, original.Wid);
+  EXPECT_EQ(att.Attr, original.Attr);
+  EXPECT_EQ(att.IPNo, original.IPNo);
+}
+
+TConversionSwitches AllSwitches() {
+  return {true, true, true, true, true};
+}
+
+}  // namespace
+
+TEST(Conversion, LinesCirclesAndArcsAlwaysFollowTheirColourRow) {
+  const struct {
+    int32_t col;
+    int row;  // 0: no row, the element stays
+  } cases[] = {{1, 1},    {3, 3},    {8, 8},     {9, 9}, {10, 10}, {50, 50}, {100, 100},
+               {101, 11}, {105, 15}, {356, 266}, {0, 0}, {-1, 0},  {357, 0}, {1000, 0}};
+  const TLayerTable table = RowTable();
+  for (const auto& c : cases) {
+    auto store = std::make_unique<TJGdata>();
+    Add(store->EntLine, store->EntLineN, TJwwEntLine{Attr(c.col)});
+    Add(store->EntCirc, store->EntCircN, TJwwEntCircle{Attr(c.col)});
+    Add(store->EntArc, store->EntArcN, TJwwEntArc{Attr(c.col)});
+    ConvertLayersByColour(*store, table, {});  // no switch needed
+    const Placement expected = c.row ? RowPlacement(c.row) : kUnchanged;
+    const std::string what = "colour " + std::to_string(c.col);
+    ExpectPlaced(store->EntLine[0].att, expected, what + " line");
+    ExpectPlaced(store->EntCirc[0].att, expected, what + " circle");
+    ExpectPlaced(store->EntArc[0].att, expected, what + " arc");
+    ExpectOtherFieldsKept(store->EntLine[0].att, c.col);
+  }
+}
+
+TEST(Conversion, LayerGroupAndLayerAreDecidedIndependently) {
+  const struct {
+    int32_t lgrp, lay;
+    Placement expected;
+  } cases[] = {
+      {5, 2, {5, 2}},   {-1, 2, {9, 2}}, {5, -1, {5, 9}}, {-1, -1, {9, 9}},
+      {0, 15, {0, 15}}, {16, 2, {9, 2}}, {5, -7, {5, 9}},  // values a table should never hold
+  };
+  for (const auto& c : cases) {
+    TLayerTable table;
+    table.lgrp[3] = c.lgrp;
+    table.lay[3] = c.lay;
+    auto store = std::make_unique<TJGdata>();
+    Add(store->EntLine, store->EntLineN, TJwwEntLine{Attr(3)});
+    ConvertLayersByColour(*store, table, {});
+    ExpectPlaced(store->EntLine[0].att, c.expected,
+                 "row 3 = " + std::to_string(c.lgrp) + ", " + std::to_string(c.lay));
+  }
+}
+
+TEST(Conversion, PointsAndMarkedPointsOnlyWithTheirSwitch) {
+  for (bool points : {false, true}) {
+    auto store = std::make_unique<TJGdata>();
+    Add(store->EntPnt, store->EntPntN, TJwwEntPnt{Attr(4)});
+    Add(store->EntMark, store->EntMarkN, TJwwEntMark{Attr(105)});
+    TConversionSwitches switches = AllSwitches();
+    switches.points = points;
+    ConvertLayersByColour(*store, RowTable(), switches);
+    ExpectPlaced(store->EntPnt[0].att, points ? RowPlacement(4) : kUnchanged, "point");
+    ExpectPlaced(store->EntMark[0].att, points ? RowPlacement(15) : kUnchanged, "marked point");
+  }
+}
+
+TEST(Conversion, TextsFollowTheColourOfTheirTextType) {
+  const struct {
+    int32_t cn;
+    int row;
+  } cases[] = {{3, 5}, {1, 2}, {10, 8}, {0, 7}, {11, 7}, {-1, 7}};
+  for (const auto& c : cases) {
+    for (bool texts : {false, true}) {
+      auto store = std::make_unique<TJGdata>();
+      store->Mojisyu[1].MjsC = 2;
+      store->Mojisyu[3].MjsC = 5;
+      store->Mojisyu[10].MjsC = 8;
+      Add(store->EntText, store->EntTextN, Text(7, c.cn));
+      TConversionSwitches switches = AllSwitches();
+      switches.texts = texts;
+      ConvertLayersByColour(*store, RowTable(), switches);
+      ExpectPlaced(store->EntText[0].att, texts ? RowPlacement(c.row) : kUnchanged,
+                   "text type " + std::to_string(c.cn));
+    }
+  }
+}
+
+TEST(Conversion, DimensionsFollowTheirDimensionLine) {
+  for (bool dimensions : {false, true}) {
+    auto store = std::make_unique<TJGdata>();
+    store->Mojisyu[1].MjsC = 4;
+    TJwwEntDim dim;
+    dim.att = Attr(6);  // its own colour plays no part
+    dim.lin.att = Attr(2);
+    dim.txt = Text(7, 1);
+    Add(store->EntDim, store->EntDimN, dim);
+    TJwwEntDim ownColourText = dim;
+    ownColourText.txt.cn = 0;
+    Add(store->EntDim, store->EntDimN, ownColourText);
+    TConversionSwitches switches = AllSwitches();
+    switches.dimensions = dimensions;
+    ConvertLayersByColour(*store, RowTable(), switches);
+    const auto placed = [&](int row) { return dimensions ? RowPlacement(row) : kUnchanged; };
+    ExpectPlaced(store->EntDim[0].att, placed(2), "dimension");
+    ExpectPlaced(store->EntDim[0].lin.att, placed(2), "dimension line");
+    ExpectPlaced(store->EntDim[0].txt.att, placed(4), "dimension figure of type 1");
+    ExpectPlaced(store->EntDim[1].txt.att, placed(7), "dimension figure of type 0");
+    ExpectOtherFieldsKept(store->EntDim[0].att, 6);
+  }
+}
+
+TEST(Conversion, SolidsOfArbitraryColourNeedBothSwitches) {
+  const struct {
+    bool solids, anyColour;
+    bool colour4Changes, colour10Changes;
+  } cases[] = {{false, false, false, false},
+               {false, true, false, false},
+               {true, false, true, false},
+               {true, true, true, true}};
+  for (const auto& c : cases) {
+    auto store = std::make_unique<TJGdata>();
+    for (int32_t col : {4, 10}) {
+      Add(store->EntSld2, store->EntSld2N, TJwwEntSld2{Attr(col)});
+      Add(store->EntSld3, store->EntSld3N, TJwwEntSld3{Attr(col)});
+      Add(store->EntSld4, store->EntSld4N, TJwwEntSld4{Attr(col)});
+      Add(store->EntSldC, store->EntSldCN, TJwwEntSldC{Attr(col)});
+      Add(store->EntSldE, store->EntSldEN, TJwwEntSldC{Attr(col)});
+      Add(store->EntSldO, store->EntSldON, TJwwEntSldD{Attr(col)});
+      Add(store->EntSldG, store->EntSldGN, TJwwEntSldD{Attr(col)});
+    }
+    TConversionSwitches switches{true, true, true, c.solids, c.anyColour};
+    ConvertLayersByColour(*store, RowTable(), switches);
+    const std::vector<std::pair<const char*, const TJwwEntAttr*>> kinds[] = {
+        {{"sl2", &store->EntSld2[0].att},
+         {"sl3", &store->EntSld3[0].att},
+         {"sl4", &store->EntSld4[0].att},
+         {"sc", &store->EntSldC[0].att},
+         {"se", &store->EntSldE[0].att},
+         {"so", &store->EntSldO[0].att},
+         {"sg", &store->EntSldG[0].att}},
+        {{"sl2", &store->EntSld2[1].att},
+         {"sl3", &store->EntSld3[1].att},
+         {"sl4", &store->EntSld4[1].att},
+         {"sc", &store->EntSldC[1].att},
+         {"se", &store->EntSldE[1].att},
+         {"so", &store->EntSldO[1].att},
+         {"sg", &store->EntSldG[1].att}}};
+    const std::string state = std::string(" solids=") + (c.solids ? "on" : "off") +
+                              " any=" + (c.anyColour ? "on" : "off");
+    for (const auto& [name, att] : kinds[0])
+      ExpectPlaced(*att, c.colour4Changes ? RowPlacement(4) : kUnchanged,
+                   std::string(name) + " colour 4" + state);
+    for (const auto& [name, att] : kinds[1])
+      ExpectPlaced(*att, c.colour10Changes ? RowPlacement(10) : kUnchanged,
+                   std::string(name) + " colour 10" + state);
+  }
+}
+
+TEST(Conversion, BlockReferencesNeverChange) {
+  auto store = std::make_unique<TJGdata>();
+  TJwwEntBlk block;
+  block.att = Attr(3);
+  Add(store->EntBlk, store->EntBlkN, block);
+  ConvertLayersByColour(*store, RowTable(), AllSwitches());
+  ExpectPlaced(store->EntBlk[0].att, kUnchanged, "block reference");
+}
+
+// The arrays grow in chunks: entries past the count are no elements and must stay as they are.
+TEST(Conversion, OnlyEntriesInUseAreTouched) {
+  auto store = std::make_unique<TJGdata>();
+  store->EntLine.assign(5, TJwwEntLine{Attr(3)});
+  store->EntLineN = 2;
+  store->EntSld2.assign(3, TJwwEntSld2{Attr(3)});
+  store->EntSld2N = 7;  // a count beyond the array must not lead past it
+  ConvertLayersByColour(*store, RowTable(), AllSwitches());
+  ExpectPlaced(store->EntLine[1].att, RowPlacement(3), "line in use");
+  ExpectPlaced(store->EntLine[2].att, kUnchanged, "spare entry");
+  ExpectPlaced(store->EntSld2[2].att, RowPlacement(3), "solid");
+}
+
+// The whole run on a small exchange file, checked by reading back what it saved.
+TEST(Conversion, RunWritesHdAndTheConvertedElementsForTheHost) {
+  ScratchFolder folder("conversion-run");
+  const auto temp = folder / "JWC_TEMP.TXT";
+  WriteBytes(temp, CrLfLines({"hq", "lg1", "ly2", "lc3", "0 0 10 0", "lc105", "ci 0 0 5", "pn4",
+                              "pt 1 2", "lg7", "ly8", "lc6", "5 5 20 5"}));
+  auto store = std::make_unique<TJGdata>();
+  ASSERT_TRUE(store->OpenTempFile(U16(temp)));
+  store->S_Init();
+
+  TLayerTable table;
+  table.lgrp[3] = 5;
+  table.lay[3] = 2;
+  table.lay[15] = 11;  // colour 105; the layer group stays
+  table.lgrp[4] = 3;   // points stay: their switch is off
+  std::vector<TConversionStage> stages;
+  const bool saved = RunConversion(*store, table, {}, U16(temp), [&](TConversionStage stage) {
+    stages.push_back(stage);
+    if (stage == TConversionStage::Saving) {
+      EXPECT_EQ(ReadBytes(temp).substr(0, 4), "hq\r\n") << "saving comes after this stage";
+    }
+  });
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(stages, (std::vector<TConversionStage>{TConversionStage::Converting,
+                                                   TConversionStage::Saving}));
+
+  const std::string bytes = ReadBytes(temp);
+  ASSERT_EQ(bytes.substr(0, 4), "hd\r\n");
+
+  auto back = std::make_unique<TJGdata>();
+  ASSERT_TRUE(back->OpenTempFile(U16(temp)));
+  ASSERT_EQ(back->EntLineN, 2);
+  ASSERT_EQ(back->EntCircN, 1);
+  ASSERT_EQ(back->EntPntN, 1);
+  EXPECT_EQ(back->EntLine[0].att.LGrp, 5);
+  EXPECT_EQ(back->EntLine[0].att.Lay, 2);
+  EXPECT_EQ(back->EntLine[0].att.Col, 3);
+  EXPECT_EQ(back->EntCirc[0].att.LGrp, 1);
+  EXPECT_EQ(back->EntCirc[0].att.Lay, 11);
+  EXPECT_EQ(back->EntCirc[0].att.Col, 105);
+  EXPECT_EQ(back->EntPnt[0].att.LGrp, 1);
+  EXPECT_EQ(back->EntPnt[0].att.Lay, 2);
+  EXPECT_EQ(back->EntLine[1].att.LGrp, 7);  // colour 6 has no entry in the table
+  EXPECT_EQ(back->EntLine[1].att.Lay, 8);
+}
+
+TEST(Conversion, EmptyStoreStillSavesHd) {
+  ScratchFolder folder("conversion-empty");
+  const auto temp = folder / "JWC_TEMP.TXT";
+  auto store = std::make_unique<TJGdata>();
+  store->S_Init();
+  EXPECT_TRUE(RunConversion(*store, RowTable(), AllSwitches(), U16(temp)));
+  EXPECT_EQ(ReadBytes(temp).substr(0, 4), "hd\r\n");
+}

@@ -1,0 +1,217 @@
+#include "ApplyCommand.h"
+
+#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <random>
+#include <string_view>
+#include <system_error>
+
+#include "MyFunc.h"
+#include "jww/JwwGaibu.h"
+#include "layers/Conversion.h"
+#include "layers/SettingsFile.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+constexpr int kExitError = 2;
+
+constexpr std::u16string_view kUsage =
+    u"Usage: w418-apply [--settings FILE] [--table N] [--points|--no-points]\n"
+    u"                  [--texts|--no-texts] [--dimensions|--no-dimensions]\n"
+    u"                  [--solids|--no-solids] [--any-colour|--no-any-colour] [-o OUT] [TEMP]\n"
+    u"\n"
+    u"Rewrites layer group and layer of every element of the exchange file TEMP by its colour,\n"
+    u"with preset table N of the settings file, exactly as OK in the window w418 does.\n"
+    u"\n"
+    u"  TEMP             exchange file (default: JWC_TEMP.TXT beside this command)\n"
+    u"  --settings FILE  settings file of w418 (default: w418.dat beside this command);\n"
+    u"                   it is only read\n"
+    u"  --table N        preset table 1 to 20 (default: the table last used in the window)\n"
+    u"  --points, --texts, --dimensions, --solids, --any-colour\n"
+    u"                   let points, texts, dimensions, solids, solids of arbitrary colour\n"
+    u"                   take part; --no-... keeps them out (default: the window's check boxes)\n"
+    u"  -o OUT           write the result to OUT instead of TEMP\n"
+    u"  --help           show this text\n"
+    u"\n"
+    u"Exit status: 0 done, 2 error (TEMP is then left as it was).\n";
+
+struct TApplyOptions {
+  bool help = false;
+  std::optional<std::u16string> settingsFile;
+  std::optional<std::u16string> tempFile;
+  std::optional<std::u16string> outFile;
+  std::optional<int32_t> table;
+  // Overrides of the check boxes, in the settings' order.
+  std::optional<bool> points, texts, dimensions, solids, anyColourSolids;
+};
+
+struct TSwitchOption {
+  std::u16string_view name;  // without "--" and "no-"
+  std::optional<bool> TApplyOptions::*field;
+};
+
+constexpr TSwitchOption kSwitchOptions[] = {
+    {u"points", &TApplyOptions::points},
+    {u"texts", &TApplyOptions::texts},
+    {u"dimensions", &TApplyOptions::dimensions},
+    {u"solids", &TApplyOptions::solids},
+    {u"any-colour", &TApplyOptions::anyColourSolids},
+};
+
+std::u16string Quoted(std::u16string_view text) {
+  std::u16string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += u'"';
+  quoted += text;
+  quoted += u'"';
+  return quoted;
+}
+
+// Only plain decimal digits: "3", not " 3", "$3" or "3x".
+std::optional<int32_t> ParseTableNumber(std::u16string_view text) {
+  std::string ascii;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    ascii.push_back(static_cast<char>(c));
+  }
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (ascii.empty() || ec != std::errc() || end != ascii.data() + ascii.size()) return std::nullopt;
+  return value;
+}
+
+// Returns the error line, or nothing when the arguments are fine.
+std::optional<std::u16string> ParseArguments(const std::vector<std::u16string>& args,
+                                             TApplyOptions& options) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::u16string& arg = args[i];
+    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == u'-';
+    if (!isOption) {
+      if (options.tempFile)
+        return u"more than one TEMP given: " + Quoted(*options.tempFile) + u" and " + Quoted(arg);
+      options.tempFile = arg;
+      continue;
+    }
+    if (arg == u"--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == u"--help") {
+      options.help = true;
+      return std::nullopt;
+    }
+    if (arg == u"--settings" || arg == u"--table" || arg == u"-o") {
+      if (i + 1 >= args.size()) return arg + u" needs a value";
+      const std::u16string& value = args[++i];
+      if (arg == u"--settings") {
+        options.settingsFile = value;
+      } else if (arg == u"-o") {
+        options.outFile = value;
+      } else {
+        const std::optional<int32_t> n = ParseTableNumber(value);
+        if (!n || *n < 1 || *n > kTableCount)
+          return u"--table needs a number from 1 to 20, not " + Quoted(value);
+        options.table = n;
+      }
+      continue;
+    }
+    bool known = false;
+    for (const TSwitchOption& option : kSwitchOptions) {
+      const std::u16string name(option.name);
+      if (arg == u"--" + name || arg == u"--no-" + name) {
+        options.*option.field = (arg == u"--" + name);
+        known = true;
+      }
+    }
+    if (!known) return u"unknown option " + Quoted(arg) + u" (see --help)";
+  }
+  return std::nullopt;
+}
+
+TConversionSwitches EffectiveSwitches(const TApplyOptions& options,
+                                      const TConversionSwitches& fromSettings) {
+  TConversionSwitches s = fromSettings;
+  s.points = options.points.value_or(s.points);
+  s.texts = options.texts.value_or(s.texts);
+  s.dimensions = options.dimensions.value_or(s.dimensions);
+  s.solids = options.solids.value_or(s.solids);
+  s.anyColourSolids = options.anyColourSolids.value_or(s.anyColourSolids);
+  return s;
+}
+
+// A file beside `target` that nobody else uses.
+std::u16string ScratchPathBeside(std::u16string_view target) {
+  std::random_device random;
+  std::u16string path(target);
+  path += u".w418-apply-";
+  path += IntText(static_cast<int32_t>(random() & 0x7fffffff));
+  path += u".tmp";
+  return path;
+}
+
+bool ReplaceFile(std::u16string_view from, std::u16string_view to) {
+  try {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(std::u16string(from)),
+                            std::filesystem::path(std::u16string(to)), ec);
+    return !ec;
+  } catch (const std::exception&) {  // a name the system cannot spell
+    return false;
+  }
+}
+
+TApplyOutcome Failure(std::u16string message) {
+  return {kExitError, {}, u"w418-apply: " + std::move(message)};
+}
+
+TApplyOutcome Apply(const std::vector<std::u16string>& args) {
+  TApplyOptions options;
+  if (const auto error = ParseArguments(args, options)) return Failure(*error);
+  if (options.help) return {0, std::u16string(kUsage), {}};
+
+  const std::u16string folder = platform::ProgramFolder();
+  const std::u16string tempFile = options.tempFile.value_or(folder + u"JWC_TEMP.TXT");
+  const std::u16string settingsFile = options.settingsFile.value_or(folder + u"w418.dat");
+  const std::u16string outFile = options.outFile.value_or(tempFile);
+
+  // A missing settings file gives the window's defaults, as it does when the window starts.
+  TSettings settings;
+  LoadSettingsFile(settingsFile, settings);
+  const int32_t tableNo = options.table.value_or(settings.LayN);
+  const TConversionSwitches switches = EffectiveSwitches(options, settings.switches);
+
+  auto store = std::make_unique<TJGdata>();
+  if (!platform::FileExists(tempFile) || !store->OpenTempFile(tempFile))
+    return Failure(u"cannot read the exchange file " + Quoted(tempFile));
+  store->S_Init();
+
+  // Nobody sits at the keyboard of a batch run: Esc must not cut the write-back short.
+  SetEscapeProbe({});
+
+  // The store deletes its target when a save fails; saving to a scratch file first and renaming
+  // it over OUT keeps TEMP whole on every failure, a full disk included.
+  const std::u16string scratch = ScratchPathBeside(outFile);
+  const bool saved = RunConversion(*store, settings.LayTbl[tableNo], switches, scratch);
+  if (!saved || !ReplaceFile(scratch, outFile)) {
+    platform::DeleteFileQuietly(scratch);
+    return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
+  }
+  return {};
+}
+
+}  // namespace
+
+TApplyOutcome RunApplyCommand(const std::vector<std::u16string>& args) {
+  // Everything is written at the very end, so running out of memory on a huge file leaves
+  // TEMP as it was.
+  try {
+    return Apply(args);
+  } catch (const std::bad_alloc&) {
+    return Failure(u"not enough memory; nothing was changed");
+  }
+}

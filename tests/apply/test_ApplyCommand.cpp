@@ -1,0 +1,303 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ExchangeFileGenerator.h"
+#include "LayersTestSupport.h"
+#include "jww/JwwGaibu.h"
+#include "layers/Conversion.h"
+#include "layers/SettingsFile.h"
+
+using namespace layers_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ChildResult {
+  int exitStatus = -1;  // -1 when the child did not exit normally
+  std::string out, err;
+};
+
+// Runs `program` with `args` in `workingFolder`, optionally with a file size limit (a full disk).
+ChildResult RunChild(const fs::path& program, const std::vector<std::string>& args,
+                     const fs::path& workingFolder, std::optional<rlim_t> fileSizeLimit = {}) {
+  ScratchFolder capture("apply-capture");
+  const fs::path outPath = capture / "out", errPath = capture / "err";
+  std::vector<std::string> argStrings = {program.string()};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStrings)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (chdir(workingFolder.c_str()) != 0) _exit(126);
+    if (fileSizeLimit) {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = *fileSizeLimit;
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ChildResult result;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    result.exitStatus = WEXITSTATUS(status);
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
+// What OK in the window writes for the same file, table and switches.
+std::string ConvertInProcess(const fs::path& temp, const TLayerTable& table,
+                             const TConversionSwitches& switches) {
+  ScratchFolder folder("apply-expected");
+  const fs::path copy = folder / "JWC_TEMP.TXT";
+  fs::copy_file(temp, copy);
+  auto store = std::make_unique<TJGdata>();
+  EXPECT_TRUE(store->OpenTempFile(U16(copy)));
+  store->S_Init();
+  EXPECT_TRUE(RunConversion(*store, table, switches, U16(copy)));
+  return ReadBytes(copy);
+}
+
+// Tables whose values differ from table to table and from row to row.
+TSettings SampleSettings(int32_t layN, TConversionSwitches switches) {
+  TSettings s;
+  s.LayN = layN;
+  s.switches = switches;
+  for (int k = 1; k <= kTableCount; ++k)
+    for (int r = 1; r <= kColourRows; ++r) {
+      s.LayTbl[k].lgrp[r] = (k * 5 + r) % 17 - 1;
+      s.LayTbl[k].lay[r] = (k * 7 + r * 3) % 17 - 1;
+    }
+  return s;
+}
+
+bool IsOneLine(const std::string& text) {
+  return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
+}
+
+class ApplyCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp = folder / "JWC_TEMP.TXT";
+    settingsFile = folder / "w418.dat";
+    WriteBytes(temp, GenerateExchangeFile({.elements = 3000, .seed = 7}));
+    tempBytes = ReadBytes(temp);
+    original = folder / "original.TXT";
+    WriteBytes(original, tempBytes);
+    ASSERT_GT(tempBytes.size(), 10000u);
+    settings = SampleSettings(4, {true, false, true, true, false});
+    ASSERT_TRUE(SaveSettingsFile(U16(settingsFile), settings));
+    settingsBytes = ReadBytes(settingsFile);
+  }
+
+  ChildResult RunApply(const std::vector<std::string>& args,
+                       std::optional<rlim_t> fileSizeLimit = {}) {
+    return RunChild(W418_APPLY_BINARY, args, folder.path(), fileSizeLimit);
+  }
+
+  ScratchFolder folder{"apply"};
+  fs::path temp, original, settingsFile;
+  std::string tempBytes, settingsBytes;
+  TSettings settings;
+};
+
+}  // namespace
+
+// A copy of the command in a folder of its own takes TEMP and the settings from that folder,
+// not from the working folder, and uses the table and check boxes last used in the window.
+TEST_F(ApplyCommand, DefaultsComeFromTheCommandsOwnFolder) {
+  ScratchFolder installed("apply-installed");
+  const fs::path program = installed / "w418-apply";
+  fs::copy_file(W418_APPLY_BINARY, program);
+  fs::copy_file(original, installed / "JWC_TEMP.TXT");
+  fs::copy_file(settingsFile, installed / "w418.dat");
+  // Decoys in the working folder that must not be touched.
+  TSettings decoy = SampleSettings(9, {});
+  ASSERT_TRUE(SaveSettingsFile(U16(folder / "w418.dat"), decoy));
+  const std::string decoyBytes = ReadBytes(folder / "w418.dat");
+
+  const ChildResult r = RunChild(program, {}, folder.path());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadBytes(installed / "JWC_TEMP.TXT"),
+            ConvertInProcess(original, settings.LayTbl[4], settings.switches));
+  EXPECT_EQ(ReadBytes(installed / "w418.dat"), settingsBytes) << "the settings are only read";
+  EXPECT_EQ(ReadBytes(temp), tempBytes);
+  EXPECT_EQ(ReadBytes(folder / "w418.dat"), decoyBytes);
+  std::vector<std::string> entries = installed.Entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"JWC_TEMP.TXT", "w418-apply", "w418.dat"}));
+}
+
+TEST_F(ApplyCommand, WithoutSettingsFileNothingChangesButTheFileIsWrittenBack) {
+  ScratchFolder installed("apply-bare");
+  const fs::path program = installed / "w418-apply";
+  fs::copy_file(W418_APPLY_BINARY, program);
+  fs::copy_file(original, installed / "JWC_TEMP.TXT");
+  const ChildResult r = RunChild(program, {}, folder.path());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(ReadBytes(installed / "JWC_TEMP.TXT"), ConvertInProcess(original, TLayerTable{}, {}));
+  EXPECT_FALSE(fs::exists(installed / "w418.dat")) << "the settings file is never written";
+}
+
+TEST_F(ApplyCommand, OptionsOverrideTableAndCheckBoxes) {
+  const TConversionSwitches fromSettings = settings.switches;
+  const auto with = [&](auto change) {
+    TConversionSwitches s = fromSettings;
+    change(s);
+    return s;
+  };
+  const struct {
+    std::vector<std::string> args;
+    int table;
+    TConversionSwitches switches;
+  } cases[] = {
+      {{}, 4, fromSettings},
+      {{"--table", "1"}, 1, fromSettings},
+      {{"--table", "20"}, 20, fromSettings},
+      {{"--no-points", "--texts"}, 4, with([](auto& s) { s.points = false, s.texts = true; })},
+      {{"--no-dimensions", "--no-solids"}, 4, with([](auto& s) {
+         s.dimensions = false, s.solids = false;
+       })},
+      {{"--any-colour"}, 4, with([](auto& s) { s.anyColourSolids = true; })},
+      {{"--any-colour", "--no-any-colour", "--table", "3", "--table", "2"},
+       2,
+       fromSettings},  // the last word counts
+      {{"--points", "--texts", "--dimensions", "--solids", "--any-colour"},
+       4,
+       {true, true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const std::string& a : c.args)
+      label += a + " ";
+    WriteBytes(temp, tempBytes);
+    std::vector<std::string> args = {"--settings", settingsFile.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(temp.string());
+    const ChildResult r = RunApply(args);
+    EXPECT_EQ(r.exitStatus, 0) << label << r.err;
+    EXPECT_EQ(r.err, "") << label;
+    EXPECT_EQ(ReadBytes(temp), ConvertInProcess(original, settings.LayTbl[c.table], c.switches))
+        << label;
+  }
+}
+
+TEST_F(ApplyCommand, OutputFileLeavesTempAlone) {
+  const fs::path out = folder / "converted.txt";
+  WriteBytes(out, "old");
+  const ChildResult r = RunApply(
+      {"--settings", settingsFile.string(), "--table", "6", "-o", out.string(), temp.string()});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(ReadBytes(out), ConvertInProcess(original, settings.LayTbl[6], settings.switches));
+  EXPECT_EQ(ReadBytes(temp), tempBytes);
+}
+
+TEST_F(ApplyCommand, UnicodeExchangeFilesAndNamesWork) {
+  const fs::path utf8 = folder / "図面 一時.txt";
+  WriteBytes(utf8, GenerateExchangeFile(
+                       {.elements = 500, .seed = 3, .encoding = platform::TextEncoding::Utf8}));
+  const fs::path expectedSource = folder / "utf8-original.txt";
+  fs::copy_file(utf8, expectedSource);
+  const ChildResult r = RunApply({"--settings", settingsFile.string(), utf8.string()});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  const std::string written = ReadBytes(utf8);
+  EXPECT_EQ(written.substr(0, 5), "\xEF\xBB\xBFhd");
+  EXPECT_EQ(written, ConvertInProcess(expectedSource, settings.LayTbl[4], settings.switches));
+}
+
+TEST_F(ApplyCommand, HelpPrintsTheUsage) {
+  const ChildResult r = RunApply({"--help"});
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_NE(r.out.find("Usage: w418-apply [--settings FILE] [--table N]"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("--any-colour|--no-any-colour] [-o OUT] [TEMP]"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadBytes(temp), tempBytes);
+}
+
+// Every error: exit status 2, one line on standard error, TEMP exactly as it was, nothing left.
+TEST_F(ApplyCommand, ErrorsLeaveTempUntouched) {
+  fs::create_directory(folder / "a-folder");
+  const std::string t = temp.string(), s = settingsFile.string();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"missing TEMP", {"--settings", s, (folder / "missing.txt").string()}},
+      {"TEMP is a folder", {"--settings", s, (folder / "a-folder").string()}},
+      {"unknown option", {"--settings", s, "--frobnicate", t}},
+      {"short option", {"-x", t}},
+      {"table 0", {"--table", "0", t}},
+      {"table 21", {"--table", "21", t}},
+      {"table not a number", {"--table", "x", t}},
+      {"table with blank", {"--table", " 3", t}},
+      {"table huge", {"--table", "99999999999", t}},
+      {"table without value", {t, "--table"}},
+      {"-o without value", {t, "-o"}},
+      {"two TEMP files", {t, t}},
+      {"output folder missing", {"-o", (folder / "missing" / "out.txt").string(), t}},
+      {"output is a folder", {"-o", (folder / "a-folder").string(), t}},
+  };
+  for (const auto& c : cases) {
+    const ChildResult r = RunApply(c.args);
+    EXPECT_EQ(r.exitStatus, 2) << c.what;
+    EXPECT_TRUE(IsOneLine(r.err)) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("w418-apply: ", 0), 0u) << c.what << ": " << r.err;
+    EXPECT_EQ(ReadBytes(temp), tempBytes) << c.what;
+    EXPECT_EQ(ReadBytes(settingsFile), settingsBytes) << c.what;
+    std::vector<std::string> entries = folder.Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"JWC_TEMP.TXT", "a-folder", "original.TXT", "w418.dat"}))
+        << c.what;
+    EXPECT_TRUE(fs::is_empty(folder / "a-folder")) << c.what;
+  }
+}
+
+// A full disk while TEMP is being replaced: the store alone would delete the file it failed to
+// write; the command must leave it whole.
+TEST_F(ApplyCommand, FailedSaveOverTempKeepsIt) {
+  const ChildResult r = RunApply({"--settings", settingsFile.string(), temp.string()}, 4096);
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+  EXPECT_EQ(ReadBytes(temp), tempBytes);
+  std::vector<std::string> entries = folder.Entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"JWC_TEMP.TXT", "original.TXT", "w418.dat"}));
+}
+
+// Whatever the host or a damaged disk leaves in TEMP, the command finishes and writes a file the
+// host can read.
+TEST_F(ApplyCommand, MalformedExchangeFileDoesNotStopTheCommand) {
+  std::string garbage;
+  for (int i = 0; i < 20000; ++i)
+    garbage.push_back(static_cast<char>((i * 7919 + i / 13) % 256));
+  garbage += "\r\nci 1 2\r\nsl 1\r\n\"\"\"\r\nlc99999999999\r\ncn-5\r\nmsg\r\ncs 1 2 3 4 \"x";
+  for (const std::string& bytes : {garbage, std::string("\xFF\xFE\x41"), std::string("\xEF\xBB")}) {
+    WriteBytes(temp, bytes);
+    const ChildResult r = RunApply({"--settings", settingsFile.string(), "--points", "--texts",
+                                    "--dimensions", "--solids", "--any-colour", temp.string()});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(ReadBytes(temp).substr(0, 2), "hd");
+  }
+}
