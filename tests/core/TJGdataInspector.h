@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "jww/JwwGaibu.h"
 
@@ -12,6 +13,10 @@ struct TJGdataInspector {
   void ReadTempLine(std::u16string_view line) { d.ReadTempLine(line); }
   int32_t ColCode(int32_t col) const { return d.ColCode(col); }
   int32_t LtpCode(int32_t ltp) const { return d.LtpCode(ltp); }
+  template <typename TRecord>
+  TRecord& AppendEnt(int32_t kind, int32_t& count, std::vector<TRecord>& array) {
+    return d.AppendEnt(kind, count, array);
+  }
 
 #define W418_FIELD(type, name) \
   type& name() { return d.name; }

@@ -234,11 +234,11 @@ class TJGdata {
  private:
   friend struct TJGdataInspector;  // tests look at the running state and feed single lines
 
-  // Grows an array by the chunk rule once `count` entries must fit: to count + 999 when count
-  // modulo 1000 is 1 (rounded up to a whole chunk should an array ever lag behind its count).
+  // The chunk rule for a count that has just grown: when count modulo 1000 is 1 the length
+  // becomes count + 999 (a whole chunk beyond it, should an array ever lag behind its count).
   template <typename T>
   static void GrowByChunk(std::vector<T>& array, int32_t count) {
-    if (static_cast<std::size_t>(count) > array.size()) {
+    if (count % 1000 == 1 || static_cast<std::size_t>(count) > array.size()) {
       array.resize((static_cast<std::size_t>(count) + 999) / 1000 * 1000);
     }
   }
