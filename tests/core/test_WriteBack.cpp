@@ -143,6 +143,15 @@ TEST_F(WriteBack, ElementsAreWrittenWithTheirFlagsEveryTime) {
             (Lines{"lg0", "ly0", "lc1", "lt1", "z1", "0 0 1 0", "z1", "1 0 2 0", "2 0 3 0"}));
 }
 
+// The host gives flag lines to the next element it reads: those of a dropped element must not
+// reach the element after it.
+TEST_F(WriteBack, FlagLinesOfADroppedElementAreTakenBack) {
+  add.Circle(At(0, 0, 1, 1, 0, 1), 0, 0, 0);
+  add.Line(At(0, 0, 1, 1, 0, 4), 0, 0, 0, 0);
+  add.Line(At(0, 0, 1), 0, 0, 1, 0);
+  EXPECT_EQ(All(), (Lines{"lg0", "ly0", "lc1", "lt1", "0 0 1 0"}));
+}
+
 TEST_F(WriteBack, OverridingLayerGroupAndLayerOnlyInsideZeroToFifteen) {
   const struct {
     int32_t a1, a2;
@@ -226,6 +235,21 @@ TEST_F(WriteBack, DimensionTakesLayerAndFlagsFromItselfColourFromItsLineTextFrom
   EXPECT_EQ(All(),
             (Lines{"lg1", "ly2", "lc5", "lt3", "lw20", "cn0 2.5 2.5 0 6", "cc1", "cn\"$<ＭＳ 明朝>",
                    "z2", "msg", "0 0 100 0", "cs 50 0 1 0 \"100", "lg0", "ly0"}));
+}
+
+// A dimension read from the host carries the flags in its line (the flag lines stand before
+// the dimension line); they are written back in front of "msg".
+TEST_F(WriteBack, DimensionFlagsIncludeThoseOfItsLine) {
+  auto& dim = add.Add(jkDim, d.EntDimN, d.EntDim);
+  dim.att = At(0, 0, 1);
+  dim.lin.att = At(0, 0, 1, 1, 0, 16);
+  dim.lin.x2 = 10;
+  dim.txt.cn = 1;
+  dim.txt.x2 = 1;
+  dim.txt.st = u"10";
+  dim.txt.fo = u"<ＭＳ ゴシック>";
+  EXPECT_EQ(All(), (Lines{"lg0", "ly0", "lc1", "lt1", "cn1", "cc0", "cn\"$<ＭＳ ゴシック>", "z5",
+                          "msg", "0 0 10 0", "cs 0 0 1 0 \"10"}));
 }
 
 TEST_F(WriteBack, LineTypeAndWidthOnlyForTheKindsThatHaveThem) {

@@ -30,6 +30,18 @@ const T* Entry(const std::vector<T>& items, int32_t count, int32_t i) {
   return &items[static_cast<std::size_t>(i)];
 }
 
+// Flag lines ("z1" to "z5") belong to the one next element the host reads. When an element
+// command drops a degenerate element, its flag lines are taken back, or the host would give them
+// to the element after it.
+template <typename ElementCommand>
+void FlagsThenElement(TJGdata& store, int32_t attr, ElementCommand&& element) {
+  const int32_t before = store.t_MemN;
+  store.S_Attr(attr);
+  const int32_t withFlags = store.t_MemN;
+  element();
+  if (store.t_MemN == withFlags) store.t_MemN = before;
+}
+
 }  // namespace
 
 void TJGdata::S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
@@ -40,8 +52,7 @@ void TJGdata::S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   S_Col(Imposed(a3, r->att.Col), 0);
   S_Ltp(Imposed(a4, r->att.Ltp), 0);
   S_Wid(Imposed(a5, r->att.Wid));
-  S_Attr(r->att.Attr);
-  S_Line(r->x1, r->y1, r->x2, r->y2);
+  FlagsThenElement(*this, r->att.Attr, [&] { S_Line(r->x1, r->y1, r->x2, r->y2); });
 }
 
 void TJGdata::S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
@@ -52,8 +63,7 @@ void TJGdata::S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   S_Col(Imposed(a3, r->att.Col), 0);
   S_Ltp(Imposed(a4, r->att.Ltp), 0);
   S_Wid(Imposed(a5, r->att.Wid));
-  S_Attr(r->att.Attr);
-  S_Circle(r->cx, r->cy, r->cr);
+  FlagsThenElement(*this, r->att.Attr, [&] { S_Circle(r->cx, r->cy, r->cr); });
 }
 
 void TJGdata::S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
@@ -64,8 +74,8 @@ void TJGdata::S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4
   S_Col(Imposed(a3, r->att.Col), 0);
   S_Ltp(Imposed(a4, r->att.Ltp), 0);
   S_Wid(Imposed(a5, r->att.Wid));
-  S_Attr(r->att.Attr);
-  S_Arc(r->cx, r->cy, r->cr, r->sa, r->ea, r->he, r->ka);
+  FlagsThenElement(*this, r->att.Attr,
+                   [&] { S_Arc(r->cx, r->cy, r->cr, r->sa, r->ea, r->he, r->ka); });
 }
 
 namespace {
@@ -93,8 +103,7 @@ void TJGdata::S_EntText(int32_t i, int32_t a1, int32_t a2, int32_t a6, int32_t a
   S_Mjs(type.mjs, t->mw, t->mh, t->md, type.col, 0);
   S_Mbs(Imposed(a7, t->cc));
   S_Font(t->fo);
-  S_Attr(t->att.Attr);
-  S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st);
+  FlagsThenElement(*this, t->att.Attr, [&] { S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st); });
 }
 
 void TJGdata::S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
@@ -104,8 +113,7 @@ void TJGdata::S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5
   S_Lay(LayerValue(a2, r->att.Lay));
   S_PCol(Imposed(a3, r->att.Col), 0);
   S_Wid(Imposed(a5, r->att.Wid));
-  S_Attr(r->att.Attr);
-  S_Ten(r->px, r->py);
+  FlagsThenElement(*this, r->att.Attr, [&] { S_Ten(r->px, r->py); });
 }
 
 void TJGdata::S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
@@ -115,16 +123,15 @@ void TJGdata::S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   S_Lay(LayerValue(a2, r->att.Lay));
   S_PCol(Imposed(a3, r->att.Col), 0);
   S_Wid(Imposed(a5, r->att.Wid));
-  S_Attr(r->att.Attr);
-  S_Mark(r->px, r->py, r->bai, r->ang, r->cod);
+  FlagsThenElement(*this, r->att.Attr, [&] { S_Mark(r->px, r->py, r->bai, r->ang, r->cod); });
 }
 
 void TJGdata::S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                        int32_t a6, int32_t a7) {
   const TJwwEntDim* r = Entry(EntDim, EntDimN, i);
   if (r == nullptr) return;
-  // Layer and flags of the dimension as a whole; colour, type and width of its line; text
-  // values of its text.
+  // Layer of the dimension as a whole; colour, type and width of its line; text values of its
+  // text.
   S_LGrp(LayerValue(a1, r->att.LGrp));
   S_Lay(LayerValue(a2, r->att.Lay));
   S_Col(Imposed(a3, r->lin.att.Col), 0);
@@ -134,9 +141,12 @@ void TJGdata::S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4
   S_Mjs(type.mjs, r->txt.mw, r->txt.mh, r->txt.md, type.col, 0);
   S_Mbs(Imposed(a7, r->txt.cc));
   S_Font(r->txt.fo);
-  S_Attr(r->att.Attr);
-  S_Dim(r->lin.x1, r->lin.y1, r->lin.x2, r->lin.y2, r->txt.x1, r->txt.y1, r->txt.x2, r->txt.y2,
-        r->txt.st);
+  // The reader gives the flag lines in front of "msg" to the dimension line (they stand before
+  // it), so the dimension's flags are its own and its line's together.
+  FlagsThenElement(*this, r->att.Attr | r->lin.att.Attr, [&] {
+    S_Dim(r->lin.x1, r->lin.y1, r->lin.x2, r->lin.y2, r->txt.x1, r->txt.y1, r->txt.x2, r->txt.y2,
+          r->txt.st);
+  });
 }
 
 namespace {
@@ -167,8 +177,7 @@ void TJGdata::S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   S_Lay(LayerValue(a2, r->att.Lay));
   SolidColour(*this, *r, a3, a8);
   S_Wid(Imposed(a5, r->att.Wid));
-  S_Attr(r->att.Attr);
-  S_Solid2(r->x1, r->y1, r->x2, r->y2);
+  FlagsThenElement(*this, r->att.Attr, [&] { S_Solid2(r->x1, r->y1, r->x2, r->y2); });
 }
 
 void TJGdata::S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -177,8 +186,7 @@ void TJGdata::S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   S_LGrp(LayerValue(a1, r->att.LGrp));
   S_Lay(LayerValue(a2, r->att.Lay));
   SolidColour(*this, *r, a3, a8);
-  S_Attr(r->att.Attr);
-  S_Solid3(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3);
+  FlagsThenElement(*this, r->att.Attr, [&] { S_Solid3(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3); });
 }
 
 void TJGdata::S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -187,8 +195,8 @@ void TJGdata::S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   S_LGrp(LayerValue(a1, r->att.LGrp));
   S_Lay(LayerValue(a2, r->att.Lay));
   SolidColour(*this, *r, a3, a8);
-  S_Attr(r->att.Attr);
-  S_Solid4(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3, r->x4, r->y4);
+  FlagsThenElement(*this, r->att.Attr,
+                   [&] { S_Solid4(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3, r->x4, r->y4); });
 }
 
 void TJGdata::S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -197,8 +205,8 @@ void TJGdata::S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   S_LGrp(LayerValue(a1, r->att.LGrp));
   S_Lay(LayerValue(a2, r->att.Lay));
   SolidColour(*this, *r, a3, a8);
-  S_Attr(r->att.Attr);
-  S_SolidC(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl);
+  FlagsThenElement(*this, r->att.Attr,
+                   [&] { S_SolidC(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl); });
 }
 
 void TJGdata::S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
@@ -208,8 +216,8 @@ void TJGdata::S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   S_Lay(LayerValue(a2, r->att.Lay));
   SolidColour(*this, *r, a3, a8);
   S_Wid(Imposed(a5, r->att.Wid));
-  S_Attr(r->att.Attr);
-  S_SolidD(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl);
+  FlagsThenElement(*this, r->att.Attr,
+                   [&] { S_SolidD(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl); });
 }
 
 void TJGdata::S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -218,8 +226,8 @@ void TJGdata::S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   S_LGrp(LayerValue(a1, r->att.LGrp));
   S_Lay(LayerValue(a2, r->att.Lay));
   SolidColour(*this, *r, a3, a8);
-  S_Attr(r->att.Attr);
-  S_SolidO(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri);
+  FlagsThenElement(*this, r->att.Attr,
+                   [&] { S_SolidO(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri); });
 }
 
 void TJGdata::S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -228,8 +236,8 @@ void TJGdata::S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   S_LGrp(LayerValue(a1, r->att.LGrp));
   S_Lay(LayerValue(a2, r->att.Lay));
   SolidColour(*this, *r, a3, a8);
-  S_Attr(r->att.Attr);
-  S_SolidG(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri);
+  FlagsThenElement(*this, r->att.Attr,
+                   [&] { S_SolidG(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri); });
 }
 
 bool TJGdata::S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1, int32_t a2,
@@ -245,8 +253,7 @@ bool TJGdata::S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1,
     S_PLineStart();
     open = r->CrvNo;
   }
-  S_Attr(r->att.Attr);
-  S_Line(r->x1, r->y1, r->x2, r->y2);
+  FlagsThenElement(*this, r->att.Attr, [&] { S_Line(r->x1, r->y1, r->x2, r->y2); });
 
   // The block goes on when the next reading-order entry is a line of the open curve.
   const int64_t next = static_cast<int64_t>(position) + 1;
