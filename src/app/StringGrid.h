@@ -49,6 +49,8 @@ class TStringGrid : public QTableWidget {
   // Makes (col, row) the current cell and the whole selection.
   void SetCurrentCell(int col, int row);
 
+  // A cell editor is open.
+  bool EditorMode() const { return state() == EditingState; }
   // Ends a running cell edit; its text is already in the cell.
   void HideEditor();
 

@@ -1,6 +1,9 @@
 #include "TabControl.h"
 
 #include <QFrame>
+#include <QPaintEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 
 namespace {
@@ -15,6 +18,24 @@ class FixedWidthTabBar : public QTabBar {
     return {tabWidth_, QTabBar::tabSizeHint(index).height()};
   }
   QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+
+  // Styles reserve a padding that a narrow tab cannot spare; the text is centred over the whole
+  // tab instead, the selected tab's shape drawn last so that it lies on top.
+  void paintEvent(QPaintEvent* event) override {
+    QStylePainter painter(this);
+    const int selected = currentIndex();
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < count(); ++i) {
+        if ((i == selected) != (pass == 1)) continue;
+        QStyleOptionTab option;
+        initStyleOption(&option, i);
+        if (!option.rect.intersects(event->rect())) continue;
+        painter.drawControl(QStyle::CE_TabBarTabShape, option);
+        painter.setPen(option.palette.color(QPalette::WindowText));
+        painter.drawText(option.rect, Qt::AlignCenter, option.text);
+      }
+    }
+  }
 
  private:
   int tabWidth_;
