@@ -38,6 +38,8 @@ class TJGdata {
   // --- Reading ------------------------------------------------------------------------------
   // Reads the exchange file into the store (adding to what is there); true when it was read.
   bool OpenTempFile(std::u16string_view fn);
+  // The same from the file's bytes (mark detection, decoding, every line); always true.
+  bool ReadTempBytes(std::string_view bytes);
 
   // --- Output buffer, header and attribute commands, saving -----------------------------------
   void S_Init();
@@ -256,6 +258,7 @@ class TJGdata {
   }
 
   void ReadTempLine(std::u16string_view line);
+  void ReadTempTokens();  // dispatches the line that the reader's tokenizer split last
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;
 

@@ -1,0 +1,42 @@
+// Splits one line of the exchange file into tokens.
+//
+// Blanks and tabs separate tokens; runs of them make no empty tokens. A double quote (dropped)
+// or an equals sign (kept) turns the rest of the line into one verbatim token, blanks included;
+// that is how texts, font names and file names travel. Other control characters are dropped.
+// A blank or tab at the end of a line makes no extra token. At most kMaxTokens tokens are kept;
+// the characters of later ones are discarded.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+class TTempLineTokenizer {
+ public:
+  static constexpr int kMaxTokens = 400;
+
+  // Tokenizes `line`. The token views stay valid until the next call.
+  void Split(std::u16string_view line);
+  // The same for a line whose bytes are all ASCII (below 0x80), each byte one character.
+  void SplitAscii(std::string_view line);
+
+  // Number of tokens n (1 for an empty line, whose only token is empty).
+  int Count() const { return count_; }
+  // Token k, or the empty text beyond the last one.
+  std::u16string_view Token(int k) const {
+    return k >= 0 && k < count_ ? tokens_[static_cast<std::size_t>(k)] : std::u16string_view();
+  }
+  // An empty line or a line of blanks: nothing to read.
+  bool Blank() const { return count_ == 1 && tokens_[0].empty(); }
+
+  // Frees the character buffer when it grew beyond `keep` code units (after a very long line).
+  void Release(std::size_t keep);
+
+ private:
+  template <typename Unit>
+  void SplitUnits(const Unit* line, std::size_t size);
+
+  std::u16string chars_;  // the characters of all tokens, one after the other
+  std::array<std::u16string_view, kMaxTokens> tokens_{};
+  int count_ = 0;
+};
