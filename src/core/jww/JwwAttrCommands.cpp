@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,35 +52,69 @@ std::u16string KeywordWithHex(std::u16string_view keyword, int32_t value) {
   return line;
 }
 
-bool IsAsciiLine(std::u16string_view line) {
-  for (const char16_t c : line) {
-    if (c >= 0x80) return false;
+// The bytes of the saved file. Sized for the ASCII case up front and written without
+// zero-filling first; grows only when a line of texts needs more bytes than code units.
+class TFileBytes {
+ public:
+  explicit TFileBytes(std::size_t capacity)
+      : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+
+  char* Reserve(std::size_t more) {
+    if (capacity_ - size_ < more) {
+      const std::size_t capacity = std::max(capacity_ * 2, size_ + more);
+      auto data = std::make_unique_for_overwrite<char[]>(capacity);
+      std::memcpy(data.get(), data_.get(), size_);
+      data_ = std::move(data);
+      capacity_ = capacity;
+    }
+    return data_.get() + size_;
   }
-  return true;
-}
+  void Commit(std::size_t count) { size_ += count; }
+  void Append(std::string_view bytes) {
+    std::memcpy(Reserve(bytes.size()), bytes.data(), bytes.size());
+    Commit(bytes.size());
+  }
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
 
 // Encodes the lines, each followed by CR LF. ASCII lines (the coordinates and attribute lines
-// that make up nearly all of a big file) are narrowed directly; the rest go through the codec.
-std::string EncodeLines(const std::u16string* lines, std::size_t count, bool utf8) {
+// that make up nearly all of a big file) are narrowed while they are copied; a line that turns
+// out to hold other characters is encoded again through the codec.
+TFileBytes EncodeLines(const std::u16string* lines, std::size_t count, bool utf8) {
   std::size_t size = utf8 ? 3 : 0;
   for (std::size_t i = 0; i < count; ++i)
     size += lines[i].size() + 2;
-  std::string bytes;
-  bytes.reserve(size);
-  if (utf8) bytes.append("\xEF\xBB\xBF");
+  TFileBytes bytes(size);
+  if (utf8) bytes.Append("\xEF\xBB\xBF");
   const auto encoding = utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
+  std::string encoded;
   for (std::size_t i = 0; i < count; ++i) {
     const std::u16string& line = lines[i];
-    if (IsAsciiLine(line)) {
-      const std::size_t at = bytes.size();
-      bytes.resize(at + line.size());
-      char* out = bytes.data() + at;
-      for (const char16_t c : line)
-        *out++ = static_cast<char>(c);
-    } else {
-      platform::EncodeTextAppend(line, encoding, bytes);
+    // Locals, so that writing through `out` (a char pointer may alias anything) does not force
+    // the loop to reload the line's data and length on every character.
+    const char16_t* const src = line.data();
+    const std::size_t n = line.size();
+    char* const out = bytes.Reserve(n + 2);
+    char16_t seen = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      seen |= src[k];
+      out[k] = static_cast<char>(src[k]);
     }
-    bytes.append("\r\n");
+    if (seen < 0x80) {
+      out[n] = '\r';
+      out[n + 1] = '\n';
+      bytes.Commit(n + 2);
+    } else {
+      encoded.clear();
+      platform::EncodeTextAppend(line, encoding, encoded);
+      encoded.append("\r\n");
+      bytes.Append(encoded);
+    }
   }
   return bytes;
 }
@@ -113,21 +149,27 @@ void TJGdata::SendMem(std::u16string s) {
   t_Mem[static_cast<std::size_t>(t_MemN) - 1] = std::move(s);
 }
 
-bool TJGdata::SaveTempFile(std::u16string_view fn) {
-  std::string bytes;
-  if (t_MemN <= 0) {
-    // The host takes a file that still begins with "hq" as "nothing happened".
-    const std::u16string hq = u"hq";
-    bytes = EncodeLines(&hq, 1, MojiCode);
-  } else {
-    const std::size_t count = std::min(static_cast<std::size_t>(t_MemN), t_Mem.size());
-    bytes = EncodeLines(t_Mem.data(), count, MojiCode);
-  }
-  // A partial file would make the host erase the selection and redraw only part of it, so the
-  // text goes to a temporary file first and replaces the target in one step.
+namespace {
+
+// A partial file would make the host erase the selection and redraw only part of it, so the text
+// goes to a temporary file first and replaces the target in one step. When that fails, the old
+// file (the host's own input, or an earlier result) must not be taken for this run's result.
+bool Save(std::u16string_view fn, std::string_view bytes) {
   if (platform::WriteFileAtomically(fn, bytes)) return true;
   if (FileThere(fn)) TryDeleteFile(fn);
   return false;
+}
+
+}  // namespace
+
+bool TJGdata::SaveTempFile(std::u16string_view fn) {
+  if (t_MemN <= 0) {
+    // The host takes a file that still begins with "hq" as "nothing happened".
+    const std::u16string hq = u"hq";
+    return Save(fn, EncodeLines(&hq, 1, MojiCode).View());
+  }
+  const std::size_t count = std::min(static_cast<std::size_t>(t_MemN), t_Mem.size());
+  return Save(fn, EncodeLines(t_Mem.data(), count, MojiCode).View());
 }
 
 void TJGdata::S_Comment(std::u16string_view s) {

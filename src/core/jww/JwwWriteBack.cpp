@@ -284,12 +284,22 @@ int32_t UsedEntries(const TJGdata& store) {
       std::min<int64_t>(store.EntN, static_cast<int64_t>(store.EntNo.size())));
 }
 
+// About one line per element and half as many attribute lines again: room for them up front
+// spares a big buffer the moves of repeated growth. The chunks of the buffer's length stay as
+// they are; only its capacity is set aside.
+void ReserveLines(TJGdata& store, int32_t entries) {
+  const std::size_t expected =
+      static_cast<std::size_t>(store.t_MemN) + static_cast<std::size_t>(entries) * 3 / 2 + 1000;
+  store.t_Mem.reserve(expected);
+}
+
 }  // namespace
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
   if (Zusun) SendMem(u"bz");
   const int32_t n = UsedEntries(*this);
+  ReserveLines(*this, n);
   for (int32_t i = 0; i < n; ++i) {
     if (i % kEscapeInterval == 0 && EscapeDown()) {
       StopJwwGaibu();  // the user gave up: nothing of this output may reach the host
@@ -352,6 +362,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
                         int32_t a7, int32_t a8) {
   if (Zusun) SendMem(u"bz");
   const int32_t n = UsedEntries(*this);
+  ReserveLines(*this, n);
   bool interrupted = false;
 
   // First pass: everything except the lines of curves, which are collected as (curve, position).
