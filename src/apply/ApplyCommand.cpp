@@ -8,6 +8,8 @@
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
+#include <utility>
 
 #include "MyFunc.h"
 #include "jww/JwwGaibu.h"
@@ -165,6 +167,39 @@ bool ReplaceFile(std::u16string_view from, std::u16string_view to) {
   }
 }
 
+// Once everything is written back into the output buffer, the elements are no longer needed;
+// giving their memory back before the buffer is encoded keeps the peak low on big selections.
+void ReleaseElements(TJGdata& store) {
+  const auto release = [](auto& entities, int32_t& count) {
+    std::remove_reference_t<decltype(entities)>().swap(entities);
+    count = 0;
+  };
+  release(store.EntNo, store.EntN);
+  release(store.EntLine, store.EntLineN);
+  release(store.EntCirc, store.EntCircN);
+  release(store.EntArc, store.EntArcN);
+  release(store.EntText, store.EntTextN);
+  release(store.EntPnt, store.EntPntN);
+  release(store.EntMark, store.EntMarkN);
+  release(store.EntDim, store.EntDimN);
+  release(store.EntBlk, store.EntBlkN);
+  release(store.EntSld2, store.EntSld2N);
+  release(store.EntSld3, store.EntSld3N);
+  release(store.EntSld4, store.EntSld4N);
+  release(store.EntSldC, store.EntSldCN);
+  release(store.EntSldE, store.EntSldEN);
+  release(store.EntSldO, store.EntSldON);
+  release(store.EntSldG, store.EntSldGN);
+}
+
+// The process ends right after the save. Millions of output lines are freed far faster by the
+// system at exit than one by one; the pointer keeps the store reachable until then.
+void LeaveToTheSystem(std::unique_ptr<TJGdata> store) {
+  static TJGdata* finished = nullptr;
+  delete finished;
+  finished = store.release();
+}
+
 TApplyOutcome Failure(std::u16string message) {
   return {kExitError, {}, u"w418-apply: " + std::move(message)};
 }
@@ -196,7 +231,11 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   // The store deletes its target when a save fails; saving to a scratch file first and renaming
   // it over OUT keeps TEMP whole on every failure, a full disk included.
   const std::u16string scratch = ScratchPathBeside(outFile);
-  const bool saved = RunConversion(*store, settings.LayTbl[tableNo], switches, scratch);
+  const bool saved = RunConversion(*store, settings.LayTbl[tableNo], switches, scratch,
+                                   [&store](TConversionStage stage) {
+                                     if (stage == TConversionStage::Saving) ReleaseElements(*store);
+                                   });
+  LeaveToTheSystem(std::move(store));
   if (!saved || !ReplaceFile(scratch, outFile)) {
     platform::DeleteFileQuietly(scratch);
     return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
