@@ -159,6 +159,18 @@ TEST_F(ApplyCommand, WithoutSettingsFileNothingChangesButTheFileIsWrittenBack) {
   EXPECT_FALSE(fs::exists(installed / "w418.dat")) << "the settings file is never written";
 }
 
+TEST_F(ApplyCommand, MissingTempBesideTheCommandIsAnError) {
+  ScratchFolder installed("apply-no-temp");
+  const fs::path program = installed / "w418-apply";
+  fs::copy_file(W418_APPLY_BINARY, program);
+  const ChildResult r = RunChild(program, {}, folder.path());
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+  EXPECT_NE(r.err.find((installed / "JWC_TEMP.TXT").string()), std::string::npos) << r.err;
+  EXPECT_EQ(installed.Entries(), std::vector<std::string>{"w418-apply"});
+  EXPECT_EQ(ReadBytes(temp), tempBytes);
+}
+
 TEST_F(ApplyCommand, OptionsOverrideTableAndCheckBoxes) {
   const TConversionSwitches fromSettings = settings.switches;
   const auto with = [&](auto change) {

@@ -6,11 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 namespace layers_test {
 
@@ -18,9 +17,10 @@ namespace layers_test {
 class ScratchFolder {
  public:
   explicit ScratchFolder(std::string_view tag) {
+    static const unsigned processTag = std::random_device()();
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /
-            ("w418-" + std::string(tag) + "-" + std::to_string(::getpid()) + "-" +
+            ("w418-" + std::string(tag) + "-" + std::to_string(processTag) + "-" +
              std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);

@@ -1,8 +1,11 @@
 #include "layers/SettingsFile.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -328,6 +331,7 @@ TEST(SettingsFile, FailedSaveToAFolderOrAMissingFolderReportsAndLeavesNoFile) {
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"w418.dat"}) << "no temporary file is left";
 }
 
+#ifndef _WIN32
 // A full disk, simulated by a file size limit: the previous tables must survive.
 TEST(SettingsFile, FailedSaveKeepsThePreviousFileWithAllItsTables) {
   ScratchFolder folder("settings-full");
@@ -353,3 +357,4 @@ TEST(SettingsFile, FailedSaveKeepsThePreviousFileWithAllItsTables) {
   ASSERT_TRUE(LoadSettingsFile(U16(path), loaded));
   ExpectSameSettings(loaded, previous);
 }
+#endif  // _WIN32
