@@ -38,20 +38,6 @@ bool IsBlank(std::u16string_view text) {
   return RemoveSpaces(text).empty();
 }
 
-// Appends one record of a kind: reading-order entry, count, chunk growth, running attributes.
-template <class Rec>
-Rec& AppendRecord(TJGdata& d, TJwwKind kind, int32_t& count, std::vector<Rec>& arr) {
-  d.SetEntNo(kind, count);
-  ++count;
-  if (count % 1000 == 1 || arr.size() < static_cast<std::size_t>(count)) {
-    arr.resize(static_cast<std::size_t>(count) + 999);
-  }
-  Rec& rec = arr[static_cast<std::size_t>(count) - 1];
-  rec = Rec{};
-  d.SetEntAttr(rec.att);
-  return rec;
-}
-
 // Runs a first-form adder and puts the caller's attributes on the record it appended, if any.
 // `at` is copied first: it may be a record of the very array that the adder grows.
 template <class Rec, class Add>
@@ -202,7 +188,7 @@ std::u16string MeasuredLength(double lx1, double ly1, double lx2, double ly2) {
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
   if (Coincide(ax1, ay1, ax2, ay2)) return;
-  TJwwEntLine& e = AppendRecord(*this, jkLine, EntLineN, EntLine);
+  TJwwEntLine& e = AppendEnt(jkLine, EntLineN, EntLine);
   e.CrvNo = 0;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -212,7 +198,7 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
   if (!Positive(ar)) return;
-  TJwwEntCircle& e = AppendRecord(*this, jkCirc, EntCircN, EntCirc);
+  TJwwEntCircle& e = AppendEnt(jkCirc, EntCircN, EntCirc);
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
@@ -222,7 +208,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
                     double aka) {
   if (!Positive(ar)) return;
   if (!NonZero(ah)) ah = 1.0;
-  TJwwEntArc& e = AppendRecord(*this, jkArc, EntArcN, EntArc);
+  TJwwEntArc& e = AppendEnt(jkArc, EntArcN, EntArc);
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
@@ -238,7 +224,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
   if (IsBlank(am)) return;
   if (ano < 0 || ano > 9) ano = 0;
   std::u16string text(am);  // taken before the array grows: `am` may view one of its texts
-  TJwwEntText& e = AppendRecord(*this, jkText, EntTextN, EntText);
+  TJwwEntText& e = AppendEnt(jkText, EntTextN, EntText);
   e.no = ano;
   FillText(e, w_Mbs, w_Mjs, w_MjsW, w_MjsH, w_MjsD, w_MjsC, w_Font, Mojisyu);
   e.x1 = ax1;
@@ -249,7 +235,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-  TJwwEntPnt& e = AppendRecord(*this, jkPnt, EntPntN, EntPnt);
+  TJwwEntPnt& e = AppendEnt(jkPnt, EntPntN, EntPnt);
   e.att.Col = w_PtCol;
   e.px = ax;
   e.py = ay;
@@ -258,7 +244,7 @@ void TJGdata::A_Ten(double ax, double ay) {
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
   if (acod < -7 || acod > 11) acod = -3;
   if (!NonZero(abai)) abai = 1.0;
-  TJwwEntMark& e = AppendRecord(*this, jkMark, EntMarkN, EntMark);
+  TJwwEntMark& e = AppendEnt(jkMark, EntMarkN, EntMark);
   e.att.Col = w_PtCol;
   e.px = ax;
   e.py = ay;
@@ -272,7 +258,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   if (Coincide(lx1, ly1, lx2, ly2)) return;
   if (!NonZero(tx2) && !NonZero(ty2)) return;
   std::u16string text = IsBlank(m) ? MeasuredLength(lx1, ly1, lx2, ly2) : std::u16string(m);
-  TJwwEntDim& e = AppendRecord(*this, jkDim, EntDimN, EntDim);
+  TJwwEntDim& e = AppendEnt(jkDim, EntDimN, EntDim);
   SetEntAttr(e.lin.att);
   e.lin.CrvNo = 0;
   e.lin.x1 = lx1;
@@ -291,7 +277,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
   if (Coincide(ax1, ay1, ax2, ay2)) return;
-  TJwwEntSld2& e = AppendRecord(*this, jkSld2, EntSld2N, EntSld2);
+  TJwwEntSld2& e = AppendEnt(jkSld2, EntSld2N, EntSld2);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -304,7 +290,7 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
       Coincide(ax3, ay3, ax1, ay1)) {
     return;
   }
-  TJwwEntSld3& e = AppendRecord(*this, jkSld3, EntSld3N, EntSld3);
+  TJwwEntSld3& e = AppendEnt(jkSld3, EntSld3N, EntSld3);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -324,7 +310,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
   if (Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
   if (Coincide(ax2, ay2, ax4, ay4)) return;
   if (Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  TJwwEntSld4& e = AppendRecord(*this, jkSld4, EntSld4N, EntSld4);
+  TJwwEntSld4& e = AppendEnt(jkSld4, EntSld4N, EntSld4);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -357,7 +343,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
                        double ada, int32_t acod) {
   if (!Positive(ar) || !NonZero(ah)) return;
   if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
-  TJwwEntSldC& e = AppendRecord(*this, jkSldC, EntSldCN, EntSldC);
+  TJwwEntSldC& e = AppendEnt(jkSldC, EntSldCN, EntSldC);
   FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.fl = acod;
 }
@@ -366,7 +352,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
                        double ada, int32_t acod) {
   if (!Positive(ar) || !NonZero(ah)) return;
   if (acod != 0 && acod != 100) return;
-  TJwwEntSldC& e = AppendRecord(*this, jkSldE, EntSldEN, EntSldE);
+  TJwwEntSldC& e = AppendEnt(jkSldE, EntSldEN, EntSldE);
   FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.fl = acod;
 }
@@ -374,7 +360,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
   if (!RingFits(ar, ari) || !NonZero(ah)) return;
-  TJwwEntSldD& e = AppendRecord(*this, jkSldO, EntSldON, EntSldO);
+  TJwwEntSldD& e = AppendEnt(jkSldO, EntSldON, EntSldO);
   FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
 }
@@ -382,7 +368,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
   if (!RingFits(ar, ari) || !NonZero(ah)) return;
-  TJwwEntSldD& e = AppendRecord(*this, jkSldG, EntSldGN, EntSldG);
+  TJwwEntSldD& e = AppendEnt(jkSldG, EntSldGN, EntSldG);
   FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
 }
