@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target w418
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/w418-run.XXXXXX")
 cp build/src/app/w418 dist/sample/JWC_TEMP.TXT "$scratch/"
