@@ -22,7 +22,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Test programs (and gtest_discover_tests) run under Wine. Debian installs the 64-bit loader
 # outside PATH; `wine` would pick it too, but names the missing 32-bit loader on every start.
-find_program(W418_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(W418_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${W418_WINE64})
+# scripts/test-windows.sh passes its own emulator: wine64 behind the environment of its prefix.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(W418_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+  if(W418_WINE64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${W418_WINE64})
+  endif()
 endif()

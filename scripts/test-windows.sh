@@ -29,6 +29,7 @@ wine_env=(
   "LOCPATH=$locales" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 W418_EXPECT_ACP=932
 )
 run_wine() { "${wine_env[@]}" "$wine" "$@"; }
+wineserver() { "${wine_env[@]}" /usr/lib/wine/wineserver "$@"; }
 
 echo "== build (Windows, cross)"
 emulator=$(IFS=';'; echo "${wine_env[*]};$wine")
@@ -53,16 +54,23 @@ if [[ $acp != 932 ]]; then
   exit 1
 fi
 
+# One wineserver, with Wine's background services, for the whole run. Started by the first test
+# instead, they would inherit that test's output pipe and ctest would wait for them to end.
+wineserver -k >/dev/null 2>&1 || true  # one left over from the prefix set-up or a broken run
+wineserver -p >/dev/null 2>&1
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+run_wine cmd /c exit >/dev/null 2>&1
+
 echo "== test (Windows, under Wine)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 echo "== w418-apply.exe against the Linux w418-apply"
-if [[ ! -x build/src/apply/w418-apply || ! -x build/tools/w418-gen ]]; then
-  [[ -f build/CMakeCache.txt ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build -j "$jobs" --target w418-apply w418-gen
-fi
-linux_apply=$root/build/src/apply/w418-apply
-linux_gen=$root/build/tools/w418-gen
+linux_build=${W418_LINUX_BUILD:-$root/build}  # the release build of scripts/test.sh
+[[ -f $linux_build/CMakeCache.txt ]] ||
+  cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$linux_build" -j "$jobs" --target w418-apply w418-gen
+linux_apply=$linux_build/src/apply/w418-apply
+linux_gen=$linux_build/tools/w418-gen
 windows_apply=$build/src/apply/w418-apply.exe
 work=$build/compare
 rm -rf "$work"
@@ -129,23 +137,42 @@ for encoding in ansi utf8 utf16le utf16be; do
 done
 echo "$compared outputs of $elements elements identical"
 
-# Started without arguments from a Japanese folder, each program finds JWC_TEMP.TXT and w418.dat
-# beside itself and converts the file in place.
+# From a folder with a Japanese name: without arguments each program finds JWC_TEMP.TXT and
+# w418.dat beside itself and converts in place; with Japanese file names as arguments it reads
+# and writes those.
+jp=図面ツール　線色①
 for side in linux windows; do
-  folder=$work/$side/図面ツール　線色①
-  mkdir -p "$folder"
-  cp "$work/w418.dat" "$folder/w418.dat"
-  cp "$work/ansi.txt" "$folder/JWC_TEMP.TXT"
+  mkdir -p "$work/$side/$jp"
+  cp "$work/w418.dat" "$work/$side/$jp/w418.dat"
+  cp "$work/ansi.txt" "$work/$side/$jp/JWC_TEMP.TXT"
+  cp "$work/utf8.txt" "$work/$side/$jp/図面～.txt"
 done
-cp "$linux_apply" "$work/linux/図面ツール　線色①/w418-apply"
-cp "$windows_apply" "$work/windows/図面ツール　線色①/w418-apply.exe"
-"$work/linux/図面ツール　線色①/w418-apply"
-run_wine "$(windows_path "$work/windows/図面ツール　線色①/w418-apply.exe")"
-if ! cmp "$work/linux/図面ツール　線色①/JWC_TEMP.TXT" "$work/windows/図面ツール　線色①/JWC_TEMP.TXT" ||
-  cmp -s "$work/ansi.txt" "$work/windows/図面ツール　線色①/JWC_TEMP.TXT"; then
-  echo "test-windows: w418-apply.exe in a Japanese folder did not convert like Linux" >&2
+cp "$linux_apply" "$work/linux/$jp/w418-apply"
+cp "$windows_apply" "$work/windows/$jp/w418-apply.exe"
+"$work/linux/$jp/w418-apply"
+"$work/linux/$jp/w418-apply" --table 3 --texts -o "$work/linux/$jp/出力①.txt" \
+  "$work/linux/$jp/図面～.txt"
+run_wine "$(windows_path "$work/windows/$jp/w418-apply.exe")"
+run_wine "$(windows_path "$work/windows/$jp/w418-apply.exe")" --table 3 --texts \
+  -o "$(windows_path "$work/windows/$jp/出力①.txt")" "$(windows_path "$work/windows/$jp/図面～.txt")"
+for file in JWC_TEMP.TXT 出力①.txt; do
+  if ! cmp "$work/linux/$jp/$file" "$work/windows/$jp/$file"; then
+    echo "test-windows: in a Japanese folder, $file differs between Windows and Linux" >&2
+    exit 1
+  fi
+done
+if cmp -s "$work/ansi.txt" "$work/windows/$jp/JWC_TEMP.TXT"; then
+  echo "test-windows: w418-apply.exe in a Japanese folder did not convert" >&2
   exit 1
 fi
-echo "started from a Japanese folder: identical"
+echo "started from a Japanese folder, with Japanese file names: identical"
+
+# The exit status reaches the caller: 2 for a missing exchange file, which stays missing.
+status=0
+run_wine "$windows_apply" "$(windows_path "$work/missing.txt")" 2>/dev/null || status=$?
+if [[ $status != 2 || -e $work/missing.txt ]]; then
+  echo "test-windows: w418-apply.exe on a missing file ended with $status, not 2" >&2
+  exit 1
+fi
 
 echo "== Windows part took $((SECONDS - started)) s"

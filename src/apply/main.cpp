@@ -1,22 +1,61 @@
 // The entry point: the only place that knows how the system hands over arguments and texts.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ApplyCommand.h"
 #include "platform/TextCodec.h"
 
-int main(int argc, char** argv) {
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// On Windows the arguments come from the wide command line: the narrow argv has already lost
+// every character outside the ANSI code page. Elsewhere they are UTF-8.
+std::vector<std::u16string> Arguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   std::vector<std::u16string> args;
+#ifdef _WIN32
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 1; wide != nullptr && i < count; ++i) {
+    const std::wstring_view arg(wide[i]);
+    args.emplace_back(arg.begin(), arg.end());
+  }
+  LocalFree(wide);
+#else
   for (int i = 1; i < argc; ++i)
     args.push_back(platform::DecodeText(argv[i], platform::TextEncoding::Utf8));
+#endif
+  return args;
+}
 
-  const TApplyOutcome outcome = RunApplyCommand(args);
-  const std::string output = platform::EncodeText(outcome.output, platform::TextEncoding::Utf8);
-  std::fwrite(output.data(), 1, output.size(), stdout);
-  if (!outcome.error.empty()) {
-    const std::string error = platform::EncodeText(outcome.error, platform::TextEncoding::Utf8);
-    std::fprintf(stderr, "%s\n", error.c_str());
+// Windows: a console takes UTF-16 as it is; a pipe or file gets the ANSI code page, as from any
+// console program. Elsewhere UTF-8.
+void WriteText(std::FILE* stream, std::u16string_view text) {
+#ifdef _WIN32
+  const HANDLE handle = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+    std::fflush(stream);
+    DWORD written = 0;
+    WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
   }
+  const std::string bytes = platform::EncodeText(text, platform::TextEncoding::Ansi);
+#else
+  const std::string bytes = platform::EncodeText(text, platform::TextEncoding::Utf8);
+#endif
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TApplyOutcome outcome = RunApplyCommand(Arguments(argc, argv));
+  WriteText(stdout, outcome.output);
+  if (!outcome.error.empty()) WriteText(stderr, outcome.error + u"\n");
   return outcome.exitStatus;
 }
