@@ -1,5 +1,8 @@
 // Windows: file queries and the atomic replace through the wide-character Win32 API. Paths are
 // UTF-16 on both sides, so a Japanese folder name passes through unchanged.
+#ifndef NOMINMAX
+#define NOMINMAX  // keep std::min and std::max usable under MSVC
+#endif
 #include <windows.h>
 
 #include <algorithm>

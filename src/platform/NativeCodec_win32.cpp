@@ -5,6 +5,9 @@
 // the input (an invalid byte sequence, a character without a mapping) is the run converted one
 // character at a time, so that exactly the offending bytes become U+FFFD and exactly the
 // offending characters become "?", as on every other platform.
+#ifndef NOMINMAX
+#define NOMINMAX  // keep std::min and std::max usable under MSVC
+#endif
 #include <windows.h>
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 // The Win32 half of the platform layer: the system code page, the converters' strict and
 // per-character paths, the program path from a Japanese folder, file queries and the atomic
 // replace with its failure cases.
+#ifndef NOMINMAX
+#define NOMINMAX  // keep std::min and std::max usable under MSVC
+#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>
