@@ -2,9 +2,12 @@
 // the small polyline buffer. Degenerate elements are dropped without a trace, never written in
 // part; the attribute lines that precede an element are the caller's business.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,16 +41,54 @@ std::u16string& Scratch() {
   return scratch;
 }
 
+// Drawings repeat their numbers: grid coordinates, the shared end points of a chain of lines,
+// common radii and sizes. Formatting a real to 15 digits is by far the dearest step of writing
+// back, so the texts of recently written values are kept in a small table keyed by the value's
+// bits, and a repeated value is copied instead of formatted again.
+class TRealTextCache {
+ public:
+  void Append(std::u16string& out, double value) {
+    const auto bits = std::bit_cast<uint64_t>(value);
+    Entry& e = entries_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (e.length != 0 && e.bits == bits) {
+      out.append(e.text, e.length);
+      return;
+    }
+    const std::size_t start = out.size();
+    AppendRealText(out, value);
+    const std::size_t length = out.size() - start;
+    if (length > kMaxText) return;
+    e.bits = bits;
+    e.length = static_cast<uint16_t>(length);
+    std::copy(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), e.text);
+  }
+
+ private:
+  static constexpr int kSlotBits = 12;
+  static constexpr std::size_t kMaxText = 23;  // "-1.23456789012346E-308" has 22
+  struct Entry {
+    uint64_t bits = 0;
+    uint16_t length = 0;  // 0: empty
+    char16_t text[kMaxText];
+  };
+  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
+};
+
+void AppendReal(std::u16string& line, double value) {
+  thread_local const auto cache = std::make_unique<TRealTextCache>();
+  cache->Append(line, value);
+}
+
 void AppendFields(std::u16string& line, std::initializer_list<double> values) {
   for (const double v : values) {
     line.push_back(u' ');
-    AppendRealText(line, v);
+    AppendReal(line, v);
   }
 }
 
 // Four numbers without keyword: the form of a line and of a dimension line.
 void AppendSegment(std::u16string& line, double x1, double y1, double x2, double y2) {
-  AppendRealText(line, x1);
+  AppendReal(line, x1);
   AppendFields(line, {y1, x2, y2});
 }
 
