@@ -1,1 +1,224 @@
+// Reading whole exchange files: encodings and their marks, line ends, missing files, a file the
+// host really wrote, generated files in every encoding, and bytes that are no exchange file.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ExchangeFileGenerator.h"
+#include "MyFunc.h"
+#include "jww/JwwGaibu.h"
+
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(W418_TEST_DATA);
+
+std::filesystem::path TempFile(const std::string& name, const std::string& bytes) {
+  const auto path = std::filesystem::path(::testing::TempDir()) / name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+TEST(ReadFile, EncodingsByTheirMarks) {
+  struct Case {
+    const char* file;
+    bool mojiCode;
+    bool textIntact;
+  };
+  const std::vector<Case> cases = {
+      {"sample-cp932.txt", false, true},       {"sample-utf8-bom.txt", true, true},
+      {"sample-utf16le.txt", false, true},     {"sample-utf16be.txt", false, true},
+      {"sample-utf8-nobom.txt", false, false},  // decoded as code page 932
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TJGdata d;
+    ASSERT_TRUE(d.OpenTempFile((kData / "read" / c.file).u16string()));
+    EXPECT_EQ(d.MojiCode, c.mojiCode);
+    ASSERT_EQ(d.EntN, 2);
+    ASSERT_EQ(d.EntLineN, 1);
+    EXPECT_EQ(d.EntLine[0].x1, -5000.0);
+    EXPECT_EQ(d.EntLine[0].x2, 5000.0);
+    EXPECT_EQ(d.EntLine[0].att.Col, 3);
+    ASSERT_EQ(d.EntTextN, 1);
+    EXPECT_EQ(d.EntText[0].x2, 10.0);
+    EXPECT_EQ(d.EntText[0].st == u"寸法 ①～⑳ 平面図", c.textIntact);
+    EXPECT_EQ(d.ZumenFile == u"C:\\jww\\図面 1.jww", c.textIntact);
+    EXPECT_EQ(d.CurFont == u"<ＭＳ 明朝>", c.textIntact);
+  }
+}
+
+// ASCII text as UTF-16 with its mark.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) {
+    bytes += bigEndian ? '\0' : c;
+    bytes += bigEndian ? c : '\0';
+  }
+  return bytes;
+}
+
+TEST(ReadFile, LineEnds) {
+  struct Case {
+    std::string bytes;
+    int lines;
+  };
+  const std::vector<Case> cases = {
+      {"0 0 1 1\r\n1 1 2 2\r\n", 2},
+      {"0 0 1 1\n1 1 2 2\n", 2},
+      {"0 0 1 1\r1 1 2 2\r", 2},
+      {"0 0 1 1\r\n1 1 2 2\n2 2 3 3\r3 3 4 4", 4},  // mixed, the last without a line end
+      {"0 0 1 1\n\r1 1 2 2", 2},                    // LF CR is two line ends around an empty line
+      {"0 0 1 1\r\r\n\n1 1 2 2", 2},
+      {"0 0\r\n1 1", 0},  // a line end splits a record
+      {"", 0},
+      {"\r\n", 0},
+      {"\xEF\xBB\xBF", 0},
+      {Utf16("0 0 1 1\r1 1 2 2", false), 2},
+      {Utf16("0 0 1 1\n1 1 2 2\r\n", true), 2},
+      {Utf16("0 0 1 1\r\n\r\n1 1 2 2", false), 2},
+  };
+  for (const Case& c : cases) {
+    TJGdata d;
+    d.ReadTempBytes(c.bytes);
+    EXPECT_EQ(d.EntLineN, c.lines) << testing::PrintToString(c.bytes);
+    if (c.lines > 0) {
+      EXPECT_EQ(d.EntLine[c.lines - 1].x1, c.lines - 1.0);
+    }
+  }
+}
+
+TEST(ReadFile, Utf16IgnoresAnOddLastByte) {
+  const std::string bytes = Utf16("0 0 1 7", false) + "9";
+  TJGdata d;
+  d.ReadTempBytes(bytes);
+  ASSERT_EQ(d.EntLineN, 1);
+  EXPECT_EQ(d.EntLine[0].y2, 7.0);
+}
+
+TEST(ReadFile, MissingFileLeavesTheStoreAsItWas) {
+  TJGdata d;
+  d.ReadTempBytes("0 0 1 1\r\n");
+  d.MojiCode = true;
+  EXPECT_FALSE(d.OpenTempFile((kData / "read" / "no such file.txt").u16string()));
+  EXPECT_FALSE(d.OpenTempFile(kData.u16string()));  // a folder is no file
+  EXPECT_FALSE(d.OpenTempFile(u""));
+  EXPECT_FALSE(d.MojiCode);
+  EXPECT_EQ(d.EntN, 1);
+}
+
+TEST(ReadFile, ReadingAddsToTheStore) {
+  const std::u16string name = (kData / "read" / "sample-cp932.txt").u16string();
+  TJGdata d;
+  ASSERT_TRUE(d.OpenTempFile(name));
+  ASSERT_TRUE(d.OpenTempFile(name));
+  EXPECT_EQ(d.EntN, 4);
+  EXPECT_EQ(d.EntNo[3].yn, jkText);
+  EXPECT_EQ(d.EntNo[3].no, 1);
+}
+
+TEST(ReadFile, HostCapture) {
+  TJGdata d;
+  ASSERT_TRUE(d.OpenTempFile((kData / "host" / "line-10000-cp932.txt").u16string()));
+  EXPECT_FALSE(d.MojiCode);
+  EXPECT_TRUE(d.ZumenFile.empty());
+  EXPECT_EQ(d.Mojisyu[10].MjsC, 5);  // "hcc" padded into columns
+  EXPECT_EQ(d.Mojisyu[3].MjsD, 0.5);
+  EXPECT_EQ(d.AreaX1, 7306.10278372591);
+  EXPECT_EQ(d.CurFont, u"<ＭＳ ゴシック>");
+  EXPECT_EQ(d.CurCol, 2);
+  EXPECT_EQ(d.CurMjs, 2);
+  ASSERT_EQ(d.EntN, 1);
+  ASSERT_EQ(d.EntLineN, 1);  // the record that begins with a blank
+  EXPECT_EQ(d.EntLine[0].x1, -5000.0);
+  EXPECT_EQ(d.EntLine[0].x2, 5000.0);
+  EXPECT_EQ(d.EntLine[0].att.Col, 2);
+  EXPECT_EQ(d.EntLine[0].CrvNo, 0);
+}
+
+// What a store holds, as one comparable text.
+std::u16string Summary(const TJGdata& d) {
+  std::u16string s;
+  auto number = [&s](double value) {
+    s += u' ';
+    s += RealText(value);
+  };
+  for (int i = 0; i < d.EntN; ++i)
+    s += static_cast<char16_t>(u'@' + d.EntNo[i].yn);
+  for (int i = 0; i < d.EntLineN; ++i) {
+    const TJwwEntLine& l = d.EntLine[i];
+    number(l.x1), number(l.y2), number(l.CrvNo), number(l.att.Col), number(l.att.Lay);
+  }
+  for (int i = 0; i < d.EntTextN; ++i)
+    s += d.EntText[i].st + d.EntText[i].fo;
+  for (int i = 0; i < d.EntDimN; ++i) {
+    s += d.EntDim[i].txt.st;
+    number(d.EntDim[i].lin.x1);
+  }
+  for (int i = 0; i < d.EntBlkN; ++i)
+    s += d.EntBlk[i].nam;
+  for (int i = 0; i < d.EntSld2N; ++i)
+    number(d.EntSld2[i].Color);
+  for (int i = 0; i < d.EntArcN; ++i)
+    number(d.EntArc[i].ea);
+  s += d.ZumenFile + d.LGrpName[0] + d.CurFont;
+  return s;
+}
+
+TEST(ReadFile, GeneratedFilesReadAlikeInEveryEncoding) {
+  using platform::TextEncoding;
+  TGeneratorOptions options;
+  options.elements = 3000;
+  options.seed = 11;
+  std::u16string expected;
+  for (TextEncoding encoding :
+       {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    options.encoding = encoding;
+    TJGdata d;
+    d.ReadTempBytes(GenerateExchangeFile(options));
+    EXPECT_EQ(d.EntN, 3000);
+    EXPECT_EQ(d.MojiCode, encoding == TextEncoding::Utf8);
+    EXPECT_GT(d.EntTextN + d.EntDimN, 0);
+    EXPECT_GT(d.EntSld2N + d.EntSld3N + d.EntSld4N, 0);
+    const std::u16string summary = Summary(d);
+    if (expected.empty()) expected = summary;
+    EXPECT_TRUE(summary == expected) << static_cast<int>(encoding);
+  }
+}
+
+TEST(ReadFile, BytesThatAreNoExchangeFileDoNoHarm) {
+  const std::vector<std::string> inputs = {
+      "ch 0 0 1 0 \"\x81",  // a lead byte without its trail byte
+      "\x81\r\n0 0 1 1\r\n",
+      std::string("0 0\0 1 1\r\n\0\0\0", 13),
+      "\xEF\xBB\xBF\xC3\x28 \xE2\x82 0 0 1 1",          // broken UTF-8
+      std::string("\xFF\xFE\x00\xD8 \x00\x00\xDC", 8),  // unpaired surrogates
+      std::string("\xFE\xFF\xD8\x00", 4),
+      std::string(3 << 20, 'x') + " 1 2 3",  // one very long token
+      std::string(1 << 20, ' ') + "0 0 1 1",
+      std::string(1 << 20, '"'),
+  };
+  for (const std::string& bytes : inputs) {
+    TJGdata d;
+    EXPECT_TRUE(d.ReadTempBytes(bytes));
+    EXPECT_LE(d.EntN, 1);
+  }
+  TJGdata d;
+  d.ReadTempBytes(inputs[1]);
+  EXPECT_EQ(d.EntLineN, 1);  // the line after the broken one is read
+}
+
+TEST(ReadFile, OpenTempFileReadsWhatItIsGiven) {
+  const auto path = TempFile("w418-read-test.txt", "\xEF\xBB\xBFhk 3\r\n0 0 1 1");
+  TJGdata d;
+  ASSERT_TRUE(d.OpenTempFile(path.u16string()));
+  EXPECT_TRUE(d.MojiCode);
+  EXPECT_EQ(d.Jikukaku, 3.0);
+  EXPECT_EQ(d.EntLineN, 1);
+  std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -24,7 +24,8 @@ class TTempLineTokenizer {
   int Count() const { return count_; }
   // Token k, or the empty text beyond the last one.
   std::u16string_view Token(int k) const {
-    return k >= 0 && k < count_ ? tokens_[static_cast<std::size_t>(k)] : std::u16string_view();
+    return k >= 0 && k < count_ && k < kMaxTokens ? tokens_[static_cast<std::size_t>(k)]
+                                                  : std::u16string_view();
   }
   // An empty line or a line of blanks: nothing to read.
   bool Blank() const { return count_ == 1 && tokens_[0].empty(); }
