@@ -163,12 +163,13 @@ bool Save(std::u16string_view fn, std::string_view bytes) {
 }  // namespace
 
 bool TJGdata::SaveTempFile(std::u16string_view fn) {
-  if (t_MemN <= 0) {
+  const std::size_t count =
+      t_MemN <= 0 ? 0 : std::min(static_cast<std::size_t>(t_MemN), t_Mem.size());
+  if (count == 0) {
     // The host takes a file that still begins with "hq" as "nothing happened".
     const std::u16string hq = u"hq";
     return Save(fn, EncodeLines(&hq, 1, MojiCode).View());
   }
-  const std::size_t count = std::min(static_cast<std::size_t>(t_MemN), t_Mem.size());
   return Save(fn, EncodeLines(t_Mem.data(), count, MojiCode).View());
 }
 
