@@ -606,9 +606,32 @@ class WindowTest : public QObject {
     QVERIFY(QFile::exists(DatFile()));
   }
 
-  void escapeProbeIsQuietWithoutX11() {
+  void opensOnMalformedFiles() {
+    // Settings: a bad coordinate, a tab number out of range, a broken code-page byte in the
+    // comment and a value out of range; the exchange file is binary noise.
+    static const char kSettings[] = "x\r\n-7\r\n1\r\n0\r\n0\r\n0\r\n0\r\n99\r\n\x81\r\n16\r\n7";
+    WriteBytes(DatFile(), QByteArray(kSettings, sizeof kSettings - 1));
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+      noise.append(char((i * 7919) % 256));
+    WriteBytes(TempFile(), noise);
+
+    TForm1& form = Open();
+    QCOMPARE(QPoint(form.Fmx, form.Fmy), QPoint(0, -7));
+    QCOMPARE(form.TabControl1->TabIndex(), 0);
+    QVERIFY(form.CheckBox1->isChecked());
+    QCOMPARE(Grid().Cells(1, 1), QStringLiteral("-1"));
+    QCOMPARE(Grid().Cells(1, 2), QStringLiteral("7"));
+    form.Button1->click();
+    QVERIFY(ReadBytes(TempFile()).startsWith("hd\r\n"));
+    TSettings saved;
+    QVERIFY(LoadSettingsFile(DatFile().toStdU16String(), saved));
+    QCOMPARE(saved.LayN, 1);
+  }
+
+  void escapeProbeIsFalseWithoutAPressedKey() {
     InstallEscapeKeyProbe();
-    QVERIFY(!EscapeDown());  // the offscreen platform has no keyboard to ask
+    QVERIFY(!EscapeDown());  // offscreen: no keyboard to ask; on X11: no key is down
     SetEscapeProbe({});
   }
 };
