@@ -20,3 +20,6 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 bash scripts/test-windows.sh
+
+echo "== fuzz target of the reader over its seed corpus (clang, sanitizers)"
+bash scripts/fuzz.sh 0
