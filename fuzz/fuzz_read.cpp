@@ -16,30 +16,61 @@ bool Holds(const std::vector<T>& array, int32_t count, int32_t index) {
 }
 
 bool StoreIsWhole(const TJGdata& d) {
-  const int32_t counts = d.EntLineN + d.EntCircN + d.EntArcN + d.EntTextN + d.EntPntN +
-                         d.EntMarkN + d.EntDimN + d.EntBlkN + d.EntSld2N + d.EntSld3N +
-                         d.EntSld4N + d.EntSldCN + d.EntSldEN + d.EntSldON + d.EntSldGN;
+  const int32_t counts = d.EntLineN + d.EntCircN + d.EntArcN + d.EntTextN + d.EntPntN + d.EntMarkN +
+                         d.EntDimN + d.EntBlkN + d.EntSld2N + d.EntSld3N + d.EntSld4N + d.EntSldCN +
+                         d.EntSldEN + d.EntSldON + d.EntSldGN;
   if (counts != d.EntN || static_cast<std::size_t>(d.EntN) > d.EntNo.size()) return false;
   for (int32_t i = 0; i < d.EntN; ++i) {
     const TJwwEntNo& entry = d.EntNo[static_cast<std::size_t>(i)];
     bool ok = false;
     switch (entry.yn) {
-      case jkLine: ok = Holds(d.EntLine, d.EntLineN, entry.no); break;
-      case jkCirc: ok = Holds(d.EntCirc, d.EntCircN, entry.no); break;
-      case jkArc: ok = Holds(d.EntArc, d.EntArcN, entry.no); break;
-      case jkText: ok = Holds(d.EntText, d.EntTextN, entry.no); break;
-      case jkPnt: ok = Holds(d.EntPnt, d.EntPntN, entry.no); break;
-      case jkMark: ok = Holds(d.EntMark, d.EntMarkN, entry.no); break;
-      case jkDim: ok = Holds(d.EntDim, d.EntDimN, entry.no); break;
-      case jkBlk: ok = Holds(d.EntBlk, d.EntBlkN, entry.no); break;
-      case jkSld2: ok = Holds(d.EntSld2, d.EntSld2N, entry.no); break;
-      case jkSld3: ok = Holds(d.EntSld3, d.EntSld3N, entry.no); break;
-      case jkSld4: ok = Holds(d.EntSld4, d.EntSld4N, entry.no); break;
-      case jkSldC: ok = Holds(d.EntSldC, d.EntSldCN, entry.no); break;
-      case jkSldE: ok = Holds(d.EntSldE, d.EntSldEN, entry.no); break;
-      case jkSldO: ok = Holds(d.EntSldO, d.EntSldON, entry.no); break;
-      case jkSldG: ok = Holds(d.EntSldG, d.EntSldGN, entry.no); break;
-      default: break;
+      case jkLine:
+        ok = Holds(d.EntLine, d.EntLineN, entry.no);
+        break;
+      case jkCirc:
+        ok = Holds(d.EntCirc, d.EntCircN, entry.no);
+        break;
+      case jkArc:
+        ok = Holds(d.EntArc, d.EntArcN, entry.no);
+        break;
+      case jkText:
+        ok = Holds(d.EntText, d.EntTextN, entry.no);
+        break;
+      case jkPnt:
+        ok = Holds(d.EntPnt, d.EntPntN, entry.no);
+        break;
+      case jkMark:
+        ok = Holds(d.EntMark, d.EntMarkN, entry.no);
+        break;
+      case jkDim:
+        ok = Holds(d.EntDim, d.EntDimN, entry.no);
+        break;
+      case jkBlk:
+        ok = Holds(d.EntBlk, d.EntBlkN, entry.no);
+        break;
+      case jkSld2:
+        ok = Holds(d.EntSld2, d.EntSld2N, entry.no);
+        break;
+      case jkSld3:
+        ok = Holds(d.EntSld3, d.EntSld3N, entry.no);
+        break;
+      case jkSld4:
+        ok = Holds(d.EntSld4, d.EntSld4N, entry.no);
+        break;
+      case jkSldC:
+        ok = Holds(d.EntSldC, d.EntSldCN, entry.no);
+        break;
+      case jkSldE:
+        ok = Holds(d.EntSldE, d.EntSldEN, entry.no);
+        break;
+      case jkSldO:
+        ok = Holds(d.EntSldO, d.EntSldON, entry.no);
+        break;
+      case jkSldG:
+        ok = Holds(d.EntSldG, d.EntSldGN, entry.no);
+        break;
+      default:
+        break;
     }
     if (!ok) return false;
   }

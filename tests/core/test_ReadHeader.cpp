@@ -2,10 +2,12 @@
 // header lines, names, running attributes, curve and dimension brackets, indicated points).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "MyFunc.h"
 #include "TJGdataInspector.h"
 #include "jww/JwwGaibu.h"
 #include "jww/TempLineTokenizer.h"
@@ -142,6 +144,49 @@ TEST_F(ReadHeader, FileAndHeaderRows) {
   EXPECT_EQ(d.ZumenFile, u"");
   Read({u"xfile=a"});
   EXPECT_EQ(d.ZumenFile, u"=a");
+}
+
+// Every number of a line reads exactly as TextToReal reads its token.
+TEST_F(ReadHeader, NumbersReadAsTextToRealReadsThem) {
+  const std::u16string_view tokens[] = {
+      u"1",
+      u"-0",
+      u"0",
+      u"+1",
+      u"  7",
+      u"1e5",
+      u"-2.5E-3",
+      u"1e+5",
+      u"1e400",
+      u"1e-400",
+      u"inf",
+      u"-inf",
+      u"nan",
+      u".5",
+      u"5.",
+      u"-.5",
+      u"-",
+      u".",
+      u"1e",
+      u"1.2.3",
+      u"0x10",
+      u"$10",
+      u"1,5",
+      u"１",
+      u"00012.5000",
+      u"16439.6598326824",
+      u"-3099.2",
+      u"123456789012345678901234567890123",
+      u"0.30000000000000004",
+      u"9007199254740993",
+      u"1 ",
+  };
+  for (std::u16string_view token : tokens) {
+    Read({u"hk \"" + std::u16string(token)});
+    const double expected = TextToReal(token);
+    EXPECT_EQ(d.Jikukaku, expected) << Narrow(token);
+    EXPECT_EQ(std::signbit(d.Jikukaku), std::signbit(expected)) << Narrow(token);
+  }
 }
 
 TEST_F(ReadHeader, LayerGroupScalesAndTextTypes) {

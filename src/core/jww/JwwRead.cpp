@@ -46,7 +46,7 @@ double TokenReal(u16string_view token) {
   const std::size_t size = token.size();
   if (size == 0 || size > kShort) return TextToReal(token);
   const std::size_t digitAt = token[0] == u'-' ? 1 : 0;
-  if (digitAt == size || !(IsDigitOrPoint(token[digitAt]))) return TextToReal(token);
+  if (digitAt == size || !IsDigitOrPoint(token[digitAt])) return TextToReal(token);
   char narrow[kShort];
   char16_t seen = 0;
   for (std::size_t i = 0; i < size; ++i) {
