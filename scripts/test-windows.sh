@@ -40,7 +40,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j "$jobs"
 cmake --build "$build" --target package-zip >/dev/null
 
-echo "== Wine prefix"
+echo "== Wine prefix (at $((SECONDS - started)) s)"
 if [[ ! -f $build/wineprefix/system.reg ]]; then
   booting=$SECONDS
   run_wine wineboot -i >/dev/null 2>&1
@@ -61,10 +61,10 @@ wineserver -p >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 run_wine cmd /c exit >/dev/null 2>&1
 
-echo "== test (Windows, under Wine)"
+echo "== test (Windows, under Wine) (at $((SECONDS - started)) s)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-echo "== w418-apply.exe against the Linux w418-apply"
+echo "== w418-apply.exe against the Linux w418-apply (at $((SECONDS - started)) s)"
 linux_build=${W418_LINUX_BUILD:-$root/build}  # the release build of scripts/test.sh
 [[ -f $linux_build/CMakeCache.txt ]] ||
   cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
