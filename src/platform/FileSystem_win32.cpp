@@ -89,9 +89,16 @@ bool ReplaceExisting(const std::wstring& target, const std::wstring& temporary) 
     DeleteFileW(backup.c_str());
     return true;
   }
-  if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-    // The old target sits under the backup name: bring it back.
-    MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  // Windows leaves the old target under the backup name when it reports it could not move
+  // the replacement; with other emulations trust only what is on the disk.
+  const DWORD error = GetLastError();
+  const bool targetGone = GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES;
+  if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 ||
+      (targetGone && error != ERROR_FILE_NOT_FOUND)) {
+    if (!MoveFileExW(backup.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return false;  // the old file cannot go back: keep it under the backup name, not lose it
+    }
   }
   DeleteFileW(backup.c_str());
   return false;
