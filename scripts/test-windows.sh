@@ -39,8 +39,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DW418_BUILD_GUI=OFF -DW418_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 cmake --build "$build" --target package-zip >/dev/null
+zip_listing=$(cmake -E tar tf "$build/w418-windows.zip")
 for packed in w418-apply.exe w418.bat w418-apply.bat README.md; do
-  if ! cmake -E tar tf "$build/w418-windows.zip" | grep -qx "$packed"; then
+  if ! grep -qx "$packed" <<<"$zip_listing"; then
     echo "test-windows: $packed is missing from w418-windows.zip" >&2
     exit 1
   fi
