@@ -11,6 +11,22 @@
 #include <sys/resource.h>
 #endif
 
+namespace {
+
+// CPU time of the process so far; on a busy machine it says more than the wall clock.
+double CpuSeconds() {
+#ifndef _WIN32
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+#else
+  return 0.0;
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: w418-bench-read FILE\n");
@@ -24,10 +40,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const auto start = std::chrono::steady_clock::now();
   TJGdata store;
+  const double cpuStart = CpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
   const bool read = store.OpenTempFile(path.u16string());
   const auto stop = std::chrono::steady_clock::now();
+  const double cpu = CpuSeconds() - cpuStart;
   if (!read) {
     std::fprintf(stderr, "w418-bench-read: %s was not read\n", argv[1]);
     return 1;
@@ -37,8 +55,8 @@ int main(int argc, char** argv) {
   const double megabytes = static_cast<double>(bytes) / 1e6;
   std::printf("file        %.1f MB\n", megabytes);
   std::printf("elements    %d\n", store.EntN);
-  std::printf("time        %.3f s\n", seconds);
-  std::printf("throughput  %.1f MB/s, %.2f M elements/s\n", megabytes / seconds,
+  std::printf("time        %.3f s wall, %.3f s CPU (user + system)\n", seconds, cpu);
+  std::printf("throughput  %.1f MB/s, %.2f M elements/s (by wall time)\n", megabytes / seconds,
               store.EntN / seconds / 1e6);
 #ifndef _WIN32
   rusage usage{};

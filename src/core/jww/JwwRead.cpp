@@ -164,16 +164,12 @@ void ForEachByteLine(std::string_view bytes, platform::TextEncoding encoding, On
   }
 }
 
-// At most how many elements the bytes can hold, plus a chunk: every line makes at most one
-// element, and an element line takes at least eight bytes ("0 0 1 1" and its line end), sixteen
-// in UTF-16.
-std::size_t ElementBound(std::string_view bytes, platform::TextEncoding encoding) {
+// About how many elements the bytes hold: a line record of a drawing takes a few dozen bytes.
+// Only a hint for reserving; a file of shorter records just grows its arrays the usual way.
+std::size_t ElementHint(std::string_view bytes, platform::TextEncoding encoding) {
   const bool wide =
       encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE;
-  std::size_t lineEnds = 0;
-  for (const char byte : bytes)
-    lineEnds += static_cast<std::size_t>((byte == '\n') | (byte == '\r'));
-  return std::min(lineEnds, bytes.size() / (wide ? 16 : 8)) + 1 + 1000;
+  return bytes.size() / (wide ? 48 : 24) + 1000;
 }
 
 }  // namespace
@@ -189,12 +185,11 @@ bool TJGdata::OpenTempFile(std::u16string_view fn) {
 bool TJGdata::ReadTempBytes(std::string_view bytes) {
   const TTextFileInfo info = DetectTextEncoding(bytes);
   MojiCode = info.encoding == platform::TextEncoding::Utf8;
-  // Reserving the reading order and the line array (lines are most of a drawing) for every
-  // element the file can hold spares them the copies of growing; their pages are touched only as
-  // elements arrive.
-  const std::size_t bound = ElementBound(bytes, info.encoding);
-  EntNo.reserve(EntNo.size() + bound);
-  EntLine.reserve(EntLine.size() + bound);
+  // Reserving the reading order and the line array (lines are most of a drawing) up front spares
+  // them the copies of growing; their pages are touched only as elements arrive.
+  const std::size_t hint = ElementHint(bytes, info.encoding);
+  EntNo.reserve(EntNo.size() + hint);
+  EntLine.reserve(EntLine.size() + hint);
   if (info.encoding == platform::TextEncoding::Ansi ||
       info.encoding == platform::TextEncoding::Utf8) {
     ForEachByteLine(
