@@ -313,3 +313,19 @@ TEST_F(ApplyCommand, MalformedExchangeFileDoesNotStopTheCommand) {
     EXPECT_EQ(ReadBytes(temp).substr(0, 2), "hd");
   }
 }
+
+// The file a real host wrote, converted by the command with a table that moves colour 2 to
+// layer group 3, layer 4: every byte of what the host reads back.
+TEST_F(ApplyCommand, ConvertsTheRealHostCapture) {
+  fs::copy_file(fs::path(W418_TEST_DATA) / "host" / "line-10000-cp932.txt", temp,
+                fs::copy_options::overwrite_existing);
+  TSettings hostSettings;
+  hostSettings.LayTbl[1].lgrp[2] = 3;
+  hostSettings.LayTbl[1].lay[2] = 4;
+  ASSERT_TRUE(SaveSettingsFile(U16(settingsFile), hostSettings));
+
+  const ChildResult r =
+      RunApply({"--settings", settingsFile.string(), "--table", "1", temp.string()});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(ReadBytes(temp), "hd\r\nlg3\r\nly4\r\nlc2\r\nlt1\r\n-5000 0 5000 0\r\nlg0\r\nly0\r\n");
+}

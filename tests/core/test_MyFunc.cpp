@@ -360,13 +360,20 @@ TEST(MyFuncQueries, FileThereAndTryDeleteFile) {
   EXPECT_FALSE(FileThere(fileName + std::u16string(1, u'\0') + u"x"));
   EXPECT_FALSE(TryDeleteFile(fileName + std::u16string(1, u'\0') + u"x"));
 
+  // Links count when they lead to a file (where the system lets us make one).
   const fs::path link = folder / "link";
-  fs::create_symlink(file, link);
-  EXPECT_TRUE(FileThere(link.u16string()));  // links count when they lead to a file
+  std::error_code linkError;
+  fs::create_symlink(file, link, linkError);
+  const bool haveLink = !linkError && fs::is_symlink(fs::symlink_status(link));
+  if (haveLink) {
+    EXPECT_TRUE(FileThere(link.u16string()));
+  }
 
   EXPECT_TRUE(TryDeleteFile(fileName));
   EXPECT_FALSE(FileThere(fileName));
-  EXPECT_FALSE(FileThere(link.u16string()));  // dangling now
+  if (haveLink) {
+    EXPECT_FALSE(FileThere(link.u16string()));  // dangling now
+  }
   EXPECT_FALSE(TryDeleteFile(fileName));
   fs::remove_all(folder);
 }

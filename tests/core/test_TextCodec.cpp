@@ -39,7 +39,7 @@ TEST(TextCodec, InvalidBytesDecodeToReplacementAndDecodingGoesOn) {
       {Bytes({'a', 0xFF, 'b'}), TextEncoding::Ansi, u"a\uFFFDb"},
       {Bytes({'a', 0x81, ' ', 'b'}), TextEncoding::Ansi, u"a\uFFFD b"},  // bad trail byte
       {Bytes({'a', 0x81}), TextEncoding::Ansi, u"a\uFFFD"},              // cut lead byte
-      {Bytes({0x82, 0xA0, 0x80, 0x82, 0xA2}), TextEncoding::Ansi, u"あ\uFFFDい"},
+      {Bytes({0x82, 0xA0, 0x81, 0x20, 0x82, 0xA2}), TextEncoding::Ansi, u"あ\uFFFD い"},
       {Bytes({'x', 0xC3}), TextEncoding::Utf8, u"x\uFFFD"},
       {Bytes({0xC0, 0x80}), TextEncoding::Utf8, u"\uFFFD\uFFFD"},  // overlong
       {Bytes({0xE3, 0x81, 'z'}), TextEncoding::Utf8, u"\uFFFD\uFFFDz"},

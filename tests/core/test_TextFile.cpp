@@ -193,12 +193,16 @@ TEST_F(TextFileTest, SavesCrLfAfterEveryLineAndTheMarkOnlyWhenAsked) {
 TEST_F(TextFileTest, SaveReplacesAtomicallyAndLeavesNoTemporaryFile) {
   const fs::path file = folder_ / "JWC_TEMP.TXT";
   WriteBytes(file, "hq\r\n");
+#ifndef _WIN32  // Windows keeps no POSIX permission bits
   ::chmod(file.c_str(), 0640);
+#endif
   ASSERT_TRUE(SaveTextLines(file.u16string(), {u"hd", u"lc 2"}, 2, TextEncoding::Ansi, false));
   EXPECT_EQ(ReadBytes(file), "hd\r\nlc 2\r\n");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+#ifndef _WIN32
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 
   // A new file is created too.
   const fs::path fresh = folder_ / "日本語.dat";
