@@ -70,18 +70,48 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
 // Writes `value` (finite, not zero) in the general format with at most 15 significant digits
 // into `buf` and returns the end. `buf` must hold 32 characters.
 char* FormatReal(char* buf, double value) {
+  // Drawings are made of whole numbers and short decimals in the plain range: there the integer
+  // form, or the shortest fixed form when it has at most 15 significant digits, already is the
+  // 15-digit rounding, and the writer formats millions of them.
+  const double magnitude = std::fabs(value);
+  bool longDigits = false;  // the shortest form is known to need more than 15 digits
+  if (magnitude < 1e15) {
+    if (std::trunc(value) == value) {
+      return std::to_chars(buf, buf + 32, static_cast<int64_t>(value)).ptr;
+    }
+    if (magnitude >= 1e-4) {
+      const auto fixed = std::to_chars(buf, buf + 32, value, std::chars_format::fixed);
+      if (fixed.ec == std::errc()) {
+        int significant = 0;
+        for (const char* p = buf; p != fixed.ptr; ++p) {
+          if (*p >= '1' && *p <= '9') {
+            ++significant;
+          } else if (*p == '0' && significant > 0) {
+            ++significant;
+          }
+        }
+        if (significant <= 15) return fixed.ptr;
+        longDigits = true;
+      }
+    }
+  }
+
   // Scientific digits: for a normal double the shortest round-trip form is the 15-digit
   // rounding whenever it has at most 15 significant digits (half an ulp is far below half a step
   // of the 15-digit grid); longer forms and subnormals, whose ulp is coarse, need the explicit
   // rounding.
   std::array<char, 40> sci;
-  auto res =
-      std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific);
-  const char* expMark = std::find(sci.data(), res.ptr, 'e');
-  std::size_t mantissaDigits = static_cast<std::size_t>(expMark - sci.data());
-  if (sci[0] == '-') --mantissaDigits;
-  if (mantissaDigits > 1) --mantissaDigits;  // the decimal point
-  if (mantissaDigits > 15 || std::fabs(value) < std::numeric_limits<double>::min()) {
+  std::to_chars_result res{sci.data(), std::errc()};
+  const char* expMark = sci.data();
+  if (!longDigits) {
+    res = std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific);
+    expMark = std::find(sci.data(), res.ptr, 'e');
+    std::size_t mantissaDigits = static_cast<std::size_t>(expMark - sci.data());
+    if (sci[0] == '-') --mantissaDigits;
+    if (mantissaDigits > 1) --mantissaDigits;  // the decimal point
+    longDigits = mantissaDigits > 15 || magnitude < std::numeric_limits<double>::min();
+  }
+  if (longDigits) {
     res = std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific,
                         14);
     expMark = std::find(sci.data(), res.ptr, 'e');
