@@ -308,7 +308,8 @@ void TForm1::FormShow() {
   LabelM->clear();
   OKflag = false;
   JG = std::make_unique<TJGdata>();
-  JG->OpenTempFile(programFolder_ + u"JWC_TEMP.TXT");
+  const std::u16string tempFile = programFolder_ + u"JWC_TEMP.TXT";
+  tempUnreadable_ = !JG->OpenTempFile(tempFile) && FileThere(tempFile);
   JG->S_Init();
 
   StringGrid1->SetCells(1, 0, QStringLiteral(u"レイヤグループ"));
@@ -376,6 +377,9 @@ void TForm1::SaveDatFile() {
 }
 
 void TForm1::RunGaibuProc() {
+  // The host's selection is in a file we could not read: "hd" would make the host erase it.
+  // Left as the host wrote it (first line "hq"), the file tells the host nothing was done.
+  if (tempUnreadable_) return;
   const TConversionSwitches switches{CheckBox1->isChecked(), CheckBox2->isChecked(),
                                      CheckBox3->isChecked(), CheckBox4->isChecked(),
                                      CheckBox5->isChecked()};

@@ -104,5 +104,6 @@ class TForm1 : public QWidget {
 
   std::u16string programFile_;
   std::u16string programFolder_;  // with its trailing separator, taken when shown
+  bool tempUnreadable_ = false;   // JWC_TEMP.TXT exists but could not be read
   bool shown_ = false;
 };

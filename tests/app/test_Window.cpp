@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <filesystem>
 
 #include "EscapeKeyProbe.h"
 #include "MyFunc.h"
@@ -603,6 +604,21 @@ class WindowTest : public QObject {
     // An empty store still answers the host: "hd" and nothing to draw.
     const QByteArray written = ReadBytes(TempFile());
     QVERIFY(written.startsWith("hd\r\n"));
+    QVERIFY(QFile::exists(DatFile()));
+  }
+
+  void okLeavesAnUnreadableExchangeFileAlone() {
+    // A file that exists but fails to read: /proc/self/mem reads fail at offset 0.
+    const std::filesystem::path temp = TempFile().toStdU16String();
+    std::error_code error;
+    std::filesystem::create_symlink("/proc/self/mem", temp, error);
+    if (error) QSKIP("no symbolic links here");
+    TForm1& form = Open();
+    QCOMPARE(form.JG->EntN, 0);
+    form.Button1->click();
+    // The selection stays with the host: no "hd" that would erase it.
+    QVERIFY(std::filesystem::is_symlink(temp));
+    QCOMPARE(std::filesystem::read_symlink(temp), std::filesystem::path("/proc/self/mem"));
     QVERIFY(QFile::exists(DatFile()));
   }
 
