@@ -97,21 +97,24 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
     ::close(fd);
     return false;
   }
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[65536];
+  // Read straight into the buffer, sized by the file plus room to notice that it grew; a file
+  // that changes size while we read is read to its end all the same.
+  std::size_t size = 0;
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 4096);
   bool ok = true;
   while (true) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
     if (got < 0) {
       if (errno == EINTR) continue;
       ok = false;
       break;
     }
     if (got == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(got));
+    size += static_cast<std::size_t>(got);
   }
   ::close(fd);
-  if (!ok) bytes.clear();
+  bytes.resize(ok ? size : 0);
   return ok;
 }
 
