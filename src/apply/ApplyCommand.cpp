@@ -1,11 +1,9 @@
 #include "ApplyCommand.h"
 
 #include <charconv>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -146,27 +144,6 @@ TConversionSwitches EffectiveSwitches(const TApplyOptions& options,
   return s;
 }
 
-// A file beside `target` that nobody else uses.
-std::u16string ScratchPathBeside(std::u16string_view target) {
-  std::random_device random;
-  std::u16string path(target);
-  path += u".w418-apply-";
-  path += IntText(static_cast<int32_t>(random() & 0x7fffffff));
-  path += u".tmp";
-  return path;
-}
-
-bool ReplaceFile(std::u16string_view from, std::u16string_view to) {
-  try {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(std::u16string(from)),
-                            std::filesystem::path(std::u16string(to)), ec);
-    return !ec;
-  } catch (const std::exception&) {  // a name the system cannot spell
-    return false;
-  }
-}
-
 // Once everything is written back into the output buffer, the elements are no longer needed;
 // giving their memory back before the buffer is encoded keeps the peak low on big selections.
 void ReleaseElements(TJGdata& store) {
@@ -190,14 +167,6 @@ void ReleaseElements(TJGdata& store) {
   release(store.EntSldE, store.EntSldEN);
   release(store.EntSldO, store.EntSldON);
   release(store.EntSldG, store.EntSldGN);
-}
-
-// The process ends right after the save. Millions of output lines are freed far faster by the
-// system at exit than one by one; the pointer keeps the store reachable until then.
-void LeaveToTheSystem(std::unique_ptr<TJGdata> store) {
-  static TJGdata* finished = nullptr;
-  delete finished;
-  finished = store.release();
 }
 
 TApplyOutcome Failure(std::u16string message) {
@@ -228,18 +197,15 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   // Nobody sits at the keyboard of a batch run: Esc must not cut the write-back short.
   SetEscapeProbe({});
 
-  // The store deletes its target when a save fails; saving to a scratch file first and renaming
-  // it over OUT keeps TEMP whole on every failure, a full disk included.
-  const std::u16string scratch = ScratchPathBeside(outFile);
-  const bool saved = RunConversion(*store, settings.LayTbl[tableNo], switches, scratch,
-                                   [&store](TConversionStage stage) {
-                                     if (stage == TConversionStage::Saving) ReleaseElements(*store);
-                                   });
-  LeaveToTheSystem(std::move(store));
-  if (!saved || !ReplaceFile(scratch, outFile)) {
-    platform::DeleteFileQuietly(scratch);
+  // The steps of RunConversion, with one difference: its SaveTempFile deletes the target when the
+  // save fails, and here the target is usually TEMP itself, which must stay whole on every
+  // failure, a full disk included. WriteTempFile writes the same bytes and keeps the old file.
+  ConvertLayersByColour(*store, settings.LayTbl[tableNo], switches);
+  store->SendMem(u"hd");
+  store->S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  ReleaseElements(*store);
+  if (!store->WriteTempFile(outFile))
     return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
-  }
   return {};
 }
 

@@ -278,6 +278,19 @@ TEST_F(Saving, EveryLineOnceInOrderWithCrLfAndTheBufferStays) {
   EXPECT_EQ(d.t_Mem[0], u"hd");
 }
 
+// Flag lines of a dropped element are taken back by lowering the count; the line written next
+// replaces them, in whatever encoding either needs.
+TEST_F(Saving, LinesTakenBackAndWrittenAgainAreSavedOnce) {
+  d.SendMem(u"hd");
+  d.SendMem(u"z1");
+  d.SendMem(u"ch 0 0 1 0 \"あ");
+  d.t_MemN = 1;
+  d.SendMem(u"h#い");
+  d.SendMem(u"lg0");
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(FileBytes(target), "hd\r\nh#\x82\xA2\r\nlg0\r\n");
+}
+
 TEST_F(Saving, ReplacesALongerExistingFileCompletely) {
   { std::ofstream(target, std::ios::binary) << std::string(10000, 'x'); }
   d.SendMem(u"hd");
@@ -338,6 +351,32 @@ TEST_F(Saving, FailedWriteRemovesTheTemporaryFileAndTheOldTarget) {
   EXPECT_FALSE(written);
   EXPECT_TRUE(folder.Entries().empty());
   EXPECT_EQ(d.t_MemN, 2000);
+}
+
+// The command's save: the same bytes, but a failed write keeps the old file as it was.
+TEST_F(Saving, WriteTempFileKeepsTheOldTargetWhenTheWriteFails) {
+  { std::ofstream(target, std::ios::binary) << "hd\r\n0 0 1 1\r\n"; }
+  for (int i = 0; i < 2000; ++i)
+    d.SendMem(u"0 0 100 100");
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = d.WriteTempFile(target.u16string());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(FileBytes(target), "hd\r\n0 0 1 1\r\n");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+
+  ASSERT_TRUE(d.WriteTempFile(target.u16string()));
+  const std::filesystem::path other = folder / "other.txt";
+  ASSERT_TRUE(d.SaveTempFile(other.u16string()));
+  EXPECT_EQ(FileBytes(target), FileBytes(other));
 }
 #endif
 

@@ -7,10 +7,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "MyFunc.h"
 #include "jww/JwwGaibu.h"
@@ -36,85 +35,59 @@ void AppendHexText(std::u16string& out, int32_t value) {
   }
 }
 
-std::u16string KeywordWithInt(std::u16string_view keyword, int32_t value) {
-  std::u16string line;
-  line.reserve(keyword.size() + 11);
-  line.append(keyword);
+// Both build the line in the store's scratch text and return it for SendMem.
+std::u16string_view KeywordWithInt(std::u16string& line, std::u16string_view keyword,
+                                   int32_t value) {
+  line.assign(keyword);
   AppendIntText(line, value);
   return line;
 }
 
-std::u16string KeywordWithHex(std::u16string_view keyword, int32_t value) {
-  std::u16string line;
-  line.reserve(keyword.size() + 8);
-  line.append(keyword);
+std::u16string_view KeywordWithHex(std::u16string& line, std::u16string_view keyword,
+                                   int32_t value) {
+  line.assign(keyword);
   AppendHexText(line, value);
   return line;
 }
 
-// The bytes of the saved file. Sized for the ASCII case up front and written without
-// zero-filling first; grows only when a line of texts needs more bytes than code units.
-class TFileBytes {
- public:
-  explicit TFileBytes(std::size_t capacity)
-      : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
-
-  char* Reserve(std::size_t more) {
-    if (capacity_ - size_ < more) {
-      const std::size_t capacity = std::max(capacity_ * 2, size_ + more);
-      auto data = std::make_unique_for_overwrite<char[]>(capacity);
-      std::memcpy(data.get(), data_.get(), size_);
-      data_ = std::move(data);
-      capacity_ = capacity;
-    }
-    return data_.get() + size_;
-  }
-  void Commit(std::size_t count) { size_ += count; }
-  void Append(std::string_view bytes) {
-    std::memcpy(Reserve(bytes.size()), bytes.data(), bytes.size());
-    Commit(bytes.size());
-  }
-  std::string_view View() const { return {data_.get(), size_}; }
-
- private:
-  std::unique_ptr<char[]> data_;
-  std::size_t capacity_ = 0;
-  std::size_t size_ = 0;
-};
-
-// Encodes the lines, each followed by CR LF. ASCII lines (the coordinates and attribute lines
-// that make up nearly all of a big file) are narrowed while they are copied; a line that turns
-// out to hold other characters is encoded again through the codec.
-TFileBytes EncodeLines(const std::u16string* lines, std::size_t count, bool utf8) {
-  std::size_t size = utf8 ? 3 : 0;
-  for (std::size_t i = 0; i < count; ++i)
-    size += lines[i].size() + 2;
-  TFileBytes bytes(size);
-  if (utf8) bytes.Append("\xEF\xBB\xBF");
+// The bytes of the saved file: each line followed by CR LF, UTF-8 with its mark or the ANSI code
+// page. ASCII lines (the coordinates and attribute lines that make up nearly all of a big file)
+// are copied as they are packed; only the others go through the codec, and they are encoded
+// first so that the file's exact size is known before anything is copied.
+std::string EncodeLines(const TMemLines& lines, std::size_t count, bool utf8) {
   const auto encoding = utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
-  std::string encoded;
+  std::string others;  // the encoded non-ASCII lines, one after the other
+  std::vector<std::size_t> otherEnds;
+  std::u16string wide;
+  std::size_t size = utf8 ? 3 : 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::u16string& line = lines[i];
-    // Locals, so that writing through `out` (a char pointer may alias anything) does not force
-    // the loop to reload the line's data and length on every character.
-    const char16_t* const src = line.data();
-    const std::size_t n = line.size();
-    char* const out = bytes.Reserve(n + 2);
-    char16_t seen = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      seen |= src[k];
-      out[k] = static_cast<char>(src[k]);
+    const TMemLines::TPacked line = lines.packed(i);
+    size += 2;
+    if (!line.wide) {
+      size += line.bytes.size();
+      continue;
     }
-    if (seen < 0x80) {
-      out[n] = '\r';
-      out[n + 1] = '\n';
-      bytes.Commit(n + 2);
+    wide.resize(line.bytes.size() / sizeof(char16_t));
+    std::memcpy(wide.data(), line.bytes.data(), wide.size() * sizeof(char16_t));
+    platform::EncodeTextAppend(wide, encoding, others);
+    otherEnds.push_back(others.size());
+  }
+  size += others.size();
+
+  std::string bytes;
+  bytes.reserve(size);
+  if (utf8) bytes.append("\xEF\xBB\xBF");
+  std::size_t other = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TMemLines::TPacked line = lines.packed(i);
+    if (!line.wide) {
+      bytes.append(line.bytes);
     } else {
-      encoded.clear();
-      platform::EncodeTextAppend(line, encoding, encoded);
-      encoded.append("\r\n");
-      bytes.Append(encoded);
+      const std::size_t start = other == 0 ? 0 : otherEnds[other - 1];
+      bytes.append(others, start, otherEnds[other] - start);
+      ++other;
     }
+    bytes.append("\r\n");
   }
   return bytes;
 }
@@ -140,55 +113,47 @@ void TJGdata::S_Init() {
   w_SlCol = 0;
 }
 
-void TJGdata::SendMem(std::u16string s) {
+void TJGdata::SendMem(std::u16string_view s) {
   ++t_MemN;
   // Chunks of 1000 lines; the size test also covers a buffer someone shrank behind our back.
   if (t_MemN % kMemChunk == 1 || t_Mem.size() < static_cast<std::size_t>(t_MemN)) {
     t_Mem.resize(static_cast<std::size_t>(t_MemN) + kMemChunk - 1);
   }
-  t_Mem[static_cast<std::size_t>(t_MemN) - 1] = std::move(s);
+  t_Mem.store(static_cast<std::size_t>(t_MemN) - 1, s);
 }
-
-namespace {
 
 // A partial file would make the host erase the selection and redraw only part of it, so the text
-// goes to a temporary file first and replaces the target in one step. When that fails, the old
-// file (the host's own input, or an earlier result) must not be taken for this run's result.
-bool Save(std::u16string_view fn, std::string_view bytes) {
-  if (platform::WriteFileAtomically(fn, bytes)) return true;
-  if (FileThere(fn)) TryDeleteFile(fn);
-  return false;
-}
-
-}  // namespace
-
-bool TJGdata::SaveTempFile(std::u16string_view fn) {
+// goes to a temporary file first and replaces the target in one step.
+bool TJGdata::WriteTempFile(std::u16string_view fn) const {
   const std::size_t count =
       t_MemN <= 0 ? 0 : std::min(static_cast<std::size_t>(t_MemN), t_Mem.size());
   if (count == 0) {
     // The host takes a file that still begins with "hq" as "nothing happened".
-    const std::u16string hq = u"hq";
-    return Save(fn, EncodeLines(&hq, 1, MojiCode).View());
+    return platform::WriteFileAtomically(fn, MojiCode ? "\xEF\xBB\xBFhq\r\n" : "hq\r\n");
   }
-  return Save(fn, EncodeLines(t_Mem.data(), count, MojiCode).View());
+  return platform::WriteFileAtomically(fn, EncodeLines(t_Mem, count, MojiCode));
+}
+
+// When the save fails, the old file (the host's own input, or an earlier result) must not be
+// taken for this run's result.
+bool TJGdata::SaveTempFile(std::u16string_view fn) {
+  if (WriteTempFile(fn)) return true;
+  if (FileThere(fn)) TryDeleteFile(fn);
+  return false;
 }
 
 void TJGdata::S_Comment(std::u16string_view s) {
-  std::u16string line;
-  line.reserve(2 + s.size());
-  line.append(u"h#").append(s);
-  SendMem(std::move(line));
+  t_MemLine.assign(u"h#").append(s);
+  SendMem(t_MemLine);
 }
 
 void TJGdata::S_Area() {
-  std::u16string line;
-  line.reserve(48);
-  line.append(u"hn");
+  t_MemLine.assign(u"hn");
   for (const double v : {AreaX1, AreaY1, AreaX2, AreaY2}) {
-    line.push_back(u' ');
-    AppendRealText(line, v);
+    t_MemLine.push_back(u' ');
+    AppendRealText(t_MemLine, v);
   }
-  SendMem(std::move(line));
+  SendMem(t_MemLine);
 }
 
 int32_t TJGdata::ColCode(int32_t col) const {
@@ -206,7 +171,7 @@ int32_t TJGdata::LtpCode(int32_t ltp) const {
 
 void TJGdata::S_LGrp(int32_t lgrp) {
   if (!w_FlgLGrp && lgrp == w_LGrp) return;
-  SendMem(KeywordWithHex(u"lg", lgrp));
+  SendMem(KeywordWithHex(t_MemLine, u"lg", lgrp));
   w_LGrp = lgrp;
   w_FlgLGrp = false;
   // A group line is always followed by a layer line.
@@ -215,7 +180,7 @@ void TJGdata::S_LGrp(int32_t lgrp) {
 
 void TJGdata::S_Lay(int32_t lay) {
   if (!w_FlgLay && lay == w_Lay) return;
-  SendMem(KeywordWithHex(u"ly", lay));
+  SendMem(KeywordWithHex(t_MemLine, u"ly", lay));
   w_Lay = lay;
   w_FlgLay = false;
 }
@@ -223,7 +188,7 @@ void TJGdata::S_Lay(int32_t lay) {
 void TJGdata::S_Col(int32_t col, int32_t mode) {
   if (mode == 1) col = ColCode(col);
   if (!w_FlgCol && col == w_Col) return;
-  SendMem(KeywordWithInt(u"lc", col));
+  SendMem(KeywordWithInt(t_MemLine, u"lc", col));
   w_Col = col;
   w_FlgCol = false;
   w_FlgSCol = false;
@@ -232,7 +197,7 @@ void TJGdata::S_Col(int32_t col, int32_t mode) {
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
   if (mode == 1) ltp = LtpCode(ltp);
   if (!w_FlgLtp && ltp == w_Ltp) return;
-  SendMem(KeywordWithInt(u"lt", ltp));
+  SendMem(KeywordWithInt(t_MemLine, u"lt", ltp));
   w_Ltp = ltp;
   w_FlgLtp = false;
 }
@@ -242,7 +207,7 @@ void TJGdata::S_Wid(int32_t wid) {
   if (wid == -1) wid = CurWid;
   if (wid < 0 || wid > 30000) wid = 0;
   if (!w_FlgWid && wid == w_Wid) return;
-  SendMem(KeywordWithInt(u"lw", wid));
+  SendMem(KeywordWithInt(t_MemLine, u"lw", wid));
   w_Wid = wid;
   w_FlgWid = false;
 }
@@ -262,11 +227,10 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
       mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
   if (!w_FlgMjs && mjs == w_Mjs && !freeSizeChanged) return;
   if (mjs != 0) {
-    SendMem(KeywordWithInt(u"cn", mjs));
+    SendMem(KeywordWithInt(t_MemLine, u"cn", mjs));
   } else {
-    std::u16string line;
-    line.reserve(64);
-    line.append(u"cn0 ");
+    std::u16string& line = t_MemLine;
+    line.assign(u"cn0 ");
     AppendRealText(line, mw);
     line.push_back(u' ');
     AppendRealText(line, mh);
@@ -274,7 +238,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
     AppendRealText(line, md);
     line.push_back(u' ');
     AppendRealText(line, static_cast<double>(col));
-    SendMem(std::move(line));
+    SendMem(line);
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
@@ -287,7 +251,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 void TJGdata::S_Mbs(int32_t mbs) {
   if (mbs < 0 || mbs > 8) mbs = 0;
   if (!w_FlgMbs && mbs == w_Mbs) return;
-  SendMem(KeywordWithInt(u"cc", mbs));
+  SendMem(KeywordWithInt(t_MemLine, u"cc", mbs));
   w_Mbs = mbs;
   w_FlgMbs = false;
 }
@@ -296,10 +260,8 @@ void TJGdata::S_Font(std::u16string_view fnt) {
   if (fnt.empty() || fnt == u"<>") fnt = CurFont;
   if (!w_FlgFont && fnt == w_Font) return;
   // The quote makes the reader keep the blanks of the name.
-  std::u16string line;
-  line.reserve(4 + fnt.size());
-  line.append(u"cn\"$").append(fnt);
-  SendMem(std::move(line));
+  t_MemLine.assign(u"cn\"$").append(fnt);
+  SendMem(t_MemLine);
   w_Font.assign(fnt);
   w_FlgFont = false;
 }
@@ -307,7 +269,7 @@ void TJGdata::S_Font(std::u16string_view fnt) {
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
   if (mode == 1) col = ColCode(col);
   if (!w_FlgPCol && col == w_PtCol) return;
-  SendMem(KeywordWithInt(u"pn", col));
+  SendMem(KeywordWithInt(t_MemLine, u"pn", col));
   w_PtCol = col;
   w_FlgPCol = false;
 }
@@ -315,7 +277,7 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 void TJGdata::S_SCol(int32_t col) {
   if (col < 0 || col > 0xFFFFFF) col = 0;
   if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-  SendMem(KeywordWithInt(u"lc10 ", col));
+  SendMem(KeywordWithInt(t_MemLine, u"lc10 ", col));
   w_SlCol = col;
   w_FlgSCol = false;
   w_Col = 10;

@@ -33,12 +33,10 @@ bool AbsAboveEps(double v) {
   return std::fabs(static_cast<long double>(v)) > kEps;
 }
 
-// Lines are built in one scratch text and then copied into a text of exactly their size, so the
-// buffer holds no slack per line and no number goes through a temporary text.
-std::u16string& Scratch() {
-  thread_local std::u16string scratch;
-  scratch.clear();
-  return scratch;
+// The store's scratch text, emptied for the next line.
+std::u16string& Cleared(std::u16string& line) {
+  line.clear();
+  return line;
 }
 
 // Drawings repeat their numbers: grid coordinates, the shared end points of a chain of lines,
@@ -134,9 +132,9 @@ bool IsBlankText(std::u16string_view text) {
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   if (Coincide(x1, y1, x2, y2)) return;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   AppendSegment(line, x1, y1, x2, y2);
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_PLineStart() {
@@ -175,46 +173,46 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 }
 
 void TJGdata::S_Ten(double x, double y) {
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   line.append(u"pt");
   AppendFields(line, {x, y});
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
   if (cod < -7 || cod > 11) cod = -3;
   if (!AbsAboveEps(bai)) bai = 1.0;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   line.append(u"pt");
   AppendFields(line, {x, y, bai, ang});
   line.push_back(u' ');
   AppendIntText(line, cod);
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
   if (!AboveEps(r)) return;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   line.append(u"ci");
   AppendFields(line, {x, y, r});
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (!AboveEps(r) || !AbsAboveEps(h)) return;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   line.append(u"ci");
   AppendFields(line, {x, y, r, sa, ea, h, ka});
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      std::u16string_view m) {
   if (!AbsAboveEps(x2) && !AbsAboveEps(y2)) return;
   if (IsBlankText(m)) return;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   AppendTextLine(line, TextKeyword(no), x1, y1, x2, y2, m);
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -232,28 +230,28 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   }
 
   SendMem(u"msg");
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   AppendSegment(line, lx1, ly1, lx2, ly2);
-  SendMem(std::u16string(line));
+  SendMem(line);
   line.clear();
   AppendTextLine(line, u"cs", tx1, ty1, tx2, ty2, m);  // a dimension text is always "cs"
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (Coincide(x1, y1, x2, y2)) return;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   line.append(u"sl");
   AppendFields(line, {x1, y1, x2, y2});
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   line.append(u"sl");
   AppendFields(line, {x1, y1, x2, y2, x3, y3});
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -266,10 +264,10 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
   if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
   if (Coincide(x4, y4, x2, y2)) return;
   if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   line.append(u"sl");
   AppendFields(line, {x1, y1, x2, y2, x3, y3, x4, y4});
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 namespace {
@@ -296,38 +294,38 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
                        int32_t cod) {
   if (!CircularSolidShape(r, h)) return;
   if (cod != -1 && cod != 0 && cod != 5 && cod != 100) return;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   AppendCircularSolid(line, u"sc", x, y, r, h, ka, sa, da);
   line.push_back(u' ');
   AppendIntText(line, cod);
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
   if (!CircularSolidShape(r, h)) return;
   if (cod != 0 && cod != 100) return;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   AppendCircularSolid(line, u"se", x, y, r, h, ka, sa, da);
   line.push_back(u' ');
   AppendIntText(line, cod);
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (!RingShape(r, h, ri)) return;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   AppendCircularSolid(line, u"so", x, y, r, h, ka, sa, da);
   AppendFields(line, {ri});
-  SendMem(std::u16string(line));
+  SendMem(line);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (!RingShape(r, h, ri)) return;
-  std::u16string& line = Scratch();
+  std::u16string& line = Cleared(t_MemLine);
   AppendCircularSolid(line, u"sg", x, y, r, h, ka, sa, da);
   AppendFields(line, {ri});
-  SendMem(std::u16string(line));
+  SendMem(line);
 }

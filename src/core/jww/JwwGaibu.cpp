@@ -10,6 +10,9 @@ template <typename T>
 void Release(std::vector<T>& array) {
   std::vector<T>().swap(array);
 }
+void Release(TMemLines& lines) {
+  lines = TMemLines();
+}
 
 TJwwEntLine DefaultSunLine() {
   TJwwEntLine line;

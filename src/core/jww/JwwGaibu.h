@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "jww/JwwRecords.h"
+#include "jww/TMemLines.h"
 
 class TJGdata {
  public:
@@ -43,9 +44,12 @@ class TJGdata {
 
   // --- Output buffer, header and attribute commands, saving -----------------------------------
   void S_Init();
-  void SendMem(std::u16string s);
+  void SendMem(std::u16string_view s);
   // Writes the buffer (or "hq" when it is empty) atomically; true when the file was written.
+  // On failure a file of that name is deleted.
   bool SaveTempFile(std::u16string_view fn);
+  // The same bytes as SaveTempFile, but a failure leaves a file of that name as it was.
+  bool WriteTempFile(std::u16string_view fn) const;
   void S_Comment(std::u16string_view s);
   void S_Area();
   void S_LGrp(int32_t lgrp);
@@ -85,16 +89,14 @@ class TJGdata {
                 int32_t cod);
   void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                 int32_t cod);
-  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
-                double ri);
-  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
-                double ri);
+  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
   // --- Writing back the whole store -----------------------------------------------------------
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                 int32_t a8);
-  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                 int32_t a7, int32_t a8);
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                 int32_t a8);
 
   // --- In-memory builder ----------------------------------------------------------------------
   int32_t GetColorDisp(int32_t col) const;
@@ -180,8 +182,8 @@ class TJGdata {
   // --- Further public data --------------------------------------------------------------------
   std::vector<TJwwIndPoint> IPoints;  // 100 entries; the reader uses 1 to 99
   int32_t IPointN = 0;
-  bool WidF = false;  // a "lw" line was read; width commands are written only then
-  std::vector<int32_t> LGrpStat;         // 16
+  bool WidF = false;              // a "lw" line was read; width commands are written only then
+  std::vector<int32_t> LGrpStat;  // 16
   std::vector<std::u16string> LGrpName;  // 16
   std::vector<int32_t> LayStat;          // 256, index group * 16 + layer
   std::vector<std::u16string> LayName;   // 256
@@ -224,7 +226,7 @@ class TJGdata {
 
   // Output buffer: one text per line, without line ends.
   int32_t t_MemN = 0;
-  std::vector<std::u16string> t_Mem;
+  TMemLines t_Mem;
   // The writer's polyline segments (one entry per segment, no chunks).
   int32_t t_PLineN = 0;
   std::vector<TJwwPLine> t_PLine;
@@ -256,6 +258,9 @@ class TJGdata {
     SetEntAttr(record.att);
     return record;
   }
+
+  // The writers build each line here before SendMem packs it into the buffer.
+  std::u16string t_MemLine;
 
   void ReadTempLine(std::u16string_view line);
   void ReadTempTokens();  // dispatches the line that the reader's tokenizer split last

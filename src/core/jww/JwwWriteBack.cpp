@@ -284,13 +284,13 @@ int32_t UsedEntries(const TJGdata& store) {
       std::min<int64_t>(store.EntN, static_cast<int64_t>(store.EntNo.size())));
 }
 
-// About one line per element and half as many attribute lines again: room for them up front
-// spares a big buffer the moves of repeated growth. The chunks of the buffer's length stay as
-// they are; only its capacity is set aside.
+// About one line per element and half as many attribute lines again, some 40 bytes each: room
+// for them up front spares a big buffer repeated growth. The chunks of the buffer's length stay
+// as they are; only its capacity is set aside.
 void ReserveLines(TJGdata& store, int32_t entries) {
-  const std::size_t expected =
+  const std::size_t lines =
       static_cast<std::size_t>(store.t_MemN) + static_cast<std::size_t>(entries) * 3 / 2 + 1000;
-  store.t_Mem.reserve(expected);
+  store.t_Mem.reserve(lines, lines * 40);
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+#include "jww/TMemLines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+TMemLines::TMemLines(TMemLines&& other) noexcept
+    : bytes_(std::move(other.bytes_)),
+      used_(std::exchange(other.used_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      ends_(std::exchange(other.ends_, {})),
+      length_(std::exchange(other.length_, 0)) {}
+
+TMemLines& TMemLines::operator=(TMemLines&& other) noexcept {
+  if (this != &other) {
+    bytes_ = std::move(other.bytes_);
+    used_ = std::exchange(other.used_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    ends_ = std::exchange(other.ends_, {});
+    length_ = std::exchange(other.length_, 0);
+  }
+  return *this;
+}
+
+void TMemLines::resize(std::size_t length) {
+  if (length < ends_.size()) DropFrom(length);
+  length_ = length;
+}
+
+void TMemLines::assign(std::size_t length, std::u16string_view text) {
+  clear();
+  for (std::size_t i = 0; i < length; ++i)
+    store(i, text);
+}
+
+void TMemLines::reserve(std::size_t lines, std::size_t bytes) {
+  ends_.reserve(lines);
+  if (bytes > capacity_ - used_) Room(bytes);
+}
+
+std::u16string TMemLines::operator[](std::size_t i) const {
+  if (i >= ends_.size()) return {};
+  const TPacked line = packed(i);
+  if (!line.wide) return std::u16string(line.bytes.begin(), line.bytes.end());
+  std::u16string text(line.bytes.size() / 2, u'\0');
+  if (!text.empty()) std::memcpy(text.data(), line.bytes.data(), text.size() * 2);
+  return text;
+}
+
+TMemLines::TPacked TMemLines::packed(std::size_t i) const {
+  if (i >= ends_.size()) return {};
+  const std::size_t start = StartOf(i);
+  const std::size_t end = static_cast<std::size_t>(ends_[i] & ~kWide);
+  return {std::string_view(bytes_.get() + start, end - start), (ends_[i] & kWide) != 0};
+}
+
+void TMemLines::store(std::size_t i, std::u16string_view text) {
+  if (i < ends_.size()) {
+    DropFrom(i);
+  } else {
+    ends_.resize(i, used_);  // empty lines up to i
+  }
+  if (i >= length_) length_ = i + 1;
+
+  // Narrowed while it is copied; a line that turns out to hold other characters is copied again
+  // as UTF-16 over what was narrowed.
+  const std::size_t n = text.size();
+  char* out = Room(n);
+  char16_t seen = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    seen |= text[k];
+    out[k] = static_cast<char>(text[k]);
+  }
+  if (seen < 0x80) {
+    used_ += n;
+    ends_.push_back(used_);
+  } else {
+    out = Room(n * sizeof(char16_t));
+    std::memcpy(out, text.data(), n * sizeof(char16_t));
+    used_ += n * sizeof(char16_t);
+    ends_.push_back(used_ | kWide);
+  }
+}
+
+void TMemLines::DropFrom(std::size_t i) {
+  used_ = StartOf(i);
+  ends_.resize(i);
+}
+
+char* TMemLines::Room(std::size_t more) {
+  if (capacity_ - used_ < more) {
+    const std::size_t capacity = std::max({capacity_ * 2, used_ + more, std::size_t{4096}});
+    char* grown = static_cast<char*>(std::realloc(bytes_.get(), capacity));
+    if (grown == nullptr) throw std::bad_alloc();
+    (void)bytes_.release();
+    bytes_.reset(grown);
+    capacity_ = capacity;
+  }
+  return bytes_.get() + used_;
+}

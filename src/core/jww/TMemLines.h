@@ -1,0 +1,74 @@
+// The output buffer's lines, packed. Seen from outside it is an array of texts (its length, line i
+// as a text, entries beyond those written empty); inside, every line's code units stand in one
+// byte buffer (an ASCII line as one byte per unit, any other line as its UTF-16 units) with one
+// end offset per line. A million elements then cost their text and eight bytes a line instead of
+// a heap string each, and saving copies ASCII lines straight into the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TMemLines {
+ public:
+  TMemLines() = default;
+  TMemLines(TMemLines&& other) noexcept;
+  TMemLines& operator=(TMemLines&& other) noexcept;
+  TMemLines(const TMemLines&) = delete;
+  TMemLines& operator=(const TMemLines&) = delete;
+
+  // The array's length; lines at `stored()` and beyond it are empty.
+  std::size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  // A shorter length drops the lines beyond it.
+  void resize(std::size_t length);
+  // Length 0; the storage is kept for the next run (move from a fresh object to free it).
+  void clear() { resize(0); }
+  void assign(std::size_t length, std::u16string_view text);
+  // Room for `lines` lines of `bytes` bytes in all, so that a big write-back does not regrow.
+  void reserve(std::size_t lines, std::size_t bytes);
+
+  // Line i as a text; empty beyond the lines written (and beyond the length).
+  std::u16string operator[](std::size_t i) const;
+
+  // Stores line i: the lines after it are dropped first (they carry no meaning once an earlier
+  // line is written again), missing ones before it become empty, and the length grows to take it.
+  void store(std::size_t i, std::u16string_view text);
+
+  // How many lines are held in the byte buffer (the rest are empty).
+  std::size_t stored() const { return ends_.size(); }
+  // One held line as it is packed: ASCII bytes, or UTF-16 code units in this machine's order
+  // (`wide`; the bytes need not be aligned for char16_t).
+  struct TPacked {
+    std::string_view bytes;
+    bool wide = false;
+  };
+  TPacked packed(std::size_t i) const;
+
+ private:
+  static constexpr uint64_t kWide = uint64_t{1} << 63;
+
+  struct TFree {
+    void operator()(char* p) const { std::free(p); }
+  };
+
+  std::size_t StartOf(std::size_t i) const {
+    return i == 0 ? 0 : static_cast<std::size_t>(ends_[i - 1] & ~kWide);
+  }
+  void DropFrom(std::size_t i);
+  // Room for `more` bytes after the used ones; returns where they go.
+  char* Room(std::size_t more);
+
+  // Grown with realloc: big blocks then move by remapping pages instead of being copied, so a
+  // growing buffer never holds its old and new copy at once.
+  std::unique_ptr<char, TFree> bytes_;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+  // End offset of each held line in `bytes_`, with kWide set for a UTF-16 line.
+  std::vector<uint64_t> ends_;
+  std::size_t length_ = 0;
+};
