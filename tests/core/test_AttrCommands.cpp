@@ -291,6 +291,39 @@ TEST_F(Saving, LinesTakenBackAndWrittenAgainAreSavedOnce) {
   EXPECT_EQ(FileBytes(target), "hd\r\nh#\x82\xA2\r\nlg0\r\n");
 }
 
+// Only the lines in use are saved, however many the buffer holds; lines in use that were never
+// written are empty. Both encodings, with and without lines outside ASCII.
+TEST_F(Saving, SavesExactlyTheLinesInUse) {
+  struct Case {
+    bool utf8;
+    std::u16string second;
+    int32_t inUse;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {false, u"b", 2, "a\r\nb\r\n"},
+      {false, u"b", 4, "a\r\nb\r\nc\r\n\r\n"},
+      {false, u"あ", 2, "a\r\n\x82\xA0\r\n"},
+      {false, u"あ", 5, "a\r\n\x82\xA0\r\nc\r\n\r\n\r\n"},
+      {true, u"b", 2,
+       "\xEF\xBB\xBF"
+       "a\r\nb\r\n"},
+      {true, u"あ", 4,
+       "\xEF\xBB\xBF"
+       "a\r\n\xE3\x81\x82\r\nc\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    TJGdata store;
+    store.MojiCode = c.utf8;
+    store.SendMem(u"a");
+    store.SendMem(c.second);
+    store.SendMem(u"c");
+    store.t_MemN = c.inUse;
+    ASSERT_TRUE(store.SaveTempFile(target.u16string()));
+    EXPECT_EQ(FileBytes(target), c.bytes) << c.inUse << (c.utf8 ? " utf8" : " ansi");
+  }
+}
+
 TEST_F(Saving, ReplacesALongerExistingFileCompletely) {
   { std::ofstream(target, std::ios::binary) << std::string(10000, 'x'); }
   d.SendMem(u"hd");

@@ -29,11 +29,19 @@ TEST(MemLines, LinesComeBackAsTheyWereStoredWhateverTheirCharacters) {
     lines.store(i, texts[i]);
   EXPECT_EQ(lines.size(), texts.size());
   EXPECT_EQ(Held(lines), texts);
-  EXPECT_FALSE(lines.packed(0).wide);
-  EXPECT_EQ(lines.packed(0).bytes, "lc1");
-  EXPECT_TRUE(lines.packed(2).wide);
-  EXPECT_EQ(lines.packed(2).bytes.size(), texts[2].size() * 2);
-  EXPECT_FALSE(lines.packed(5).wide);
+
+  // Saving sees runs of ASCII lines with their line ends, and every other line alone.
+  const TMemLines::TRun ascii = lines.run(0, texts.size());
+  EXPECT_FALSE(ascii.wide);
+  EXPECT_EQ(ascii.lines, 2u);
+  EXPECT_EQ(ascii.bytes, "lc1\r\n\r\n");
+  EXPECT_EQ(lines.run(0, 1).bytes, "lc1\r\n");  // a run stops at the limit
+  const TMemLines::TRun wide = lines.run(2, texts.size());
+  EXPECT_TRUE(wide.wide);
+  EXPECT_EQ(wide.lines, 1u);
+  EXPECT_EQ(wide.bytes.size(), texts[2].size() * 2);
+  EXPECT_EQ(lines.run(5, texts.size()).bytes, std::string("\0z\r\n", 4));
+  EXPECT_EQ(lines.run(texts.size(), texts.size() + 5).lines, 0u);
 }
 
 TEST(MemLines, LengthAndHeldLinesFollowTheArrayRules) {
@@ -89,7 +97,7 @@ TEST(MemLines, AWideLineDroppedAndRewrittenAsAsciiLeavesNoTrace) {
   lines.store(2, std::u16string(100, u'9'));
   EXPECT_EQ(lines[0], u"z1");
   EXPECT_EQ(lines[1], u"0 0 10 0");
-  EXPECT_FALSE(lines.packed(1).wide);
+  EXPECT_EQ(lines.run(0, 3).bytes, "z1\r\n0 0 10 0\r\n" + std::string(100, '9') + "\r\n");
   EXPECT_EQ(lines[2], std::u16string(100, u'9'));
 }
 

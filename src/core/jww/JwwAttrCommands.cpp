@@ -50,45 +50,62 @@ std::u16string_view KeywordWithHex(std::u16string& line, std::u16string_view key
   return line;
 }
 
+// A line with characters outside ASCII goes through the codec from the first of them on; what
+// stands before it (a text line's keyword and coordinates) is the same in both encodings.
+void EncodeWideLine(std::string_view units, platform::TextEncoding encoding,
+                    std::u16string& scratch, std::string& out) {
+  scratch.resize(units.size() / sizeof(char16_t));
+  std::memcpy(scratch.data(), units.data(), scratch.size() * sizeof(char16_t));
+  std::size_t ascii = 0;
+  while (ascii < scratch.size() && scratch[ascii] < 0x80)
+    ++ascii;
+  out.append(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(ascii));
+  platform::EncodeTextAppend(std::u16string_view(scratch).substr(ascii), encoding, out);
+  out.append("\r\n");
+}
+
 // The bytes of the saved file: each line followed by CR LF, UTF-8 with its mark or the ANSI code
-// page. ASCII lines (the coordinates and attribute lines that make up nearly all of a big file)
-// are copied as they are packed; only the others go through the codec, and they are encoded
-// first so that the file's exact size is known before anything is copied.
+// page. Runs of ASCII lines (the coordinates and attribute lines that make up nearly all of a
+// big file) are packed with their CR LF already and are copied as they are; the other lines are
+// encoded first, so that the file's exact size is known before anything is copied.
 std::string EncodeLines(const TMemLines& lines, std::size_t count, bool utf8) {
   const auto encoding = utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
-  std::string others;  // the encoded non-ASCII lines, one after the other
-  std::vector<std::size_t> otherEnds;
-  std::u16string wide;
+  std::string wideLines;  // the encoded other lines with their CR LF, one after the other
+  std::vector<std::size_t> wideEnds;
+  std::u16string scratch;
   std::size_t size = utf8 ? 3 : 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const TMemLines::TPacked line = lines.packed(i);
-    size += 2;
-    if (!line.wide) {
-      size += line.bytes.size();
+  std::size_t i = 0;
+  while (i < count) {
+    const TMemLines::TRun run = lines.run(i, count);
+    if (run.lines == 0) break;
+    i += run.lines;
+    if (!run.wide) {
+      size += run.bytes.size();
       continue;
     }
-    wide.resize(line.bytes.size() / sizeof(char16_t));
-    std::memcpy(wide.data(), line.bytes.data(), wide.size() * sizeof(char16_t));
-    platform::EncodeTextAppend(wide, encoding, others);
-    otherEnds.push_back(others.size());
+    EncodeWideLine(run.bytes, encoding, scratch, wideLines);
+    wideEnds.push_back(wideLines.size());
   }
-  size += others.size();
+  const std::size_t held = i;  // lines beyond these are empty
+  size += wideLines.size() + (count - held) * 2;
 
   std::string bytes;
   bytes.reserve(size);
   if (utf8) bytes.append("\xEF\xBB\xBF");
-  std::size_t other = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const TMemLines::TPacked line = lines.packed(i);
-    if (!line.wide) {
-      bytes.append(line.bytes);
+  std::size_t wide = 0;
+  for (i = 0; i < held;) {
+    const TMemLines::TRun run = lines.run(i, held);
+    i += run.lines;
+    if (!run.wide) {
+      bytes.append(run.bytes);
     } else {
-      const std::size_t start = other == 0 ? 0 : otherEnds[other - 1];
-      bytes.append(others, start, otherEnds[other] - start);
-      ++other;
+      const std::size_t start = wide == 0 ? 0 : wideEnds[wide - 1];
+      bytes.append(wideLines, start, wideEnds[wide] - start);
+      ++wide;
     }
-    bytes.append("\r\n");
   }
+  for (; i < count; ++i)
+    bytes.append("\r\n");
   return bytes;
 }
 
@@ -131,6 +148,10 @@ bool TJGdata::WriteTempFile(std::u16string_view fn) const {
     // The host takes a file that still begins with "hq" as "nothing happened".
     return platform::WriteFileAtomically(fn, MojiCode ? "\xEF\xBB\xBFhq\r\n" : "hq\r\n");
   }
+  // Only ASCII lines, saved in the ANSI code page: the packed buffer already is the file.
+  const TMemLines::TRun all = t_Mem.run(0, count);
+  if (!MojiCode && !all.wide && all.lines == count)
+    return platform::WriteFileAtomically(fn, all.bytes);
   return platform::WriteFileAtomically(fn, EncodeLines(t_Mem, count, MojiCode));
 }
 

@@ -40,40 +40,57 @@ void TMemLines::reserve(std::size_t lines, std::size_t bytes) {
 }
 
 std::u16string TMemLines::operator[](std::size_t i) const {
-  if (i >= ends_.size()) return {};
-  const TPacked line = packed(i);
-  if (!line.wide) return std::u16string(line.bytes.begin(), line.bytes.end());
-  std::u16string text(line.bytes.size() / 2, u'\0');
-  if (!text.empty()) std::memcpy(text.data(), line.bytes.data(), text.size() * 2);
+  const TRun line = run(i, i + 1);
+  if (line.lines == 0) return {};
+  if (!line.wide) return std::u16string(line.bytes.begin(), line.bytes.end() - 2);  // no CR LF
+  std::u16string text(line.bytes.size() / sizeof(char16_t), u'\0');
+  if (!text.empty()) std::memcpy(text.data(), line.bytes.data(), text.size() * sizeof(char16_t));
   return text;
 }
 
-TMemLines::TPacked TMemLines::packed(std::size_t i) const {
-  if (i >= ends_.size()) return {};
-  const std::size_t start = StartOf(i);
-  const std::size_t end = static_cast<std::size_t>(ends_[i] & ~kWide);
-  return {std::string_view(bytes_.get() + start, end - start), (ends_[i] & kWide) != 0};
+TMemLines::TRun TMemLines::run(std::size_t first, std::size_t limit) const {
+  limit = std::min(limit, ends_.size());
+  if (first >= limit) return {};
+  const std::size_t start = StartOf(first);
+  const bool wide = (ends_[first] & kWide) != 0;
+  std::size_t last = first;
+  if (!wide) {
+    while (last + 1 < limit && (ends_[last + 1] & kWide) == 0)
+      ++last;
+  }
+  const std::size_t end = static_cast<std::size_t>(ends_[last] & ~kWide);
+  return {std::string_view(bytes_.get() + start, end - start), wide, last - first + 1};
 }
 
 void TMemLines::store(std::size_t i, std::u16string_view text) {
   if (i < ends_.size()) {
     DropFrom(i);
   } else {
-    ends_.resize(i, used_);  // empty lines up to i
+    // Empty lines up to i: their CR LF alone.
+    const std::size_t missing = i - ends_.size();
+    char* out = Room(missing * 2);
+    for (std::size_t k = 0; k < missing; ++k) {
+      out[2 * k] = '\r';
+      out[2 * k + 1] = '\n';
+      used_ += 2;
+      ends_.push_back(used_);
+    }
   }
   if (i >= length_) length_ = i + 1;
 
   // Narrowed while it is copied; a line that turns out to hold other characters is copied again
   // as UTF-16 over what was narrowed.
   const std::size_t n = text.size();
-  char* out = Room(n);
+  char* out = Room(n + 2);
   char16_t seen = 0;
   for (std::size_t k = 0; k < n; ++k) {
     seen |= text[k];
     out[k] = static_cast<char>(text[k]);
   }
   if (seen < 0x80) {
-    used_ += n;
+    out[n] = '\r';
+    out[n + 1] = '\n';
+    used_ += n + 2;
     ends_.push_back(used_);
   } else {
     out = Room(n * sizeof(char16_t));

@@ -1,8 +1,9 @@
 // The output buffer's lines, packed. Seen from outside it is an array of texts (its length, line i
-// as a text, entries beyond those written empty); inside, every line's code units stand in one
-// byte buffer (an ASCII line as one byte per unit, any other line as its UTF-16 units) with one
-// end offset per line. A million elements then cost their text and eight bytes a line instead of
-// a heap string each, and saving copies ASCII lines straight into the file.
+// as a text, entries beyond those written empty); inside, every line stands in one byte buffer
+// with one end offset per line: an ASCII line as its bytes followed by CR LF, exactly as the file
+// holds it, any other line as its UTF-16 code units. A million elements then cost their text and
+// eight bytes a line instead of a heap string each, and saving copies whole runs of ASCII lines
+// into the file at once.
 #pragma once
 
 #include <cstddef>
@@ -41,13 +42,15 @@ class TMemLines {
 
   // How many lines are held in the byte buffer (the rest are empty).
   std::size_t stored() const { return ends_.size(); }
-  // One held line as it is packed: ASCII bytes, or UTF-16 code units in this machine's order
-  // (`wide`; the bytes need not be aligned for char16_t).
-  struct TPacked {
+  // Held lines as they are packed, from `first` up to (not including) `limit`: either one or more
+  // ASCII lines, each followed by CR LF, or one `wide` line as UTF-16 code units in this
+  // machine's order (not necessarily aligned for char16_t). Empty at `stored()` and beyond.
+  struct TRun {
     std::string_view bytes;
     bool wide = false;
+    std::size_t lines = 0;
   };
-  TPacked packed(std::size_t i) const;
+  TRun run(std::size_t first, std::size_t limit) const;
 
  private:
   static constexpr uint64_t kWide = uint64_t{1} << 63;
@@ -68,7 +71,8 @@ class TMemLines {
   std::unique_ptr<char, TFree> bytes_;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
-  // End offset of each held line in `bytes_`, with kWide set for a UTF-16 line.
+  // End offset of each held line in `bytes_` (behind the CR LF of an ASCII line), with kWide set
+  // for a UTF-16 line.
   std::vector<uint64_t> ends_;
   std::size_t length_ = 0;
 };
