@@ -4,6 +4,7 @@
 // sizes of input and output, and the peak resident set of the process.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,10 +29,18 @@ std::filesystem::path BenchFile(const char* name) {
   return std::filesystem::temp_directory_path() / name;
 }
 
-// The store read from a generated file of `elements` elements, built once per size.
+// The store read from a generated file of `elements` elements, built once per size. With
+// W418_BENCH_INPUT set, that exchange file is read instead, whatever the size, so that the figures
+// can be set beside those of other commands on the same file.
 TInput& ReadInput(int64_t elements) {
   static std::map<int64_t, TInput> inputs;
   TInput& input = inputs[elements];
+  if (const char* given = std::getenv("W418_BENCH_INPUT"); given != nullptr && !input.store) {
+    const std::filesystem::path path(given);
+    input.bytes = std::filesystem::file_size(path);
+    input.store = std::make_unique<TJGdata>();
+    input.store->OpenTempFile(path.u16string());
+  }
   if (!input.store) {
     TGeneratorOptions options;
     options.elements = elements;
