@@ -62,6 +62,22 @@ TEST_F(AttrCommands, BufferGrowsInChunksOfAThousandLinesAndKeepsThemInOrder) {
   EXPECT_EQ(d.t_Mem[1000], u"b");
 }
 
+// Count and array are public: a count set by hand beyond the array, or below zero, must not make
+// the next line land outside it.
+TEST_F(AttrCommands, BufferSurvivesACountSetByHand) {
+  d.t_MemN = 1500;
+  d.SendMem(u"b");
+  EXPECT_EQ(d.t_MemN, 1501);
+  EXPECT_GE(d.t_Mem.size(), 1501u);
+  EXPECT_EQ(d.t_Mem[1500], u"b");
+  EXPECT_EQ(d.t_Mem[3], u"");
+
+  d.t_MemN = -5;
+  d.SendMem(u"a");
+  EXPECT_EQ(d.t_MemN, 1);
+  EXPECT_EQ(BufferLines(d), Lines{"a"});
+}
+
 TEST_F(AttrCommands, FirstCommandAfterInitIsForcedAndARepeatIsSuppressed) {
   d.S_LGrp(0);
   d.S_Col(1, 0);

@@ -131,6 +131,7 @@ void TJGdata::S_Init() {
 }
 
 void TJGdata::SendMem(std::u16string_view s) {
+  if (t_MemN < 0) t_MemN = 0;  // a count set below zero by hand stands for an empty buffer
   ++t_MemN;
   // Chunks of 1000 lines; the size test also covers a buffer someone shrank behind our back.
   if (t_MemN % kMemChunk == 1 || t_Mem.size() < static_cast<std::size_t>(t_MemN)) {
