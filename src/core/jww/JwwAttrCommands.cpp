@@ -59,7 +59,10 @@ void EncodeWideLine(std::string_view units, platform::TextEncoding encoding,
   std::size_t ascii = 0;
   while (ascii < scratch.size() && scratch[ascii] < 0x80)
     ++ascii;
-  out.append(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(ascii));
+  const std::size_t start = out.size();
+  out.resize(start + ascii);
+  for (std::size_t k = 0; k < ascii; ++k)
+    out[start + k] = static_cast<char>(scratch[k]);
   platform::EncodeTextAppend(std::u16string_view(scratch).substr(ascii), encoding, out);
   out.append("\r\n");
 }
