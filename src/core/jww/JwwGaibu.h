@@ -89,16 +89,14 @@ class TJGdata {
                 int32_t cod);
   void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                 int32_t cod);
-  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
-                double ri);
-  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
-                double ri);
+  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
   // --- Writing back the whole store -----------------------------------------------------------
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                 int32_t a8);
-  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                 int32_t a7, int32_t a8);
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                 int32_t a8);
 
   // --- In-memory builder ----------------------------------------------------------------------
   int32_t GetColorDisp(int32_t col) const;
@@ -184,8 +182,8 @@ class TJGdata {
   // --- Further public data --------------------------------------------------------------------
   std::vector<TJwwIndPoint> IPoints;  // 100 entries; the reader uses 1 to 99
   int32_t IPointN = 0;
-  bool WidF = false;  // a "lw" line was read; width commands are written only then
-  std::vector<int32_t> LGrpStat;         // 16
+  bool WidF = false;              // a "lw" line was read; width commands are written only then
+  std::vector<int32_t> LGrpStat;  // 16
   std::vector<std::u16string> LGrpName;  // 16
   std::vector<int32_t> LayStat;          // 256, index group * 16 + layer
   std::vector<std::u16string> LayName;   // 256
@@ -284,6 +282,8 @@ class TJGdata {
   void S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5);
   void S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
   void S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
+  void S_EntOne(const TJwwEntNo& e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                int32_t a6, int32_t a7, int32_t a8);
   bool S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1, int32_t a2, int32_t a3,
                   int32_t a4, int32_t a5);
 

@@ -295,6 +295,57 @@ void ReserveLines(TJGdata& store, int32_t entries) {
 
 }  // namespace
 
+// One reading-order entry by the writer of its kind.
+void TJGdata::S_EntOne(const TJwwEntNo& e, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                       int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+  switch (e.yn) {
+    case jkLine:
+      S_EntLine(e.no, a1, a2, a3, a4, a5);
+      break;
+    case jkCirc:
+      S_EntCirc(e.no, a1, a2, a3, a4, a5);
+      break;
+    case jkArc:
+      S_EntArc(e.no, a1, a2, a3, a4, a5);
+      break;
+    case jkText:
+      S_EntText(e.no, a1, a2, a6, a7);
+      break;
+    case jkPnt:
+      S_EntPnt(e.no, a1, a2, a3, a5);
+      break;
+    case jkMark:
+      S_EntMark(e.no, a1, a2, a3, a5);
+      break;
+    case jkDim:
+      S_EntDim(e.no, a1, a2, a3, a4, a5, a6, a7);
+      break;
+    case jkSld2:
+      S_EntSld2(e.no, a1, a2, a3, a8, a5);
+      break;
+    case jkSld3:
+      S_EntSld3(e.no, a1, a2, a3, a8);
+      break;
+    case jkSld4:
+      S_EntSld4(e.no, a1, a2, a3, a8);
+      break;
+    case jkSldC:
+      S_EntSldC(e.no, a1, a2, a3, a8);
+      break;
+    case jkSldE:
+      S_EntSldE(e.no, a1, a2, a3, a8, a5);
+      break;
+    case jkSldO:
+      S_EntSldO(e.no, a1, a2, a3, a8);
+      break;
+    case jkSldG:
+      S_EntSldG(e.no, a1, a2, a3, a8);
+      break;
+    default:
+      break;  // block references are never written back
+  }
+}
+
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
   if (Zusun) SendMem(u"bz");
@@ -305,53 +356,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
       StopJwwGaibu();  // the user gave up: nothing of this output may reach the host
       break;
     }
-    const TJwwEntNo& e = EntNo[static_cast<std::size_t>(i)];
-    switch (e.yn) {
-      case jkLine:
-        S_EntLine(e.no, a1, a2, a3, a4, a5);
-        break;
-      case jkCirc:
-        S_EntCirc(e.no, a1, a2, a3, a4, a5);
-        break;
-      case jkArc:
-        S_EntArc(e.no, a1, a2, a3, a4, a5);
-        break;
-      case jkText:
-        S_EntText(e.no, a1, a2, a6, a7);
-        break;
-      case jkPnt:
-        S_EntPnt(e.no, a1, a2, a3, a5);
-        break;
-      case jkMark:
-        S_EntMark(e.no, a1, a2, a3, a5);
-        break;
-      case jkDim:
-        S_EntDim(e.no, a1, a2, a3, a4, a5, a6, a7);
-        break;
-      case jkSld2:
-        S_EntSld2(e.no, a1, a2, a3, a8, a5);
-        break;
-      case jkSld3:
-        S_EntSld3(e.no, a1, a2, a3, a8);
-        break;
-      case jkSld4:
-        S_EntSld4(e.no, a1, a2, a3, a8);
-        break;
-      case jkSldC:
-        S_EntSldC(e.no, a1, a2, a3, a8);
-        break;
-      case jkSldE:
-        S_EntSldE(e.no, a1, a2, a3, a8, a5);
-        break;
-      case jkSldO:
-        S_EntSldO(e.no, a1, a2, a3, a8);
-        break;
-      case jkSldG:
-        S_EntSldG(e.no, a1, a2, a3, a8);
-        break;
-      default:
-        break;  // block references are never written back
-    }
+    S_EntOne(EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
   }
   // Leave the host's write layer group and layer as the file gave them.
   S_LGrp(CurLGrp);
@@ -374,58 +379,16 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       break;
     }
     const TJwwEntNo& e = EntNo[static_cast<std::size_t>(i)];
-    switch (e.yn) {
-      case jkLine: {
-        const TJwwEntLine* r = Entry(EntLine, EntLineN, e.no);
-        if (r == nullptr) break;
-        if (r->CrvNo <= 0) {
-          S_EntLineP(e.no, i, open, a1, a2, a3, a4, a5);
-        } else {
-          curveLines.emplace_back(r->CrvNo, i);
-        }
-        break;
-      }
-      case jkCirc:
-        S_EntCirc(e.no, a1, a2, a3, a4, a5);
-        break;
-      case jkArc:
-        S_EntArc(e.no, a1, a2, a3, a4, a5);
-        break;
-      case jkText:
-        S_EntText(e.no, a1, a2, a6, a7);
-        break;
-      case jkPnt:
-        S_EntPnt(e.no, a1, a2, a3, a5);
-        break;
-      case jkMark:
-        S_EntMark(e.no, a1, a2, a3, a5);
-        break;
-      case jkDim:
-        S_EntDim(e.no, a1, a2, a3, a4, a5, a6, a7);
-        break;
-      case jkSld2:
-        S_EntSld2(e.no, a1, a2, a3, a8, a5);
-        break;
-      case jkSld3:
-        S_EntSld3(e.no, a1, a2, a3, a8);
-        break;
-      case jkSld4:
-        S_EntSld4(e.no, a1, a2, a3, a8);
-        break;
-      case jkSldC:
-        S_EntSldC(e.no, a1, a2, a3, a8);
-        break;
-      case jkSldE:
-        S_EntSldE(e.no, a1, a2, a3, a8, a5);
-        break;
-      case jkSldO:
-        S_EntSldO(e.no, a1, a2, a3, a8);
-        break;
-      case jkSldG:
-        S_EntSldG(e.no, a1, a2, a3, a8);
-        break;
-      default:
-        break;
+    if (e.yn != jkLine) {
+      S_EntOne(e, a1, a2, a3, a4, a5, a6, a7, a8);
+      continue;
+    }
+    const TJwwEntLine* r = Entry(EntLine, EntLineN, e.no);
+    if (r == nullptr) continue;
+    if (r->CrvNo <= 0) {
+      S_EntLineP(e.no, i, open, a1, a2, a3, a4, a5);
+    } else {
+      curveLines.emplace_back(r->CrvNo, i);
     }
   }
 
