@@ -194,6 +194,34 @@ int32_t TJGdata::LtpCode(int32_t ltp) const {
   return ltp + 12;
 }
 
+TJGdata::TTextTypeValue TJGdata::TextTypeValue(int32_t mjs, double mw, double mh, double md,
+                                               int32_t col, int32_t mode) const {
+  if (mode == 1) col = ColCode(col);
+  if (mjs < 0 || mjs > 10) {
+    mjs = CurMjs;  // a type the drawing lacks stands for the file's own
+    if (CurMjs == 0) return {0, CurMjsW, CurMjsH, CurMjsD, CurMjsC};
+  }
+  return {mjs, mw, mh, md, col};
+}
+
+int32_t TJGdata::WidthValue(int32_t wid) const {
+  if (wid == -1) wid = CurWid;
+  return wid < 0 || wid > 30000 ? 0 : wid;
+}
+
+std::u16string_view TJGdata::FontValue(std::u16string_view fnt) const {
+  return fnt.empty() || fnt == u"<>" ? std::u16string_view(CurFont) : fnt;
+}
+
+int32_t TJGdata::BasePointValue(int32_t mbs) {
+  return mbs < 0 || mbs > 8 ? 0 : mbs;
+}
+
+int32_t TJGdata::SolidColourValue(int32_t r, int32_t g, int32_t b) {
+  const auto component = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
+  return MakeRGB(component(r), component(g), component(b));
+}
+
 void TJGdata::S_LGrp(int32_t lgrp) {
   if (!w_FlgLGrp && lgrp == w_LGrp) return;
   SendMem(KeywordWithHex(t_MemLine, u"lg", lgrp));
@@ -229,8 +257,7 @@ void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
 
 void TJGdata::S_Wid(int32_t wid) {
   if (!WidF) return;  // the host did not ask for widths ("#zw")
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
+  wid = WidthValue(wid);
   if (!w_FlgWid && wid == w_Wid) return;
   SendMem(KeywordWithInt(t_MemLine, u"lw", wid));
   w_Wid = wid;
@@ -238,16 +265,12 @@ void TJGdata::S_Wid(int32_t wid) {
 }
 
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = ColCode(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (CurMjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
+  const TTextTypeValue type = TextTypeValue(mjs, mw, mh, md, col, mode);
+  mjs = type.mjs;
+  mw = type.mw;
+  mh = type.mh;
+  md = type.md;
+  col = type.col;
   const bool freeSizeChanged =
       mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
   if (!w_FlgMjs && mjs == w_Mjs && !freeSizeChanged) return;
@@ -274,7 +297,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
-  if (mbs < 0 || mbs > 8) mbs = 0;
+  mbs = BasePointValue(mbs);
   if (!w_FlgMbs && mbs == w_Mbs) return;
   SendMem(KeywordWithInt(t_MemLine, u"cc", mbs));
   w_Mbs = mbs;
@@ -282,7 +305,7 @@ void TJGdata::S_Mbs(int32_t mbs) {
 }
 
 void TJGdata::S_Font(std::u16string_view fnt) {
-  if (fnt.empty() || fnt == u"<>") fnt = CurFont;
+  fnt = FontValue(fnt);
   if (!w_FlgFont && fnt == w_Font) return;
   // The quote makes the reader keep the blanks of the name.
   t_MemLine.assign(u"cn\"$").append(fnt);
@@ -310,8 +333,7 @@ void TJGdata::S_SCol(int32_t col) {
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-  const auto component = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
-  S_SCol(MakeRGB(component(r), component(g), component(b)));
+  S_SCol(SolidColourValue(r, g, b));
 }
 
 void TJGdata::S_Attr(int32_t att) {

@@ -96,36 +96,25 @@ void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
 }
 
 void TJGdata::A_Wid(int32_t wid) {
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
-  w_Wid = wid;
+  w_Wid = WidthValue(wid);
 }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = ColCode(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (CurMjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
-  w_Mjs = mjs;
-  w_MjsW = mw;
-  w_MjsH = mh;
-  w_MjsD = md;
-  w_MjsC = col;
-  aCol = GetColorDisp(col);
+  const TTextTypeValue type = TextTypeValue(mjs, mw, mh, md, col, mode);
+  w_Mjs = type.mjs;
+  w_MjsW = type.mw;
+  w_MjsH = type.mh;
+  w_MjsD = type.md;
+  w_MjsC = type.col;
+  aCol = GetColorDisp(type.col);
 }
 
 void TJGdata::A_Mbs(int32_t mbs) {
-  w_Mbs = (mbs < 0 || mbs > 8) ? 0 : mbs;
+  w_Mbs = BasePointValue(mbs);
 }
 
 void TJGdata::A_Font(std::u16string_view fnt) {
-  w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : std::u16string(fnt);
+  w_Font.assign(FontValue(fnt));
 }
 
 void TJGdata::A_PCol(int32_t col, int32_t mode) {
@@ -141,8 +130,7 @@ void TJGdata::A_SCol(int32_t col) {
 }
 
 void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
-  const auto component = [](int32_t v) { return (v < 0 || v > 255) ? 0 : v; };
-  A_SCol(MakeRGB(component(r), component(g), component(b)));
+  A_SCol(SolidColourValue(r, g, b));
 }
 
 void TJGdata::A_Attr(int32_t att) {

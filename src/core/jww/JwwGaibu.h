@@ -267,6 +267,19 @@ class TJGdata {
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;
 
+  // Value preparation shared by the attribute commands and the builder's setters.
+  struct TTextTypeValue {
+    int32_t mjs;
+    double mw, mh, md;
+    int32_t col;
+  };
+  TTextTypeValue TextTypeValue(int32_t mjs, double mw, double mh, double md, int32_t col,
+                               int32_t mode) const;
+  int32_t WidthValue(int32_t wid) const;
+  std::u16string_view FontValue(std::u16string_view fnt) const;
+  static int32_t BasePointValue(int32_t mbs);
+  static int32_t SolidColourValue(int32_t r, int32_t g, int32_t b);
+
   void S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
   void S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
   void S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
