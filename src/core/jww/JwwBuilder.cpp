@@ -10,33 +10,14 @@
 
 #include "MyFunc.h"
 #include "jww/JwwGaibu.h"
+#include "jww/JwwTolerance.h"
 
 namespace {
 
-constexpr long double kEps = 1e-10L;
-
-bool Coincide(double x1, double y1, double x2, double y2) {
-  return std::fabs(static_cast<long double>(x1) - static_cast<long double>(x2)) < kEps &&
-         std::fabs(static_cast<long double>(y1) - static_cast<long double>(y2)) < kEps;
-}
-
-bool NonZero(double v) {
-  return std::fabs(static_cast<long double>(v)) > kEps;
-}
-
-bool Positive(double v) {
-  return static_cast<long double>(v) > kEps;
-}
-
-// The ring of a "so"/"sg" solid: both radii positive and the inner one clearly inside.
-bool RingFits(double r, double ri) {
-  return Positive(r) && Positive(ri) &&
-         static_cast<long double>(r) - static_cast<long double>(ri) > kEps;
-}
-
-bool IsBlank(std::u16string_view text) {
-  return RemoveSpaces(text).empty();
-}
+using jww::AbsAboveEps;
+using jww::Coincide;
+using jww::IsBlankText;
+using jww::RingFits;
 
 // Runs a first-form adder and puts the caller's attributes on the record it appended, if any.
 // `at` is copied first: it may be a record of the very array that the adder grows.
@@ -165,13 +146,6 @@ void FillText(TJwwEntText& t, int32_t mbs, int32_t mjs, double mjsW, double mjsH
   t.fo = font;
 }
 
-// The figure written for a dimension without text: its length to ten decimals, halves upward.
-std::u16string MeasuredLength(double lx1, double ly1, double lx2, double ly2) {
-  const long double d = PointDistance(lx1, ly1, lx2, ly2);
-  const double v = static_cast<double>(std::trunc(d / kEps + 0.5L) * kEps);
-  return RealText(v);
-}
-
 }  // namespace
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
@@ -185,7 +159,7 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-  if (!Positive(ar)) return;
+  if (!jww::AboveEps(ar)) return;
   TJwwEntCircle& e = AppendEnt(jkCirc, EntCircN, EntCirc);
   e.cx = ax;
   e.cy = ay;
@@ -194,8 +168,8 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-  if (!Positive(ar)) return;
-  if (!NonZero(ah)) ah = 1.0;
+  if (!jww::AboveEps(ar)) return;
+  if (!AbsAboveEps(ah)) ah = 1.0;
   TJwwEntArc& e = AppendEnt(jkArc, EntArcN, EntArc);
   e.cx = ax;
   e.cy = ay;
@@ -208,8 +182,8 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      std::u16string_view am) {
-  if (!NonZero(ax2) && !NonZero(ay2)) return;
-  if (IsBlank(am)) return;
+  if (!AbsAboveEps(ax2) && !AbsAboveEps(ay2)) return;
+  if (IsBlankText(am)) return;
   if (ano < 0 || ano > 9) ano = 0;
   std::u16string text(am);  // taken before the array grows: `am` may view one of its texts
   TJwwEntText& e = AppendEnt(jkText, EntTextN, EntText);
@@ -231,7 +205,7 @@ void TJGdata::A_Ten(double ax, double ay) {
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
   if (acod < -7 || acod > 11) acod = -3;
-  if (!NonZero(abai)) abai = 1.0;
+  if (!AbsAboveEps(abai)) abai = 1.0;
   TJwwEntMark& e = AppendEnt(jkMark, EntMarkN, EntMark);
   e.att.Col = w_PtCol;
   e.px = ax;
@@ -244,8 +218,9 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2)) return;
-  if (!NonZero(tx2) && !NonZero(ty2)) return;
-  std::u16string text = IsBlank(m) ? MeasuredLength(lx1, ly1, lx2, ly2) : std::u16string(m);
+  if (!AbsAboveEps(tx2) && !AbsAboveEps(ty2)) return;
+  std::u16string text =
+      IsBlankText(m) ? jww::MeasuredLength(lx1, ly1, lx2, ly2) : std::u16string(m);
   TJwwEntDim& e = AppendEnt(jkDim, EntDimN, EntDim);
   SetEntAttr(e.lin.att);
   e.lin.CrvNo = 0;
@@ -329,7 +304,7 @@ void FillRound(Rec& e, int32_t color, double ax, double ay, double ar, double ah
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-  if (!Positive(ar) || !NonZero(ah)) return;
+  if (!jww::AboveEps(ar) || !AbsAboveEps(ah)) return;
   if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
   TJwwEntSldC& e = AppendEnt(jkSldC, EntSldCN, EntSldC);
   FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
@@ -338,7 +313,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-  if (!Positive(ar) || !NonZero(ah)) return;
+  if (!jww::AboveEps(ar) || !AbsAboveEps(ah)) return;
   if (acod != 0 && acod != 100) return;
   TJwwEntSldC& e = AppendEnt(jkSldE, EntSldEN, EntSldE);
   FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
@@ -347,7 +322,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (!RingFits(ar, ari) || !NonZero(ah)) return;
+  if (!RingFits(ar, ari) || !AbsAboveEps(ah)) return;
   TJwwEntSldD& e = AppendEnt(jkSldO, EntSldON, EntSldO);
   FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
@@ -355,7 +330,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (!RingFits(ar, ari) || !NonZero(ah)) return;
+  if (!RingFits(ar, ari) || !AbsAboveEps(ah)) return;
   TJwwEntSldD& e = AppendEnt(jkSldG, EntSldGN, EntSldG);
   FillRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;

@@ -13,25 +13,14 @@
 
 #include "MyFunc.h"
 #include "jww/JwwGaibu.h"
+#include "jww/JwwTolerance.h"
 
 namespace {
 
-// Coordinates closer than this are one point and values below it are zero. The tests form the
-// difference first and compare in extended precision, so values just around the tolerance are
-// judged the same way on every machine with an x87-width long double.
-constexpr long double kEps = 1e-10L;
-
-bool Coincide(double xi, double yi, double xj, double yj) {
-  return std::fabs(static_cast<long double>(xi) - static_cast<long double>(xj)) < kEps &&
-         std::fabs(static_cast<long double>(yi) - static_cast<long double>(yj)) < kEps;
-}
-
-bool AboveEps(double v) {
-  return static_cast<long double>(v) > kEps;
-}
-bool AbsAboveEps(double v) {
-  return std::fabs(static_cast<long double>(v)) > kEps;
-}
+using jww::AboveEps;
+using jww::AbsAboveEps;
+using jww::Coincide;
+using jww::IsBlankText;
 
 // The store's scratch text, emptied for the next line.
 std::u16string& Cleared(std::u16string& line) {
@@ -122,10 +111,6 @@ void AppendTextLine(std::u16string& line, std::u16string_view keyword, double x1
   AppendFields(line, {x1, y1, x2, y2});
   line.append(u" \"");
   line.append(text);
-}
-
-bool IsBlankText(std::u16string_view text) {
-  return RemoveSpaces(text).empty();
 }
 
 }  // namespace
@@ -222,10 +207,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
   std::u16string lengthText;
   if (IsBlankText(m)) {
-    // A blank dimension text stands for the measured length, to ten decimal places, halves up.
-    const long double d = PointDistance(lx1, ly1, lx2, ly2);
-    const double v = static_cast<double>(std::trunc(d / kEps + 0.5L) * kEps);
-    lengthText = RealText(v);
+    lengthText = jww::MeasuredLength(lx1, ly1, lx2, ly2);  // a blank text stands for the length
     m = lengthText;
   }
 
@@ -282,10 +264,8 @@ bool CircularSolidShape(double r, double h) {
   return AboveEps(r) && AbsAboveEps(h);
 }
 
-// A ring needs an inner radius that is positive and clearly below the outer one.
 bool RingShape(double r, double h, double ri) {
-  return CircularSolidShape(r, h) && AboveEps(ri) &&
-         static_cast<long double>(r) - static_cast<long double>(ri) > kEps;
+  return jww::RingFits(r, ri) && AbsAboveEps(h);
 }
 
 }  // namespace
