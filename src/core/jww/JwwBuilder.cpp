@@ -123,30 +123,7 @@ void TJGdata::A_Attr(int32_t att) {
 
 // --- Element adders, running attributes ----------------------------------------------------------
 
-namespace {
-
-// Size, colour, font and text values of a new text or dimension text from the running state.
-void FillText(TJwwEntText& t, int32_t mbs, int32_t mjs, double mjsW, double mjsH, double mjsD,
-              int32_t mjsC, const std::u16string& font,
-              const std::array<TJwwMojisyu, 11>& mojisyu) {
-  t.cc = mbs;
-  t.cn = mjs;
-  if (mjs >= 1 && mjs <= 10) {
-    const TJwwMojisyu& type = mojisyu[static_cast<std::size_t>(mjs)];
-    t.mw = type.MjsW;
-    t.mh = type.MjsH;
-    t.md = type.MjsD;
-    t.att.Col = type.MjsC;
-  } else {
-    t.mw = mjsW;
-    t.mh = mjsH;
-    t.md = mjsD;
-    t.att.Col = mjsC;
-  }
-  t.fo = font;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
   if (Coincide(ax1, ay1, ax2, ay2)) return;
@@ -188,7 +165,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
   std::u16string text(am);  // taken before the array grows: `am` may view one of its texts
   TJwwEntText& e = AppendEnt(jkText, EntTextN, EntText);
   e.no = ano;
-  FillText(e, w_Mbs, w_Mjs, w_MjsW, w_MjsH, w_MjsD, w_MjsC, w_Font, Mojisyu);
+  SetTextAttr(e);
   e.x1 = ax1;
   e.y1 = ay1;
   e.x2 = ax2;
@@ -230,7 +207,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   e.lin.y2 = ly2;
   SetEntAttr(e.txt.att);
   e.txt.no = 2;
-  FillText(e.txt, w_Mbs, w_Mjs, w_MjsW, w_MjsH, w_MjsD, w_MjsC, w_Font, Mojisyu);
+  SetTextAttr(e.txt);
   e.txt.x1 = tx1;
   e.txt.y1 = ty1;
   e.txt.x2 = tx2;

@@ -164,3 +164,22 @@ void TJGdata::SetEntAttr(TJwwEntAttr& at) const {
 void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const {
   a1 = a2;
 }
+
+void TJGdata::SetTextAttr(TJwwEntText& t) const {
+  t.cc = w_Mbs;
+  t.cn = w_Mjs;
+  // A text takes the colour of its type, never the line colour.
+  if (w_Mjs >= 1 && w_Mjs <= 10) {
+    const TJwwMojisyu& type = Mojisyu[static_cast<std::size_t>(w_Mjs)];
+    t.mw = type.MjsW;
+    t.mh = type.MjsH;
+    t.md = type.MjsD;
+    t.att.Col = type.MjsC;
+  } else {
+    t.mw = w_MjsW;
+    t.mh = w_MjsH;
+    t.md = w_MjsD;
+    t.att.Col = w_MjsC;
+  }
+  t.fo = w_Font;
+}

@@ -35,6 +35,8 @@ class TJGdata {
   // Fills `at` from the running attribute state.
   void SetEntAttr(TJwwEntAttr& at) const;
   void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;
+  // Fills base point, type, sizes, colour and font of a new text from the running state.
+  void SetTextAttr(TJwwEntText& t) const;
 
   // --- Reading ------------------------------------------------------------------------------
   // Reads the exchange file into the store (adding to what is there); true when it was read.

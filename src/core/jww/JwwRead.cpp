@@ -236,25 +236,11 @@ void TJGdata::ReadTempTokens() {
   // The text part of a text or a dimension: base point, type with its sizes and colour, the
   // two points, the font and the text.
   auto fillText = [&](TJwwEntText& text) {
-    text.cc = w_Mbs;
-    text.cn = w_Mjs;
-    if (w_Mjs >= 1 && w_Mjs <= 10) {
-      const TJwwMojisyu& type = Mojisyu[static_cast<std::size_t>(w_Mjs)];
-      text.mw = type.MjsW;
-      text.mh = type.MjsH;
-      text.md = type.MjsD;
-      text.att.Col = type.MjsC;
-    } else {
-      text.mw = w_MjsW;
-      text.mh = w_MjsH;
-      text.md = w_MjsD;
-      text.att.Col = w_MjsC;
-    }
+    SetTextAttr(text);
     text.x1 = real(1);
     text.y1 = real(2);
     text.x2 = real(3);
     text.y2 = real(4);
-    text.fo = w_Font;
     text.st = std::u16string(tokens.Token(5));
   };
   // "lgn" / "lyn": the rest of t0 behind the keyword, then every later token behind one blank.
