@@ -197,12 +197,10 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   // Nobody sits at the keyboard of a batch run: Esc must not cut the write-back short.
   SetEscapeProbe({});
 
-  // The steps of RunConversion, with one difference: its SaveTempFile deletes the target when the
-  // save fails, and here the target is usually TEMP itself, which must stay whole on every
-  // failure, a full disk included. WriteTempFile writes the same bytes and keeps the old file.
-  ConvertLayersByColour(*store, settings.LayTbl[tableNo], switches);
-  store->SendMem(u"hd");
-  store->S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  // RunConversion saves through SaveTempFile, which deletes the target when the save fails; here
+  // the target is usually TEMP itself, which must stay whole on every failure, a full disk
+  // included. WriteTempFile writes the same bytes and keeps the old file.
+  WriteBackConverted(*store, settings.LayTbl[tableNo], switches);
   ReleaseElements(*store);
   if (!store->WriteTempFile(outFile))
     return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");

@@ -82,14 +82,19 @@ void ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
   }
 }
 
-bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,
-                   std::u16string_view tempFile,
-                   const std::function<void(TConversionStage)>& onStage) {
-  if (onStage) onStage(TConversionStage::Converting);
+void WriteBackConverted(TJGdata& store, const TLayerTable& table,
+                        const TConversionSwitches& switches) {
   ConvertLayersByColour(store, table, switches);
   // "hd" tells the host to erase the selection before it draws what follows.
   store.SendMem(u"hd");
   store.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+}
+
+bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,
+                   std::u16string_view tempFile,
+                   const std::function<void(TConversionStage)>& onStage) {
+  if (onStage) onStage(TConversionStage::Converting);
+  WriteBackConverted(store, table, switches);
   if (onStage) onStage(TConversionStage::Saving);
   return store.SaveTempFile(tempFile);
 }

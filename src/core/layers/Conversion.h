@@ -13,6 +13,11 @@
 void ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
                            const TConversionSwitches& switches);
 
+// Converts, appends "hd" and writes every element back (S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0))
+// into the store's output buffer: everything of a run but the save.
+void WriteBackConverted(TJGdata& store, const TLayerTable& table,
+                        const TConversionSwitches& switches);
+
 enum class TConversionStage {
   Converting,  // before the elements are rewritten
   Saving,      // after the write-back, before the file is saved
