@@ -8,9 +8,11 @@ packages=(
   libgtest-dev googletest libbenchmark-dev          # tests and benchmarks
   clang libclang-rt-14-dev                          # libFuzzer
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev   # the window
+  libx11-dev                                        # its Esc-key probe on X11
   fonts-noto-cjk                                    # Japanese glyphs for the window
   xvfb xauth x11-apps imagemagick                   # a virtual display and its screenshot
   g++-mingw-w64-x86-64-posix wine64 wine zip        # the Windows build, its tests and its zip
+  locales                                           # ja_JP for Wine's code page 932
 )
 
 missing=()
