@@ -22,6 +22,19 @@ int32_t Imposed(int32_t imposed, int32_t own) {
   return imposed != -1 ? imposed : own;
 }
 
+// Layer group and layer of an element, unless imposed.
+void LayerLines(TJGdata& store, const TJwwEntAttr& att, int32_t a1, int32_t a2) {
+  store.S_LGrp(LayerValue(a1, att.LGrp));
+  store.S_Lay(LayerValue(a2, att.Lay));
+}
+
+// Colour, line type and width of a line-like element (lines, circles, arcs, dimension lines).
+void StrokeLines(TJGdata& store, const TJwwEntAttr& att, int32_t a3, int32_t a4, int32_t a5) {
+  store.S_Col(Imposed(a3, att.Col), 0);
+  store.S_Ltp(Imposed(a4, att.Ltp), 0);
+  store.S_Wid(Imposed(a5, att.Wid));
+}
+
 // The writers take an index from the reading order; an entry that does not fit its array (a
 // store changed by hand) is skipped rather than read out of bounds.
 template <typename T>
@@ -47,33 +60,24 @@ void FlagsThenElement(TJGdata& store, int32_t attr, ElementCommand&& element) {
 void TJGdata::S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
   const TJwwEntLine* r = Entry(EntLine, EntLineN, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
-  S_Col(Imposed(a3, r->att.Col), 0);
-  S_Ltp(Imposed(a4, r->att.Ltp), 0);
-  S_Wid(Imposed(a5, r->att.Wid));
+  LayerLines(*this, r->att, a1, a2);
+  StrokeLines(*this, r->att, a3, a4, a5);
   FlagsThenElement(*this, r->att.Attr, [&] { S_Line(r->x1, r->y1, r->x2, r->y2); });
 }
 
 void TJGdata::S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
   const TJwwEntCircle* r = Entry(EntCirc, EntCircN, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
-  S_Col(Imposed(a3, r->att.Col), 0);
-  S_Ltp(Imposed(a4, r->att.Ltp), 0);
-  S_Wid(Imposed(a5, r->att.Wid));
+  LayerLines(*this, r->att, a1, a2);
+  StrokeLines(*this, r->att, a3, a4, a5);
   FlagsThenElement(*this, r->att.Attr, [&] { S_Circle(r->cx, r->cy, r->cr); });
 }
 
 void TJGdata::S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
   const TJwwEntArc* r = Entry(EntArc, EntArcN, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
-  S_Col(Imposed(a3, r->att.Col), 0);
-  S_Ltp(Imposed(a4, r->att.Ltp), 0);
-  S_Wid(Imposed(a5, r->att.Wid));
+  LayerLines(*this, r->att, a1, a2);
+  StrokeLines(*this, r->att, a3, a4, a5);
   FlagsThenElement(*this, r->att.Attr,
                    [&] { S_Arc(r->cx, r->cy, r->cr, r->sa, r->ea, r->he, r->ka); });
 }
@@ -97,8 +101,7 @@ TextTypeArgs TextType(const TJwwEntText& t, int32_t a6) {
 void TJGdata::S_EntText(int32_t i, int32_t a1, int32_t a2, int32_t a6, int32_t a7) {
   const TJwwEntText* t = Entry(EntText, EntTextN, i);
   if (t == nullptr) return;
-  S_LGrp(LayerValue(a1, t->att.LGrp));
-  S_Lay(LayerValue(a2, t->att.Lay));
+  LayerLines(*this, t->att, a1, a2);
   const TextTypeArgs type = TextType(*t, a6);
   S_Mjs(type.mjs, t->mw, t->mh, t->md, type.col, 0);
   S_Mbs(Imposed(a7, t->cc));
@@ -109,8 +112,7 @@ void TJGdata::S_EntText(int32_t i, int32_t a1, int32_t a2, int32_t a6, int32_t a
 void TJGdata::S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
   const TJwwEntPnt* r = Entry(EntPnt, EntPntN, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
+  LayerLines(*this, r->att, a1, a2);
   S_PCol(Imposed(a3, r->att.Col), 0);
   S_Wid(Imposed(a5, r->att.Wid));
   FlagsThenElement(*this, r->att.Attr, [&] { S_Ten(r->px, r->py); });
@@ -119,8 +121,7 @@ void TJGdata::S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5
 void TJGdata::S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
   const TJwwEntMark* r = Entry(EntMark, EntMarkN, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
+  LayerLines(*this, r->att, a1, a2);
   S_PCol(Imposed(a3, r->att.Col), 0);
   S_Wid(Imposed(a5, r->att.Wid));
   FlagsThenElement(*this, r->att.Attr, [&] { S_Mark(r->px, r->py, r->bai, r->ang, r->cod); });
@@ -132,11 +133,8 @@ void TJGdata::S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4
   if (r == nullptr) return;
   // Layer of the dimension as a whole; colour, type and width of its line; text values of its
   // text.
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
-  S_Col(Imposed(a3, r->lin.att.Col), 0);
-  S_Ltp(Imposed(a4, r->lin.att.Ltp), 0);
-  S_Wid(Imposed(a5, r->lin.att.Wid));
+  LayerLines(*this, r->att, a1, a2);
+  StrokeLines(*this, r->lin.att, a3, a4, a5);
   const TextTypeArgs type = TextType(r->txt, a6);
   S_Mjs(type.mjs, r->txt.mw, r->txt.mh, r->txt.md, type.col, 0);
   S_Mbs(Imposed(a7, r->txt.cc));
@@ -173,8 +171,7 @@ void SolidColour(TJGdata& store, const Solid& s, int32_t a3, int32_t a8) {
 void TJGdata::S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
   const TJwwEntSld2* r = Entry(EntSld2, EntSld2N, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
+  LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
   S_Wid(Imposed(a5, r->att.Wid));
   FlagsThenElement(*this, r->att.Attr, [&] { S_Solid2(r->x1, r->y1, r->x2, r->y2); });
@@ -183,8 +180,7 @@ void TJGdata::S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
 void TJGdata::S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
   const TJwwEntSld3* r = Entry(EntSld3, EntSld3N, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
+  LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
   FlagsThenElement(*this, r->att.Attr, [&] { S_Solid3(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3); });
 }
@@ -192,8 +188,7 @@ void TJGdata::S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
 void TJGdata::S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
   const TJwwEntSld4* r = Entry(EntSld4, EntSld4N, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
+  LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
   FlagsThenElement(*this, r->att.Attr,
                    [&] { S_Solid4(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3, r->x4, r->y4); });
@@ -202,8 +197,7 @@ void TJGdata::S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
 void TJGdata::S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
   const TJwwEntSldC* r = Entry(EntSldC, EntSldCN, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
+  LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
   FlagsThenElement(*this, r->att.Attr,
                    [&] { S_SolidC(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl); });
@@ -212,8 +206,7 @@ void TJGdata::S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
 void TJGdata::S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
   const TJwwEntSldC* r = Entry(EntSldE, EntSldEN, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
+  LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
   S_Wid(Imposed(a5, r->att.Wid));
   FlagsThenElement(*this, r->att.Attr,
@@ -223,8 +216,7 @@ void TJGdata::S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
 void TJGdata::S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
   const TJwwEntSldD* r = Entry(EntSldO, EntSldON, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
+  LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
   FlagsThenElement(*this, r->att.Attr,
                    [&] { S_SolidO(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri); });
@@ -233,8 +225,7 @@ void TJGdata::S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
 void TJGdata::S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
   const TJwwEntSldD* r = Entry(EntSldG, EntSldGN, i);
   if (r == nullptr) return;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
+  LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
   FlagsThenElement(*this, r->att.Attr,
                    [&] { S_SolidG(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri); });
@@ -244,11 +235,8 @@ bool TJGdata::S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1,
                          int32_t a3, int32_t a4, int32_t a5) {
   const TJwwEntLine* r = Entry(EntLine, EntLineN, i);
   if (r == nullptr) return false;
-  S_LGrp(LayerValue(a1, r->att.LGrp));
-  S_Lay(LayerValue(a2, r->att.Lay));
-  S_Col(Imposed(a3, r->att.Col), 0);
-  S_Ltp(Imposed(a4, r->att.Ltp), 0);
-  S_Wid(Imposed(a5, r->att.Wid));
+  LayerLines(*this, r->att, a1, a2);
+  StrokeLines(*this, r->att, a3, a4, a5);
   if (r->CrvNo > 0 && r->CrvNo != open) {
     S_PLineStart();
     open = r->CrvNo;
