@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev   # the window
   libx11-dev                                        # its Esc-key probe on X11
   fonts-noto-cjk                                    # Japanese glyphs for the window
-  xvfb xauth x11-apps imagemagick                   # a virtual display and its screenshot
+  xvfb xauth x11-utils imagemagick                  # a virtual display and its screenshot
   g++-mingw-w64-x86-64-posix wine64 wine zip        # the Windows build, its tests and its zip
   locales                                           # ja_JP for Wine's code page 932
 )
