@@ -280,7 +280,7 @@ struct Saving : ::testing::Test {
 
 TEST_F(Saving, EmptyBufferSavesTheSingleLineHq) {
   EXPECT_TRUE(Save());
-  EXPECT_EQ(FileBytes(target), "hq\r\n");
+  EXPECT_EQ(ReadBytes(target), "hq\r\n");
 }
 
 TEST_F(Saving, EveryLineOnceInOrderWithCrLfAndTheBufferStays) {
@@ -289,7 +289,7 @@ TEST_F(Saving, EveryLineOnceInOrderWithCrLfAndTheBufferStays) {
   d.SendMem(u"");
   d.SendMem(u"lg0");
   EXPECT_TRUE(Save());
-  EXPECT_EQ(FileBytes(target), "hd\r\nch 0 0 1 0 \"a \"\r\n\r\nlg0\r\n");
+  EXPECT_EQ(ReadBytes(target), "hd\r\nch 0 0 1 0 \"a \"\r\n\r\nlg0\r\n");
   EXPECT_EQ(d.t_MemN, 4);
   EXPECT_EQ(d.t_Mem[0], u"hd");
 }
@@ -304,7 +304,7 @@ TEST_F(Saving, LinesTakenBackAndWrittenAgainAreSavedOnce) {
   d.SendMem(u"h#い");
   d.SendMem(u"lg0");
   EXPECT_TRUE(Save());
-  EXPECT_EQ(FileBytes(target), "hd\r\nh#\x82\xA2\r\nlg0\r\n");
+  EXPECT_EQ(ReadBytes(target), "hd\r\nh#\x82\xA2\r\nlg0\r\n");
 }
 
 // Only the lines in use are saved, however many the buffer holds; lines in use that were never
@@ -336,7 +336,7 @@ TEST_F(Saving, SavesExactlyTheLinesInUse) {
     store.SendMem(u"c");
     store.t_MemN = c.inUse;
     ASSERT_TRUE(store.SaveTempFile(target.u16string()));
-    EXPECT_EQ(FileBytes(target), c.bytes) << c.inUse << (c.utf8 ? " utf8" : " ansi");
+    EXPECT_EQ(ReadBytes(target), c.bytes) << c.inUse << (c.utf8 ? " utf8" : " ansi");
   }
 }
 
@@ -344,7 +344,7 @@ TEST_F(Saving, ReplacesALongerExistingFileCompletely) {
   { std::ofstream(target, std::ios::binary) << std::string(10000, 'x'); }
   d.SendMem(u"hd");
   EXPECT_TRUE(Save());
-  EXPECT_EQ(FileBytes(target), "hd\r\n");
+  EXPECT_EQ(ReadBytes(target), "hd\r\n");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
 
@@ -352,7 +352,7 @@ TEST_F(Saving, AnsiIsCodePage932AndUnrepresentableCharactersBecomeQuestionMarks)
   d.SendMem(u"ch 0 0 1 0 \"あ ＭＳ ゴシック");
   d.SendMem(u"h#한글x");  // Hangul is not in code page 932
   EXPECT_TRUE(Save());
-  EXPECT_EQ(FileBytes(target),
+  EXPECT_EQ(ReadBytes(target),
             "ch 0 0 1 0 \"\x82\xA0 \x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E\r\n"
             "h#??x\r\n");
 }
@@ -362,7 +362,7 @@ TEST_F(Saving, Utf8WithMarkWhenTheFileWasReadAsUtf8) {
   d.SendMem(u"hd");
   d.SendMem(u"h#あ한");
   EXPECT_TRUE(Save());
-  EXPECT_EQ(FileBytes(target), "\xEF\xBB\xBFhd\r\nh#\xE3\x81\x82\xED\x95\x9C\r\n");
+  EXPECT_EQ(ReadBytes(target), "\xEF\xBB\xBFhd\r\nh#\xE3\x81\x82\xED\x95\x9C\r\n");
 }
 
 TEST_F(Saving, MissingFolderFailsQuietlyAndCreatesNothing) {
@@ -419,13 +419,13 @@ TEST_F(Saving, WriteTempFileKeepsTheOldTargetWhenTheWriteFails) {
   std::signal(SIGXFSZ, previousHandler);
 
   EXPECT_FALSE(written);
-  EXPECT_EQ(FileBytes(target), "hd\r\n0 0 1 1\r\n");
+  EXPECT_EQ(ReadBytes(target), "hd\r\n0 0 1 1\r\n");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 
   ASSERT_TRUE(d.WriteTempFile(target.u16string()));
   const std::filesystem::path other = folder / "other.txt";
   ASSERT_TRUE(d.SaveTempFile(other.u16string()));
-  EXPECT_EQ(FileBytes(target), FileBytes(other));
+  EXPECT_EQ(ReadBytes(target), ReadBytes(other));
 }
 #endif
 

@@ -270,7 +270,7 @@ TEST_P(RoundTrip, SavedFileReadsBackAsTheSameElements) {
     ASSERT_EQ(second[k], third[k]) << "line " << k;
   }
   EXPECT_EQ(second.size(), third.size());
-  EXPECT_EQ(FileBytes(folder / "second.txt"), FileBytes(folder / "third.txt"));
+  EXPECT_EQ(ReadBytes(folder / "second.txt"), ReadBytes(folder / "third.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, RoundTrip,

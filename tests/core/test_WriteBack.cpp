@@ -344,7 +344,7 @@ TEST_F(Interruption, EscapeHeldLaterLeavesOnlyWhatTheMemoryDoesNotSuppress) {
   EXPECT_TRUE(All().empty());
   ScratchFolder folder;
   EXPECT_TRUE(d.SaveTempFile((folder / "JWC_TEMP.TXT").u16string()));
-  EXPECT_EQ(FileBytes(folder / "JWC_TEMP.TXT"), "hq\r\n");
+  EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), "hq\r\n");
 }
 
 // The key is read at the sampling moments only and nothing of an earlier press is remembered:
