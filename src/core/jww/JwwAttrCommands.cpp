@@ -134,13 +134,17 @@ void TJGdata::S_Init() {
 }
 
 void TJGdata::SendMem(std::u16string_view s) {
+  t_Mem.store(NextMemSlot(), s);
+}
+
+std::size_t TJGdata::NextMemSlot() {
   if (t_MemN < 0) t_MemN = 0;  // a count set below zero by hand stands for an empty buffer
   ++t_MemN;
   // Chunks of 1000 lines; the size test also covers a buffer someone shrank behind our back.
   if (t_MemN % kMemChunk == 1 || t_Mem.size() < static_cast<std::size_t>(t_MemN)) {
     t_Mem.resize(static_cast<std::size_t>(t_MemN) + kMemChunk - 1);
   }
-  t_Mem.store(static_cast<std::size_t>(t_MemN) - 1, s);
+  return static_cast<std::size_t>(t_MemN) - 1;
 }
 
 // A partial file would make the host erase the selection and redraw only part of it, so the text

@@ -266,6 +266,10 @@ class TJGdata {
 
   void ReadTempLine(std::u16string_view line);
   void ReadTempTokens();  // dispatches the line that the reader's tokenizer split last
+  // Reads the bytes; lines from `lookAheadAt` on (a line start) are classified ahead on a
+  // second thread. The public overload chooses where.
+  void ReadTempBytes(std::string_view bytes, std::size_t lookAheadAt);
+  void ReadLineRecord(double x1, double y1, double x2, double y2);
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;
 
@@ -301,6 +305,22 @@ class TJGdata {
                 int32_t a6, int32_t a7, int32_t a8);
   bool S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1, int32_t a2, int32_t a3,
                   int32_t a4, int32_t a5);
+  // S_EntAll with the element lines of all but every fourth chunk of `chunk` entries formatted
+  // on a second thread; 0 writes on this thread alone. The public S_EntAll chooses.
+  void S_EntAllChunked(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                       int32_t a7, int32_t a8, int32_t chunk);
+  // The element command of entry i of that kind in `source`, into this store's buffer.
+  void S_EntElement(const TJGdata& source, int32_t kind, int32_t i);
+  // The flag lines, then the element's own lines (formatted ahead, or by its command); the flag
+  // lines are taken back when the element writes nothing.
+  void FlagsThenElement(int32_t attr, int32_t kind, int32_t i);
+  // The buffer index of the next line, the buffer grown by the chunk rule.
+  std::size_t NextMemSlot();
+
+  // Element lines formatted ahead during S_EntAll, positioned at the entry being written; null
+  // when the element commands format them in place.
+  class TLinesAhead;
+  TLinesAhead* w_Ahead = nullptr;
 
   // Running attribute state: the reader and the builder keep the attributes of the next element
   // here; after S_Init the writer remembers in it the last attribute written.

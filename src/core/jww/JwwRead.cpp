@@ -3,12 +3,17 @@
 // matches takes the line; several keywords overlap ("lgn" before "lg", "cn$" before "cn", any
 // four-token line is a line record), so the order is part of the format.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "MyFunc.h"
 #include "TextFile.h"
@@ -32,21 +37,27 @@ TTempLineTokenizer& LineTokenizer() {
 // Room kept for the next file once a file is read; a freak long line should not pin its buffer.
 constexpr std::size_t kKeptLineBuffer = 1 << 16;
 
-bool IsDigitOrPoint(char16_t c) {
-  return (c >= u'0' && c <= u'9') || c == u'.';
+// The real of a token, as TextToReal reads it. Nearly every number of a file is a plain decimal
+// ("-5000", "16439.6598326824"); those go to from_chars straight from the bytes. When from_chars
+// takes a whole token that starts like a number (not "inf" or "nan") without a range error, the
+// token is in the grammar of TextToReal and gives the same value; anything else (blanks, "+", odd
+// forms, huge or tiny exponents) is left to TextToReal itself.
+double TokenReal(std::string_view token) {
+  const std::size_t digitAt = !token.empty() && token[0] == '-' ? 1 : 0;
+  if (digitAt < token.size() &&
+      ((token[digitAt] >= '0' && token[digitAt] <= '9') || token[digitAt] == '.')) {
+    double value = 0.0;
+    const char* const end = token.data() + token.size();
+    const auto [stop, error] = std::from_chars(token.data(), end, value);
+    if (error == std::errc() && stop == end) return value;
+  }
+  return TextToReal(std::u16string(token.begin(), token.end()));
 }
 
-// The real of a token, as TextToReal reads it. Nearly every number of a file is a plain decimal
-// ("-5000", "16439.6598326824"); those go to from_chars straight from a narrow copy. When
-// from_chars takes a whole token that starts like a number (not "inf" or "nan") without a range
-// error, the token is in the grammar of TextToReal and gives the same value; anything else
-// (blanks, "+", odd forms, huge or tiny exponents) is left to TextToReal itself.
 double TokenReal(u16string_view token) {
   constexpr std::size_t kShort = 32;
   const std::size_t size = token.size();
   if (size == 0 || size > kShort) return TextToReal(token);
-  const std::size_t digitAt = token[0] == u'-' ? 1 : 0;
-  if (digitAt == size || !IsDigitOrPoint(token[digitAt])) return TextToReal(token);
   char narrow[kShort];
   char16_t seen = 0;
   for (std::size_t i = 0; i < size; ++i) {
@@ -54,10 +65,47 @@ double TokenReal(u16string_view token) {
     narrow[i] = static_cast<char>(token[i]);
   }
   if (seen >= 0x80) return TextToReal(token);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(narrow, narrow + size, value);
-  if (error != std::errc() || end != narrow + size) return TextToReal(token);
-  return value;
+  return TokenReal(std::string_view(narrow, size));
+}
+
+// How the plain-line reader sees a byte: part of a token, a separator, or a byte that only the
+// tokenizer handles (quotes, equals signs, control characters, bytes of non-ASCII characters).
+enum class TPlainByte : unsigned char { Token, Separator, Other };
+
+constexpr std::array<TPlainByte, 256> kPlainBytes = [] {
+  std::array<TPlainByte, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = c == ' ' || c == '\t' ? TPlainByte::Separator
+                                         : c < 0x20 || c == '"' || c == '=' || c >= 0x80
+                                             ? TPlainByte::Other
+                                             : TPlainByte::Token;
+  }
+  return table;
+}();
+
+TPlainByte PlainByte(char c) {
+  return kPlainBytes[static_cast<unsigned char>(c)];
+}
+
+// A line that tokenizes without the tokenizer's rules for quotes, equals signs and control
+// characters: plain ASCII runs between blanks and tabs. Counts the runs (4 is all the reader
+// needs to know of a line that is not a keyword) and keeps the first four; gives -1 for any line
+// that needs the full tokenizer.
+int SplitPlainAscii(std::string_view line, std::array<std::string_view, 4>& tokens) {
+  const std::size_t size = line.size();
+  int count = 0;
+  std::size_t i = 0;
+  while (true) {
+    while (i < size && PlainByte(line[i]) == TPlainByte::Separator)
+      ++i;
+    if (i == size) return count;
+    const std::size_t start = i;
+    while (i < size && PlainByte(line[i]) == TPlainByte::Token)
+      ++i;
+    if (i < size && PlainByte(line[i]) == TPlainByte::Other) return -1;
+    if (count < 4) tokens[static_cast<std::size_t>(count)] = line.substr(start, i - start);
+    ++count;
+  }
 }
 
 // t0 from the zero-based position `from` on; empty at or past its end.
@@ -107,9 +155,10 @@ bool SamePoint(double x1, double y1, double x2, double y2) {
 }
 
 // A keyword begins with a letter or is "#"; "file=" may sit anywhere and is looked for first.
-bool MayBeKeyword(u16string_view t0) {
-  const char16_t c = t0.empty() ? u'\0' : t0[0];
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'#';
+template <typename Char>
+bool MayBeKeyword(std::basic_string_view<Char> t0) {
+  const Char c = t0.empty() ? Char() : t0[0];
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
 }
 
 // The next position of one byte value at or after a position, found with memchr and remembered,
@@ -134,34 +183,105 @@ class TNextByte {
   bool found_ = false;
 };
 
-// Calls onAscii(bytes) or onText(text) for every line of a code page 932 or UTF-8 text. CR and
-// LF never occur inside a multi-byte character of either, so lines are found on bytes. A line of
-// ASCII bytes is its own text and goes to onAscii as it is; only other lines are decoded. Line
+// Calls onLine(raw) for every line of a code page 932 or UTF-8 text, without its line end. CR
+// and LF never occur inside a multi-byte character of either, so lines are found on bytes. Line
 // ends and the last line are as ForEachRawLine has them.
-template <typename OnAscii, typename OnText>
-void ForEachByteLine(std::string_view bytes, platform::TextEncoding encoding, OnAscii&& onAscii,
-                     OnText&& onText) {
-  std::u16string decoded;
+template <typename OnLine>
+void ForEachByteLine(std::string_view bytes, OnLine&& onLine) {
   TNextByte nextLf(bytes, '\n'), nextCr(bytes, '\r');
   const std::size_t size = bytes.size();
   std::size_t start = 0;
   while (start < size) {
     const std::size_t stop = std::min(nextLf.From(start), nextCr.From(start));
-    const std::string_view raw = bytes.substr(start, stop - start);
-    unsigned char seen = 0;
-    for (const char byte : raw)
-      seen |= static_cast<unsigned char>(byte);
-    if (seen < 0x80) {
-      onAscii(raw);
-    } else {
-      decoded.clear();
-      platform::DecodeTextAppend(raw, encoding, decoded);
-      onText(u16string_view(decoded));
-    }
+    onLine(bytes.substr(start, stop - start));
     if (stop == size) break;
     start = stop + 1;
     if (bytes[stop] == '\r' && start < size && bytes[start] == '\n') ++start;
   }
+}
+
+// How a line of bytes is read: decoded and tokenized, tokenized as it is (ASCII), taken as a line
+// record whose four numbers are already known, or not at all.
+enum class TLineForm : unsigned char { Text, Tokens, LineRecord, Nothing };
+
+// What can be told of a line apart from the store. Most lines of a drawing are line records,
+// four numbers and nothing else; such a line starts with no keyword, so of all rows only the
+// line record and "ignored" can take it, and its numbers are read here straight from its bytes.
+TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
+  unsigned char seen = 0;
+  for (const char byte : line)
+    seen |= static_cast<unsigned char>(byte);
+  if (seen >= 0x80) return TLineForm::Text;
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return TLineForm::Nothing;  // a blank line
+  if (MayBeKeyword(line.substr(first, 1))) return TLineForm::Tokens;
+  std::array<std::string_view, 4> tokens;
+  const int n = SplitPlainAscii(line.substr(first), tokens);
+  if (n < 0) return TLineForm::Tokens;
+  if (n != 4) return TLineForm::Nothing;
+  for (std::size_t k = 0; k < 4; ++k)
+    numbers[k] = TokenReal(tokens[k]);
+  return TLineForm::LineRecord;
+}
+
+// The lines of the later part of a big file, classified on a second thread while the first part
+// is read. Nothing in a line's form or numbers depends on the lines before it.
+class TLookAhead {
+ public:
+  explicit TLookAhead(std::string_view bytes) : bytes_(bytes) {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the later part is then read like the first.
+    }
+  }
+  ~TLookAhead() { Wait(); }
+  TLookAhead(const TLookAhead&) = delete;
+  TLookAhead& operator=(const TLookAhead&) = delete;
+
+  // Waits for the thread; false when it could not classify every line.
+  bool Wait() {
+    if (thread_.joinable()) thread_.join();
+    return complete_;
+  }
+  const std::vector<TLineForm>& Forms() const { return forms_; }
+  const std::vector<double>& Numbers() const { return numbers_; }  // four per line record
+
+ private:
+  void Run() noexcept {
+    try {
+      std::array<double, 4> numbers;
+      ForEachByteLine(bytes_, [&](std::string_view line) {
+        const TLineForm form = ClassifyLine(line, numbers);
+        forms_.push_back(form);
+        if (form == TLineForm::LineRecord)
+          numbers_.insert(numbers_.end(), numbers.begin(), numbers.end());
+      });
+      complete_ = true;
+    } catch (...) {
+      // Out of memory: the later part is read like the first.
+    }
+  }
+
+  std::string_view bytes_;
+  std::vector<TLineForm> forms_;
+  std::vector<double> numbers_;
+  bool complete_ = false;
+  std::thread thread_;
+};
+
+// Below this size a file is read on one thread; starting a second one would cost more than it
+// saves.
+constexpr std::size_t kLookAheadFrom = 1 << 20;
+
+// Where the look-ahead part of a big file begins: the start of the line at about 40 % of the
+// bytes, which balances the first part read in full against the rest read with its numbers
+// known. npos when the file is small or has no line end there.
+std::size_t LookAheadStart(std::string_view bytes) {
+  if (bytes.size() < kLookAheadFrom) return std::string_view::npos;
+  const std::size_t end = bytes.find_first_of("\r\n", bytes.size() / 5 * 2);
+  if (end == std::string_view::npos) return end;
+  return bytes.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
 }
 
 // About how many elements the bytes hold: a line record of a drawing takes a few dozen bytes.
@@ -184,6 +304,13 @@ bool TJGdata::OpenTempFile(std::u16string_view fn) {
 
 bool TJGdata::ReadTempBytes(std::string_view bytes) {
   const TTextFileInfo info = DetectTextEncoding(bytes);
+  const std::string_view text = bytes.substr(info.bomLength);
+  ReadTempBytes(bytes, LookAheadStart(text));
+  return true;
+}
+
+void TJGdata::ReadTempBytes(std::string_view bytes, std::size_t lookAheadAt) {
+  const TTextFileInfo info = DetectTextEncoding(bytes);
   MojiCode = info.encoding == platform::TextEncoding::Utf8;
   // Reserving the reading order and the line array (lines are most of a drawing) up front spares
   // them the copies of growing; their pages are touched only as elements arrive.
@@ -192,13 +319,51 @@ bool TJGdata::ReadTempBytes(std::string_view bytes) {
   EntLine.reserve(EntLine.size() + hint);
   if (info.encoding == platform::TextEncoding::Ansi ||
       info.encoding == platform::TextEncoding::Utf8) {
-    ForEachByteLine(
-        bytes.substr(info.bomLength), info.encoding,
-        [this](std::string_view ascii) {
-          LineTokenizer().SplitAscii(ascii);
+    const std::string_view text = bytes.substr(info.bomLength);
+    const std::string_view first = text.substr(0, std::min(lookAheadAt, text.size()));
+    const std::string_view later = text.substr(first.size());
+    std::optional<TLookAhead> ahead;
+    if (!later.empty()) ahead.emplace(later);
+
+    std::u16string decoded;
+    auto readLine = [&](std::string_view line, TLineForm form, const std::array<double, 4>& xy) {
+      switch (form) {
+        case TLineForm::LineRecord:
+          ReadLineRecord(xy[0], xy[1], xy[2], xy[3]);
+          break;
+        case TLineForm::Tokens:
+          LineTokenizer().SplitAscii(line);
           ReadTempTokens();
-        },
-        [this](u16string_view text) { ReadTempLine(text); });
+          break;
+        case TLineForm::Text:
+          decoded.clear();
+          platform::DecodeTextAppend(line, info.encoding, decoded);
+          ReadTempLine(decoded);
+          break;
+        case TLineForm::Nothing:
+          break;
+      }
+    };
+    std::array<double, 4> xy;
+    auto readFresh = [&](std::string_view line) { readLine(line, ClassifyLine(line, xy), xy); };
+
+    ForEachByteLine(first, readFresh);
+    if (ahead && ahead->Wait()) {
+      const std::vector<TLineForm>& forms = ahead->Forms();
+      const double* numbers = ahead->Numbers().data();
+      std::size_t index = 0;
+      ForEachByteLine(later, [&](std::string_view line) {
+        if (index == forms.size()) return readFresh(line);  // never: both split alike
+        const TLineForm form = forms[index++];
+        if (form == TLineForm::LineRecord) {
+          std::copy(numbers, numbers + 4, xy.begin());
+          numbers += 4;
+        }
+        readLine(line, form, xy);
+      });
+    } else {
+      ForEachByteLine(later, readFresh);
+    }
   } else {
     std::u16string line;
     ForEachRawLine(bytes, info, [&](std::string_view raw) {
@@ -208,7 +373,6 @@ bool TJGdata::ReadTempBytes(std::string_view bytes) {
     });
   }
   LineTokenizer().Release(kKeptLineBuffer);
-  return true;
 }
 
 void TJGdata::ReadTempLine(std::u16string_view line) {
@@ -628,26 +792,29 @@ void TJGdata::ReadTempTokens() {
     }
   }
 
-  // Row 37: four tokens that no earlier row took are a line, or while a dimension is open its
-  // dimension line. Either way the curve and a pending dimension stay open.
-  if (n == 4) {
-    if (w_DimFl) {
-      SetEntAttr(EntSunLine.att);
-      EntSunLine.CrvNo = 0;
-      EntSunLine.x1 = real(0);
-      EntSunLine.y1 = real(1);
-      EntSunLine.x2 = real(2);
-      EntSunLine.y2 = real(3);
-    } else {
-      TJwwEntLine& entLine = AppendEnt(jkLine, EntLineN, EntLine);
-      entLine.CrvNo = w_CrvFl ? w_CrvNo : 0;
-      entLine.x1 = real(0);
-      entLine.y1 = real(1);
-      entLine.x2 = real(2);
-      entLine.y2 = real(3);
-    }
-    w_Attr = 0;
-    w_IPNo = 0;
-  }
+  // Row 37: four tokens that no earlier row took are a line record.
+  if (n == 4) ReadLineRecord(real(0), real(1), real(2), real(3));
   // Row 38: anything else is ignored.
+}
+
+// A line record, or while a dimension is open its dimension line. Either way the curve and a
+// pending dimension stay open.
+void TJGdata::ReadLineRecord(double x1, double y1, double x2, double y2) {
+  if (w_DimFl) {
+    SetEntAttr(EntSunLine.att);
+    EntSunLine.CrvNo = 0;
+    EntSunLine.x1 = x1;
+    EntSunLine.y1 = y1;
+    EntSunLine.x2 = x2;
+    EntSunLine.y2 = y2;
+  } else {
+    TJwwEntLine& entLine = AppendEnt(jkLine, EntLineN, EntLine);
+    entLine.CrvNo = w_CrvFl ? w_CrvNo : 0;
+    entLine.x1 = x1;
+    entLine.y1 = y1;
+    entLine.x2 = x2;
+    entLine.y2 = y2;
+  }
+  w_Attr = 0;
+  w_IPNo = 0;
 }

@@ -70,10 +70,11 @@ struct TJwwEntArc {
 };
 
 struct TJwwEntText {
-  TJwwEntAttr att;    // Col is the colour of the text type, not the line colour
-  int32_t no = 0;     // form: "ch" 0, "cv" 1, "cs" 2, "cr" 3, "co" 4, "cp" 5, "ct" 6, "ck" 7, "cz" 8, "c2" 9
-  int32_t cc = 0;     // value of the last "cc" line, 0-8
-  int32_t cn = 0;     // text type: 0 arbitrary size, 1-10 the drawing's types
+  TJwwEntAttr att;  // Col is the colour of the text type, not the line colour
+  int32_t no =
+      0;  // form: "ch" 0, "cv" 1, "cs" 2, "cr" 3, "co" 4, "cp" 5, "ct" 6, "ck" 7, "cz" 8, "c2" 9
+  int32_t cc = 0;  // value of the last "cc" line, 0-8
+  int32_t cn = 0;  // text type: 0 arbitrary size, 1-10 the drawing's types
   double mw = 0.0, mh = 0.0, md = 0.0;
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
   std::u16string fo;  // font name

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChunkHelper.h"
 #include "MyFunc.h"
 #include "jww/JwwGaibu.h"
 
@@ -43,26 +44,147 @@ const T* Entry(const std::vector<T>& items, int32_t count, int32_t i) {
   return &items[static_cast<std::size_t>(i)];
 }
 
+}  // namespace
+
+// Element lines formatted on a second thread while the writing thread writes. Formatting numbers
+// is most of the work of writing back, and an element's lines depend on nothing written before
+// them; the attribute lines, which do, stay on the writing thread. The helper formats three
+// chunks of entries out of four into buffers of its own, and the writing thread copies their
+// lines, which costs about a third of formatting them: both threads are then busy about the
+// same time.
+class TJGdata::TLinesAhead {
+ public:
+  // `chunk` entries a chunk; 0 formats everything in place.
+  TLinesAhead(const TJGdata& source, int32_t entries, int32_t chunk)
+      : chunk_(chunk),
+        helper_(chunk > 0 ? (entries + chunk - 1) / chunk : 0, kStride,
+                [&source, entries, chunk](int32_t c, TSlot& slot) {
+                  slot.lines.t_MemN = 0;
+                  slot.lines.t_Mem.clear();
+                  slot.ends.clear();
+                  const int32_t end = std::min(entries, (c + 1) * chunk);
+                  for (int32_t p = c * chunk; p < end; ++p) {
+                    const TJwwEntNo& e = source.EntNo[static_cast<std::size_t>(p)];
+                    slot.lines.S_EntElement(source, e.yn, e.no);
+                    slot.ends.push_back(static_cast<uint32_t>(slot.lines.t_MemN));
+                  }
+                }) {}
+
+  // Called before every entry is written: whether its lines were formatted ahead.
+  bool At(int32_t position) {
+    position_ = position;
+    if (chunk_ <= 0) return false;
+    if (position % chunk_ == 0) slot_ = helper_.Take(position / chunk_);
+    return slot_ != nullptr;
+  }
+
+  // Sends the lines of the entry at the current position into the store's buffer.
+  void SendTo(TJGdata& store) const {
+    const std::size_t entry = static_cast<std::size_t>(position_ % chunk_);
+    const std::size_t begin = entry == 0 ? 0 : slot_->ends[entry - 1];
+    for (std::size_t k = begin; k < slot_->ends[entry]; ++k)
+      store.t_Mem.store(store.NextMemSlot(), slot_->lines.t_Mem, k);
+  }
+
+ private:
+  static constexpr int32_t kStride = 4;
+  struct TSlot {
+    TJGdata lines;               // only its output buffer is used
+    std::vector<uint32_t> ends;  // per entry: the buffer's line count after it
+  };
+
+  const int32_t chunk_;
+  TChunkHelper<TSlot> helper_;
+  const TSlot* slot_ = nullptr;
+  int32_t position_ = 0;
+};
+
 // Flag lines ("z1" to "z5") belong to the one next element the host reads. When an element
 // command drops a degenerate element, its flag lines are taken back, or the host would give them
 // to the element after it.
-template <typename ElementCommand>
-void FlagsThenElement(TJGdata& store, int32_t attr, ElementCommand&& element) {
-  const int32_t before = store.t_MemN;
-  store.S_Attr(attr);
-  const int32_t withFlags = store.t_MemN;
-  element();
-  if (store.t_MemN == withFlags) store.t_MemN = before;
+void TJGdata::FlagsThenElement(int32_t attr, int32_t kind, int32_t i) {
+  const int32_t before = t_MemN;
+  S_Attr(attr);
+  const int32_t withFlags = t_MemN;
+  if (w_Ahead != nullptr) {
+    w_Ahead->SendTo(*this);
+  } else {
+    S_EntElement(*this, kind, i);
+  }
+  if (t_MemN == withFlags) t_MemN = before;
 }
 
-}  // namespace
+// The element lines depend on the element alone, never on the attribute lines written before
+// them, which is what lets them be formatted ahead.
+void TJGdata::S_EntElement(const TJGdata& source, int32_t kind, int32_t i) {
+  switch (kind) {
+    case jkLine:
+      if (const auto* r = Entry(source.EntLine, source.EntLineN, i))
+        S_Line(r->x1, r->y1, r->x2, r->y2);
+      break;
+    case jkCirc:
+      if (const auto* r = Entry(source.EntCirc, source.EntCircN, i)) S_Circle(r->cx, r->cy, r->cr);
+      break;
+    case jkArc:
+      if (const auto* r = Entry(source.EntArc, source.EntArcN, i))
+        S_Arc(r->cx, r->cy, r->cr, r->sa, r->ea, r->he, r->ka);
+      break;
+    case jkText:
+      if (const auto* t = Entry(source.EntText, source.EntTextN, i))
+        S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st);
+      break;
+    case jkPnt:
+      if (const auto* r = Entry(source.EntPnt, source.EntPntN, i)) S_Ten(r->px, r->py);
+      break;
+    case jkMark:
+      if (const auto* r = Entry(source.EntMark, source.EntMarkN, i))
+        S_Mark(r->px, r->py, r->bai, r->ang, r->cod);
+      break;
+    case jkDim:
+      if (const auto* r = Entry(source.EntDim, source.EntDimN, i)) {
+        S_Dim(r->lin.x1, r->lin.y1, r->lin.x2, r->lin.y2, r->txt.x1, r->txt.y1, r->txt.x2,
+              r->txt.y2, r->txt.st);
+      }
+      break;
+    case jkSld2:
+      if (const auto* r = Entry(source.EntSld2, source.EntSld2N, i))
+        S_Solid2(r->x1, r->y1, r->x2, r->y2);
+      break;
+    case jkSld3:
+      if (const auto* r = Entry(source.EntSld3, source.EntSld3N, i))
+        S_Solid3(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3);
+      break;
+    case jkSld4:
+      if (const auto* r = Entry(source.EntSld4, source.EntSld4N, i))
+        S_Solid4(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3, r->x4, r->y4);
+      break;
+    case jkSldC:
+      if (const auto* r = Entry(source.EntSldC, source.EntSldCN, i))
+        S_SolidC(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl);
+      break;
+    case jkSldE:
+      if (const auto* r = Entry(source.EntSldE, source.EntSldEN, i))
+        S_SolidD(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl);
+      break;
+    case jkSldO:
+      if (const auto* r = Entry(source.EntSldO, source.EntSldON, i))
+        S_SolidO(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri);
+      break;
+    case jkSldG:
+      if (const auto* r = Entry(source.EntSldG, source.EntSldGN, i))
+        S_SolidG(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri);
+      break;
+    default:
+      break;  // block references are never written back
+  }
+}
 
 void TJGdata::S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
   const TJwwEntLine* r = Entry(EntLine, EntLineN, i);
   if (r == nullptr) return;
   LayerLines(*this, r->att, a1, a2);
   StrokeLines(*this, r->att, a3, a4, a5);
-  FlagsThenElement(*this, r->att.Attr, [&] { S_Line(r->x1, r->y1, r->x2, r->y2); });
+  FlagsThenElement(r->att.Attr, jkLine, i);
 }
 
 void TJGdata::S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
@@ -70,7 +192,7 @@ void TJGdata::S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   if (r == nullptr) return;
   LayerLines(*this, r->att, a1, a2);
   StrokeLines(*this, r->att, a3, a4, a5);
-  FlagsThenElement(*this, r->att.Attr, [&] { S_Circle(r->cx, r->cy, r->cr); });
+  FlagsThenElement(r->att.Attr, jkCirc, i);
 }
 
 void TJGdata::S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
@@ -78,8 +200,7 @@ void TJGdata::S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4
   if (r == nullptr) return;
   LayerLines(*this, r->att, a1, a2);
   StrokeLines(*this, r->att, a3, a4, a5);
-  FlagsThenElement(*this, r->att.Attr,
-                   [&] { S_Arc(r->cx, r->cy, r->cr, r->sa, r->ea, r->he, r->ka); });
+  FlagsThenElement(r->att.Attr, jkArc, i);
 }
 
 namespace {
@@ -106,7 +227,7 @@ void TJGdata::S_EntText(int32_t i, int32_t a1, int32_t a2, int32_t a6, int32_t a
   S_Mjs(type.mjs, t->mw, t->mh, t->md, type.col, 0);
   S_Mbs(Imposed(a7, t->cc));
   S_Font(t->fo);
-  FlagsThenElement(*this, t->att.Attr, [&] { S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st); });
+  FlagsThenElement(t->att.Attr, jkText, i);
 }
 
 void TJGdata::S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
@@ -115,7 +236,7 @@ void TJGdata::S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5
   LayerLines(*this, r->att, a1, a2);
   S_PCol(Imposed(a3, r->att.Col), 0);
   S_Wid(Imposed(a5, r->att.Wid));
-  FlagsThenElement(*this, r->att.Attr, [&] { S_Ten(r->px, r->py); });
+  FlagsThenElement(r->att.Attr, jkPnt, i);
 }
 
 void TJGdata::S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
@@ -124,7 +245,7 @@ void TJGdata::S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   LayerLines(*this, r->att, a1, a2);
   S_PCol(Imposed(a3, r->att.Col), 0);
   S_Wid(Imposed(a5, r->att.Wid));
-  FlagsThenElement(*this, r->att.Attr, [&] { S_Mark(r->px, r->py, r->bai, r->ang, r->cod); });
+  FlagsThenElement(r->att.Attr, jkMark, i);
 }
 
 void TJGdata::S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
@@ -141,10 +262,7 @@ void TJGdata::S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4
   S_Font(r->txt.fo);
   // The reader gives the flag lines in front of "msg" to the dimension line (they stand before
   // it), so the dimension's flags are its own and its line's together.
-  FlagsThenElement(*this, r->att.Attr | r->lin.att.Attr, [&] {
-    S_Dim(r->lin.x1, r->lin.y1, r->lin.x2, r->lin.y2, r->txt.x1, r->txt.y1, r->txt.x2, r->txt.y2,
-          r->txt.st);
-  });
+  FlagsThenElement(r->att.Attr | r->lin.att.Attr, jkDim, i);
 }
 
 namespace {
@@ -174,7 +292,7 @@ void TJGdata::S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
   S_Wid(Imposed(a5, r->att.Wid));
-  FlagsThenElement(*this, r->att.Attr, [&] { S_Solid2(r->x1, r->y1, r->x2, r->y2); });
+  FlagsThenElement(r->att.Attr, jkSld2, i);
 }
 
 void TJGdata::S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -182,7 +300,7 @@ void TJGdata::S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   if (r == nullptr) return;
   LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
-  FlagsThenElement(*this, r->att.Attr, [&] { S_Solid3(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3); });
+  FlagsThenElement(r->att.Attr, jkSld3, i);
 }
 
 void TJGdata::S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -190,8 +308,7 @@ void TJGdata::S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   if (r == nullptr) return;
   LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
-  FlagsThenElement(*this, r->att.Attr,
-                   [&] { S_Solid4(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3, r->x4, r->y4); });
+  FlagsThenElement(r->att.Attr, jkSld4, i);
 }
 
 void TJGdata::S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -199,8 +316,7 @@ void TJGdata::S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   if (r == nullptr) return;
   LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
-  FlagsThenElement(*this, r->att.Attr,
-                   [&] { S_SolidC(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl); });
+  FlagsThenElement(r->att.Attr, jkSldC, i);
 }
 
 void TJGdata::S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
@@ -209,8 +325,7 @@ void TJGdata::S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
   S_Wid(Imposed(a5, r->att.Wid));
-  FlagsThenElement(*this, r->att.Attr,
-                   [&] { S_SolidD(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl); });
+  FlagsThenElement(r->att.Attr, jkSldE, i);
 }
 
 void TJGdata::S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -218,8 +333,7 @@ void TJGdata::S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   if (r == nullptr) return;
   LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
-  FlagsThenElement(*this, r->att.Attr,
-                   [&] { S_SolidO(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri); });
+  FlagsThenElement(r->att.Attr, jkSldO, i);
 }
 
 void TJGdata::S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -227,8 +341,7 @@ void TJGdata::S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
   if (r == nullptr) return;
   LayerLines(*this, r->att, a1, a2);
   SolidColour(*this, *r, a3, a8);
-  FlagsThenElement(*this, r->att.Attr,
-                   [&] { S_SolidG(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri); });
+  FlagsThenElement(r->att.Attr, jkSldG, i);
 }
 
 bool TJGdata::S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1, int32_t a2,
@@ -241,7 +354,7 @@ bool TJGdata::S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1,
     S_PLineStart();
     open = r->CrvNo;
   }
-  FlagsThenElement(*this, r->att.Attr, [&] { S_Line(r->x1, r->y1, r->x2, r->y2); });
+  FlagsThenElement(r->att.Attr, jkLine, i);
 
   // The block goes on when the next reading-order entry is a line of the open curve.
   const int64_t next = static_cast<int64_t>(position) + 1;
@@ -334,18 +447,40 @@ void TJGdata::S_EntOne(const TJwwEntNo& e, int32_t a1, int32_t a2, int32_t a3, i
   }
 }
 
+namespace {
+
+// Below this many entries one thread writes everything; a second one would cost more than it
+// saves.
+constexpr int32_t kLinesAheadFrom = 20000;
+constexpr int32_t kLinesAheadChunk = 4096;
+
+}  // namespace
+
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
+  const bool big = UsedEntries(*this) >= kLinesAheadFrom;
+  S_EntAllChunked(a1, a2, a3, a4, a5, a6, a7, a8, big ? kLinesAheadChunk : 0);
+}
+
+void TJGdata::S_EntAllChunked(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                              int32_t a6, int32_t a7, int32_t a8, int32_t chunk) {
   if (Zusun) SendMem(u"bz");
   const int32_t n = UsedEntries(*this);
   ReserveLines(*this, n);
+  TLinesAhead ahead(*this, n, chunk);
+  struct TReset {
+    TJGdata& store;
+    ~TReset() { store.w_Ahead = nullptr; }
+  } reset{*this};
   for (int32_t i = 0; i < n; ++i) {
     if (i % kEscapeInterval == 0 && EscapeDown()) {
       StopJwwGaibu();  // the user gave up: nothing of this output may reach the host
       break;
     }
+    w_Ahead = ahead.At(i) ? &ahead : nullptr;
     S_EntOne(EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
   }
+  w_Ahead = nullptr;
   // Leave the host's write layer group and layer as the file gave them.
   S_LGrp(CurLGrp);
   S_Lay(CurLay);

@@ -63,20 +63,7 @@ TMemLines::TRun TMemLines::run(std::size_t first, std::size_t limit) const {
 }
 
 void TMemLines::store(std::size_t i, std::u16string_view text) {
-  if (i < ends_.size()) {
-    DropFrom(i);
-  } else {
-    // Empty lines up to i: their CR LF alone.
-    const std::size_t missing = i - ends_.size();
-    char* out = Room(missing * 2);
-    for (std::size_t k = 0; k < missing; ++k) {
-      out[2 * k] = '\r';
-      out[2 * k + 1] = '\n';
-      used_ += 2;
-      ends_.push_back(used_);
-    }
-  }
-  if (i >= length_) length_ = i + 1;
+  PrepareStore(i);
 
   // Narrowed while it is copied; a line that turns out to hold other characters is copied again
   // as UTF-16 over what was narrowed.
@@ -98,6 +85,34 @@ void TMemLines::store(std::size_t i, std::u16string_view text) {
     used_ += n * sizeof(char16_t);
     ends_.push_back(used_ | kWide);
   }
+}
+
+void TMemLines::store(std::size_t i, const TMemLines& from, std::size_t k) {
+  if (k >= from.ends_.size()) return store(i, std::u16string_view());
+  PrepareStore(i);
+  const std::size_t start = from.StartOf(k);
+  const std::size_t size = static_cast<std::size_t>(from.ends_[k] & ~kWide) - start;
+  char* out = Room(size);
+  if (size != 0) std::memcpy(out, from.bytes_.get() + start, size);
+  used_ += size;
+  ends_.push_back(used_ | (from.ends_[k] & kWide));
+}
+
+void TMemLines::PrepareStore(std::size_t i) {
+  if (i < ends_.size()) {
+    DropFrom(i);
+  } else {
+    // Empty lines up to i: their CR LF alone.
+    const std::size_t missing = i - ends_.size();
+    char* out = Room(missing * 2);
+    for (std::size_t k = 0; k < missing; ++k) {
+      out[2 * k] = '\r';
+      out[2 * k + 1] = '\n';
+      used_ += 2;
+      ends_.push_back(used_);
+    }
+  }
+  if (i >= length_) length_ = i + 1;
 }
 
 void TMemLines::DropFrom(std::size_t i) {

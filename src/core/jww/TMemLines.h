@@ -39,6 +39,8 @@ class TMemLines {
   // Stores line i: the lines after it are dropped first (they carry no meaning once an earlier
   // line is written again), missing ones before it become empty, and the length grows to take it.
   void store(std::size_t i, std::u16string_view text);
+  // The same with line k of `from` (empty beyond its held lines), copied as it is packed.
+  void store(std::size_t i, const TMemLines& from, std::size_t k);
 
   // How many lines are held in the byte buffer (the rest are empty).
   std::size_t stored() const { return ends_.size(); }
@@ -63,6 +65,9 @@ class TMemLines {
     return i == 0 ? 0 : static_cast<std::size_t>(ends_[i - 1] & ~kWide);
   }
   void DropFrom(std::size_t i);
+  // What storing line i does before the line itself: drops the lines from i on, or adds empty
+  // ones up to it, and takes i into the length.
+  void PrepareStore(std::size_t i);
   // Room for `more` bytes after the used ones; returns where they go.
   char* Room(std::size_t more);
 
