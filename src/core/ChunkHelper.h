@@ -1,10 +1,10 @@
 // A second thread that prepares the chunks of a long job ahead of the thread that does it.
 //
-// The job is cut into numbered chunks done strictly in order by the calling thread. Every
-// `stride`-th chunk (0, stride, 2 x stride, ...) the caller prepares itself; the others the
-// helper prepares in order into a few reused slots, at most kSlots chunks ahead, so the memory it
-// takes stays a few chunks whatever the size of the job. The stride sets the share of each thread:
-// the caller also has the part of the work that must stay in order.
+// The job is cut into numbered chunks done strictly in order by the calling thread. A share of
+// them (`ownShare` of every `shareOf`, chunk 0 among them) the caller prepares itself; the others
+// the helper prepares in order into a few reused slots, at most kSlots chunks ahead, so the
+// memory it takes stays a few chunks whatever the size of the job. The share balances the two
+// threads: the caller also has the part of the work that must stay in order.
 //
 // When the helper cannot run (no thread, no memory) the caller is simply told to prepare every
 // chunk itself.
@@ -26,9 +26,9 @@ class TChunkHelper {
   // before, so that its buffers are reused.
   using TPrepare = std::function<void(int32_t chunk, TSlot& slot)>;
 
-  TChunkHelper(int32_t chunks, int32_t stride, TPrepare prepare)
-      : chunks_(chunks), stride_(stride), prepare_(std::move(prepare)) {
-    if (chunks_ < 2 || stride_ < 2) return;
+  TChunkHelper(int32_t chunks, int32_t ownShare, int32_t shareOf, TPrepare prepare)
+      : chunks_(chunks), own_(ownShare), of_(shareOf), prepare_(std::move(prepare)) {
+    if (chunks_ < 2 || own_ < 1 || own_ >= of_) return;
     try {
       for (auto& slot : slots_)
         slot = std::make_unique<TSlot>();
@@ -64,9 +64,12 @@ class TChunkHelper {
  private:
   static constexpr int32_t kSlots = 4;
 
-  bool Theirs(int32_t chunk) const { return chunk % stride_ != 0; }
-  // The helper's chunks counted from 0: with stride 4, chunks 1, 2, 3, 5, 6, 7, ...
-  int32_t Ordinal(int32_t chunk) const { return chunk - chunk / stride_ - 1; }
+  // How many of the chunks before `chunk` the caller prepares: the share rounded up, which
+  // spreads the caller's chunks evenly and gives it chunk 0 (the helper is only starting then).
+  int64_t Own(int32_t chunk) const { return (int64_t{chunk} * own_ + of_ - 1) / of_; }
+  bool Theirs(int32_t chunk) const { return Own(chunk + 1) == Own(chunk); }
+  // The helper's chunks counted from 0.
+  int32_t Ordinal(int32_t chunk) const { return static_cast<int32_t>(chunk - Own(chunk)); }
 
   void GiveBack() {
     if (taken_ < 0) return;
@@ -102,7 +105,7 @@ class TChunkHelper {
     changed_.notify_all();
   }
 
-  const int32_t chunks_, stride_;
+  const int32_t chunks_, own_, of_;
   const TPrepare prepare_;
   std::array<std::unique_ptr<TSlot>, kSlots> slots_;
   int32_t taken_ = -1;  // ordinal of the slot the caller holds, -1 for none

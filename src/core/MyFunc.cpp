@@ -58,13 +58,16 @@ std::size_t SkipBlanks(std::u16string_view text) {
   return i;
 }
 
-// Appends narrow ASCII characters to a UTF-16 text.
+// Appends narrow ASCII characters to a UTF-16 text, or to a byte text as they are.
 void AppendAscii(std::u16string& out, const char* first, const char* last) {
   const std::size_t old = out.size();
   out.resize(old + static_cast<std::size_t>(last - first));
   char16_t* dest = out.data() + old;
   for (const char* p = first; p != last; ++p)
     *dest++ = static_cast<unsigned char>(*p);
+}
+void AppendAscii(std::string& out, const char* first, const char* last) {
+  out.append(first, last);
 }
 
 // Writes `value` (finite, not zero) in the general format with at most 15 significant digits
@@ -82,14 +85,14 @@ char* FormatReal(char* buf, double value) {
     if (magnitude >= 1e-4) {
       const auto fixed = std::to_chars(buf, buf + 32, value, std::chars_format::fixed);
       if (fixed.ec == std::errc()) {
-        int significant = 0;
-        for (const char* p = buf; p != fixed.ptr; ++p) {
-          if (*p >= '1' && *p <= '9') {
-            ++significant;
-          } else if (*p == '0' && significant > 0) {
-            ++significant;
-          }
+        // The value is not whole, so the form has a point: "123.45" or "0.00123".
+        const char* first = buf + (value < 0 ? 1 : 0);
+        if (magnitude < 1) {
+          first += 2;  // "0."
+          while (*first == '0')
+            ++first;
         }
+        const auto significant = fixed.ptr - first - (magnitude < 1 ? 0 : 1);
         if (significant <= 15) return fixed.ptr;
         longDigits = true;
       }
@@ -253,6 +256,33 @@ int32_t TextToInt(std::u16string_view text) {
                                        : static_cast<int64_t>(magnitude));
 }
 
+namespace {
+
+template <typename Text>
+void AppendRealTo(Text& out, double value) {
+  std::array<char, 32> buf;
+  const char* end = buf.data();
+  if (std::isnan(value)) {
+    end = std::copy_n("NAN", 3, buf.data());
+  } else if (std::isinf(value)) {
+    end = value < 0 ? std::copy_n("-INF", 4, buf.data()) : std::copy_n("INF", 3, buf.data());
+  } else if (value == 0.0) {
+    end = std::copy_n("0", 1, buf.data());  // negative zero too
+  } else {
+    end = FormatReal(buf.data(), value);
+  }
+  AppendAscii(out, buf.data(), end);
+}
+
+template <typename Text>
+void AppendIntTo(Text& out, int32_t value) {
+  std::array<char, 16> buf;
+  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  AppendAscii(out, buf.data(), res.ptr);
+}
+
+}  // namespace
+
 std::u16string IntText(int32_t value) {
   std::u16string text;
   AppendIntText(text, value);
@@ -260,9 +290,10 @@ std::u16string IntText(int32_t value) {
 }
 
 void AppendIntText(std::u16string& out, int32_t value) {
-  std::array<char, 16> buf;
-  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-  AppendAscii(out, buf.data(), res.ptr);
+  AppendIntTo(out, value);
+}
+void AppendIntText(std::string& out, int32_t value) {
+  AppendIntTo(out, value);
 }
 
 double TextToReal(std::u16string_view text) {
@@ -322,17 +353,10 @@ std::u16string RealText(double value) {
 }
 
 void AppendRealText(std::u16string& out, double value) {
-  if (std::isnan(value)) {
-    out.append(u"NAN");
-  } else if (std::isinf(value)) {
-    out.append(value < 0 ? u"-INF" : u"INF");
-  } else if (value == 0.0) {
-    out.push_back(u'0');  // negative zero too
-  } else {
-    std::array<char, 32> buf;
-    char* end = FormatReal(buf.data(), value);
-    AppendAscii(out, buf.data(), end);
-  }
+  AppendRealTo(out, value);
+}
+void AppendRealText(std::string& out, double value) {
+  AppendRealTo(out, value);
 }
 
 double RoundDecimals(int32_t places, int32_t mode, double value) {

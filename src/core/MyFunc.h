@@ -24,9 +24,11 @@ std::u16string IntText(int32_t value);
 double TextToReal(std::u16string_view text);
 // General format, 15 significant digits, "." as separator ("12.5", "1E-5", "1.23456789012346E17").
 std::u16string RealText(double value);
-// Same digits as RealText, appended to `out` as ASCII; the writer's hot path uses it.
+// Same digits as RealText, appended to `out` as ASCII; the writer's hot path uses them.
 void AppendRealText(std::u16string& out, double value);
+void AppendRealText(std::string& out, double value);
 void AppendIntText(std::u16string& out, int32_t value);
+void AppendIntText(std::string& out, int32_t value);
 
 // Cuts (mode 0), raises (mode 1) or rounds half away from zero (other modes) to `places`.
 double RoundDecimals(int32_t places, int32_t mode, double value);

@@ -1,6 +1,7 @@
 // The few file-system queries the core needs, none of which throws.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,19 @@ bool DeleteFileQuietly(std::u16string_view path);
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::u16string_view path, std::string& bytes);
 
-// Writes `bytes` to a temporary file in the target's folder and then replaces the target with
-// it, so that a crash leaves either the old file or the new one, never a partial file. On
+// Writes a file's bytes to a temporary file in the target's folder and then replaces the target
+// with it, so that a crash leaves either the old file or the new one, never a partial file. On
 // failure the temporary file is removed and the target is left as it was; returns false.
-bool WriteFileAtomically(std::u16string_view path, std::string_view bytes);
+//
+// `produce` hands the bytes over piece by piece through the writer it is given, so that a big
+// file need not be put together in memory first; the writer returns false once writing failed,
+// and `produce` returns whether it got everything written.
+using TByteWriter = std::function<bool(std::string_view piece)>;
+bool WriteFileAtomically(std::u16string_view path,
+                         const std::function<bool(const TByteWriter& write)>& produce);
+
+inline bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
+  return WriteFileAtomically(path, [bytes](const TByteWriter& write) { return write(bytes); });
+}
 
 }  // namespace platform

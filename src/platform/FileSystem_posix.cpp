@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/StagedWriter.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
@@ -118,7 +119,8 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
   return ok;
 }
 
-bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
+bool WriteFileAtomically(std::u16string_view path,
+                         const std::function<bool(const TByteWriter& write)>& produce) {
   std::string target;
   if (!NativePath(path, target)) return false;
   const std::size_t slash = target.rfind('/');
@@ -133,7 +135,11 @@ bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, ModeForReplacement(target)) == 0;
-  ok = ok && WriteAll(fd, bytes);
+  if (ok) {
+    TStagedWriter staged([fd](std::string_view piece) { return WriteAll(fd, piece); });
+    ok = produce([&staged](std::string_view piece) { return staged.Write(piece); }) &&
+         staged.Flush();
+  }
   ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;

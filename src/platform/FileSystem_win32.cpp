@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/StagedWriter.h"
 
 namespace platform {
 namespace {
@@ -182,7 +183,8 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
   return true;
 }
 
-bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
+bool WriteFileAtomically(std::u16string_view path,
+                         const std::function<bool(const TByteWriter& write)>& produce) {
   const std::wstring target = ToWidePath(path);
   if (target.empty()) return false;
   // A folder in the target's place stays a folder (Wine's ReplaceFileW would move it aside).
@@ -194,7 +196,9 @@ bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (!CreateUniqueFileBeside(target, L".tmp", temporary, handle)) return false;
   THandle file(handle);
-  const bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
+  TStagedWriter staged([&file](std::string_view piece) { return WriteAll(file.Get(), piece); });
+  const bool written = produce([&staged](std::string_view piece) { return staged.Write(piece); }) &&
+                       staged.Flush() && FlushFileBuffers(file.Get());
   if (!file.Close() || !written) {
     DeleteFileW(temporary.c_str());
     return false;

@@ -67,49 +67,33 @@ void EncodeWideLine(std::string_view units, platform::TextEncoding encoding,
   out.append("\r\n");
 }
 
-// The bytes of the saved file: each line followed by CR LF, UTF-8 with its mark or the ANSI code
-// page. Runs of ASCII lines (the coordinates and attribute lines that make up nearly all of a
-// big file) are packed with their CR LF already and are copied as they are; the other lines are
-// encoded first, so that the file's exact size is known before anything is copied.
-std::string EncodeLines(const TMemLines& lines, std::size_t count, bool utf8) {
+// The bytes of the saved file, handed to `write` piece by piece: each line followed by CR LF,
+// UTF-8 with its mark or the ANSI code page. Runs of ASCII lines (the coordinates and attribute
+// lines that make up nearly all of a big file) are packed with their CR LF already and go as
+// they are; only the other lines are encoded.
+bool WriteLines(const TMemLines& lines, std::size_t count, bool utf8,
+                const platform::TByteWriter& write) {
   const auto encoding = utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
-  std::string wideLines;  // the encoded other lines with their CR LF, one after the other
-  std::vector<std::size_t> wideEnds;
+  if (utf8 && !write("\xEF\xBB\xBF")) return false;
   std::u16string scratch;
-  std::size_t size = utf8 ? 3 : 0;
+  std::string encoded;
   std::size_t i = 0;
   while (i < count) {
     const TMemLines::TRun run = lines.run(i, count);
-    if (run.lines == 0) break;
+    if (run.lines == 0) break;  // the lines beyond those held are empty
     i += run.lines;
     if (!run.wide) {
-      size += run.bytes.size();
+      if (!write(run.bytes)) return false;
       continue;
     }
-    EncodeWideLine(run.bytes, encoding, scratch, wideLines);
-    wideEnds.push_back(wideLines.size());
+    encoded.clear();
+    EncodeWideLine(run.bytes, encoding, scratch, encoded);
+    if (!write(encoded)) return false;
   }
-  const std::size_t held = i;  // lines beyond these are empty
-  size += wideLines.size() + (count - held) * 2;
-
-  std::string bytes;
-  bytes.reserve(size);
-  if (utf8) bytes.append("\xEF\xBB\xBF");
-  std::size_t wide = 0;
-  for (i = 0; i < held;) {
-    const TMemLines::TRun run = lines.run(i, held);
-    i += run.lines;
-    if (!run.wide) {
-      bytes.append(run.bytes);
-    } else {
-      const std::size_t start = wide == 0 ? 0 : wideEnds[wide - 1];
-      bytes.append(wideLines, start, wideEnds[wide] - start);
-      ++wide;
-    }
+  for (; i < count; ++i) {
+    if (!write("\r\n")) return false;
   }
-  for (; i < count; ++i)
-    bytes.append("\r\n");
-  return bytes;
+  return true;
 }
 
 }  // namespace
@@ -137,6 +121,10 @@ void TJGdata::SendMem(std::u16string_view s) {
   t_Mem.store(NextMemSlot(), s);
 }
 
+void TJGdata::SendMemAscii(std::string_view line) {
+  t_Mem.storeAscii(NextMemSlot(), line);
+}
+
 std::size_t TJGdata::NextMemSlot() {
   if (t_MemN < 0) t_MemN = 0;  // a count set below zero by hand stands for an empty buffer
   ++t_MemN;
@@ -156,11 +144,9 @@ bool TJGdata::WriteTempFile(std::u16string_view fn) const {
     // The host takes a file that still begins with "hq" as "nothing happened".
     return platform::WriteFileAtomically(fn, MojiCode ? "\xEF\xBB\xBFhq\r\n" : "hq\r\n");
   }
-  // Only ASCII lines, saved in the ANSI code page: the packed buffer already is the file.
-  const TMemLines::TRun all = t_Mem.run(0, count);
-  if (!MojiCode && !all.wide && all.lines == count)
-    return platform::WriteFileAtomically(fn, all.bytes);
-  return platform::WriteFileAtomically(fn, EncodeLines(t_Mem, count, MojiCode));
+  return platform::WriteFileAtomically(fn, [&](const platform::TByteWriter& write) {
+    return WriteLines(t_Mem, count, MojiCode, write);
+  });
 }
 
 // When the save fails, the old file (the host's own input, or an earlier result) must not be

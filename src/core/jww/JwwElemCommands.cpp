@@ -23,7 +23,8 @@ using jww::Coincide;
 using jww::IsBlankText;
 
 // The store's scratch text, emptied for the next line.
-std::u16string& Cleared(std::u16string& line) {
+template <typename Text>
+Text& Cleared(Text& line) {
   line.clear();
   return line;
 }
@@ -34,20 +35,21 @@ std::u16string& Cleared(std::u16string& line) {
 // bits, and a repeated value is copied instead of formatted again.
 class TRealTextCache {
  public:
-  void Append(std::u16string& out, double value) {
+  template <typename Text>
+  void Append(Text& out, double value) {
     const auto bits = std::bit_cast<uint64_t>(value);
     Entry& e = entries_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
     if (e.length != 0 && e.bits == bits) {
-      out.append(e.text, e.length);
+      out.append(e.text, e.text + e.length);
       return;
     }
-    const std::size_t start = out.size();
-    AppendRealText(out, value);
-    const std::size_t length = out.size() - start;
-    if (length > kMaxText) return;
+    scratch_.clear();
+    AppendRealText(scratch_, value);
+    out.append(scratch_.begin(), scratch_.end());
+    if (scratch_.size() > kMaxText) return;
     e.bits = bits;
-    e.length = static_cast<uint16_t>(length);
-    std::copy(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), e.text);
+    e.length = static_cast<uint8_t>(scratch_.size());
+    std::copy(scratch_.begin(), scratch_.end(), e.text);
   }
 
  private:
@@ -55,26 +57,29 @@ class TRealTextCache {
   static constexpr std::size_t kMaxText = 23;  // "-1.23456789012346E-308" has 22
   struct Entry {
     uint64_t bits = 0;
-    uint16_t length = 0;  // 0: empty
-    char16_t text[kMaxText];
+    uint8_t length = 0;  // 0: empty
+    char text[kMaxText];
   };
   std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
+  std::string scratch_;
 };
 
-void AppendReal(std::u16string& line, double value) {
+template <typename Text>
+void AppendReal(Text& line, double value) {
   thread_local const auto cache = std::make_unique<TRealTextCache>();
   cache->Append(line, value);
 }
 
-void AppendFields(std::u16string& line, std::initializer_list<double> values) {
+template <typename Text>
+void AppendFields(Text& line, std::initializer_list<double> values) {
   for (const double v : values) {
-    line.push_back(u' ');
+    line.push_back(' ');
     AppendReal(line, v);
   }
 }
 
 // Four numbers without keyword: the form of a line and of a dimension line.
-void AppendSegment(std::u16string& line, double x1, double y1, double x2, double y2) {
+void AppendSegment(std::string& line, double x1, double y1, double x2, double y2) {
   AppendReal(line, x1);
   AppendFields(line, {y1, x2, y2});
 }
@@ -117,17 +122,17 @@ void AppendTextLine(std::u16string& line, std::u16string_view keyword, double x1
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   if (Coincide(x1, y1, x2, y2)) return;
-  std::u16string& line = Cleared(t_MemLine);
+  std::string& line = Cleared(t_MemAsciiLine);
   AppendSegment(line, x1, y1, x2, y2);
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 void TJGdata::S_PLineStart() {
-  SendMem(u"pl");
+  SendMemAscii("pl");
 }
 
 void TJGdata::S_PLineEnd() {
-  SendMem(u"#");
+  SendMemAscii("#");
 }
 
 void TJGdata::S_PLine() {
@@ -158,37 +163,37 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 }
 
 void TJGdata::S_Ten(double x, double y) {
-  std::u16string& line = Cleared(t_MemLine);
-  line.append(u"pt");
+  std::string& line = Cleared(t_MemAsciiLine);
+  line.append("pt");
   AppendFields(line, {x, y});
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
   if (cod < -7 || cod > 11) cod = -3;
   if (!AbsAboveEps(bai)) bai = 1.0;
-  std::u16string& line = Cleared(t_MemLine);
-  line.append(u"pt");
+  std::string& line = Cleared(t_MemAsciiLine);
+  line.append("pt");
   AppendFields(line, {x, y, bai, ang});
-  line.push_back(u' ');
+  line.push_back(' ');
   AppendIntText(line, cod);
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
   if (!AboveEps(r)) return;
-  std::u16string& line = Cleared(t_MemLine);
-  line.append(u"ci");
+  std::string& line = Cleared(t_MemAsciiLine);
+  line.append("ci");
   AppendFields(line, {x, y, r});
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (!AboveEps(r) || !AbsAboveEps(h)) return;
-  std::u16string& line = Cleared(t_MemLine);
-  line.append(u"ci");
+  std::string& line = Cleared(t_MemAsciiLine);
+  line.append("ci");
   AppendFields(line, {x, y, r, sa, ea, h, ka});
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
@@ -211,29 +216,29 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     m = lengthText;
   }
 
-  SendMem(u"msg");
+  SendMemAscii("msg");
+  std::string& segment = Cleared(t_MemAsciiLine);
+  AppendSegment(segment, lx1, ly1, lx2, ly2);
+  SendMemAscii(segment);
   std::u16string& line = Cleared(t_MemLine);
-  AppendSegment(line, lx1, ly1, lx2, ly2);
-  SendMem(line);
-  line.clear();
   AppendTextLine(line, u"cs", tx1, ty1, tx2, ty2, m);  // a dimension text is always "cs"
   SendMem(line);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (Coincide(x1, y1, x2, y2)) return;
-  std::u16string& line = Cleared(t_MemLine);
-  line.append(u"sl");
+  std::string& line = Cleared(t_MemAsciiLine);
+  line.append("sl");
   AppendFields(line, {x1, y1, x2, y2});
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
-  std::u16string& line = Cleared(t_MemLine);
-  line.append(u"sl");
+  std::string& line = Cleared(t_MemAsciiLine);
+  line.append("sl");
   AppendFields(line, {x1, y1, x2, y2, x3, y3});
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -246,16 +251,16 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
   if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
   if (Coincide(x4, y4, x2, y2)) return;
   if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-  std::u16string& line = Cleared(t_MemLine);
-  line.append(u"sl");
+  std::string& line = Cleared(t_MemAsciiLine);
+  line.append("sl");
   AppendFields(line, {x1, y1, x2, y2, x3, y3, x4, y4});
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 namespace {
 
-void AppendCircularSolid(std::u16string& line, std::u16string_view keyword, double x, double y,
-                         double r, double h, double ka, double sa, double da) {
+void AppendCircularSolid(std::string& line, std::string_view keyword, double x, double y, double r,
+                         double h, double ka, double sa, double da) {
   line.append(keyword);
   AppendFields(line, {x, y, r, h, ka, sa, da});
 }
@@ -274,38 +279,38 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
                        int32_t cod) {
   if (!CircularSolidShape(r, h)) return;
   if (cod != -1 && cod != 0 && cod != 5 && cod != 100) return;
-  std::u16string& line = Cleared(t_MemLine);
-  AppendCircularSolid(line, u"sc", x, y, r, h, ka, sa, da);
-  line.push_back(u' ');
+  std::string& line = Cleared(t_MemAsciiLine);
+  AppendCircularSolid(line, "sc", x, y, r, h, ka, sa, da);
+  line.push_back(' ');
   AppendIntText(line, cod);
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
   if (!CircularSolidShape(r, h)) return;
   if (cod != 0 && cod != 100) return;
-  std::u16string& line = Cleared(t_MemLine);
-  AppendCircularSolid(line, u"se", x, y, r, h, ka, sa, da);
-  line.push_back(u' ');
+  std::string& line = Cleared(t_MemAsciiLine);
+  AppendCircularSolid(line, "se", x, y, r, h, ka, sa, da);
+  line.push_back(' ');
   AppendIntText(line, cod);
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (!RingShape(r, h, ri)) return;
-  std::u16string& line = Cleared(t_MemLine);
-  AppendCircularSolid(line, u"so", x, y, r, h, ka, sa, da);
+  std::string& line = Cleared(t_MemAsciiLine);
+  AppendCircularSolid(line, "so", x, y, r, h, ka, sa, da);
   AppendFields(line, {ri});
-  SendMem(line);
+  SendMemAscii(line);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (!RingShape(r, h, ri)) return;
-  std::u16string& line = Cleared(t_MemLine);
-  AppendCircularSolid(line, u"sg", x, y, r, h, ka, sa, da);
+  std::string& line = Cleared(t_MemAsciiLine);
+  AppendCircularSolid(line, "sg", x, y, r, h, ka, sa, da);
   AppendFields(line, {ri});
-  SendMem(line);
+  SendMemAscii(line);
 }

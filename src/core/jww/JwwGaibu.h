@@ -17,6 +17,7 @@
 
 #include "jww/JwwRecords.h"
 #include "jww/TMemLines.h"
+#include "platform/TextCodec.h"
 
 class TJGdata {
  public:
@@ -261,14 +262,19 @@ class TJGdata {
     return record;
   }
 
-  // The writers build each line here before SendMem packs it into the buffer.
+  // The writers build each line here before SendMem packs it into the buffer; lines of numbers
+  // only are built as bytes.
   std::u16string t_MemLine;
+  std::string t_MemAsciiLine;
+  void SendMemAscii(std::string_view line);  // `line` holds ASCII only
 
   void ReadTempLine(std::u16string_view line);
   void ReadTempTokens();  // dispatches the line that the reader's tokenizer split last
-  // Reads the bytes; lines from `lookAheadAt` on (a line start) are classified ahead on a
-  // second thread. The public overload chooses where.
-  void ReadTempBytes(std::string_view bytes, std::size_t lookAheadAt);
+  // Reads the bytes in chunks of about `chunkSize` bytes, most of which a second thread
+  // prepares; the public overload chooses the size.
+  void ReadTempBytes(std::string_view bytes, std::size_t chunkSize);
+  void ReadByteChunks(std::string_view text, platform::TextEncoding encoding,
+                      std::size_t chunkSize);
   void ReadLineRecord(double x1, double y1, double x2, double y2);
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;

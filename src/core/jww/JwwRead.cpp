@@ -8,13 +8,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "ChunkHelper.h"
 #include "MyFunc.h"
 #include "TextFile.h"
 #include "jww/JwwGaibu.h"
@@ -224,65 +222,61 @@ TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
   return TLineForm::LineRecord;
 }
 
-// The lines of the later part of a big file, classified on a second thread while the first part
-// is read. Nothing in a line's form or numbers depends on the lines before it.
-class TLookAhead {
- public:
-  explicit TLookAhead(std::string_view bytes) : bytes_(bytes) {
-    try {
-      thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the later part is then read like the first.
-    }
-  }
-  ~TLookAhead() { Wait(); }
-  TLookAhead(const TLookAhead&) = delete;
-  TLookAhead& operator=(const TLookAhead&) = delete;
-
-  // Waits for the thread; false when it could not classify every line.
-  bool Wait() {
-    if (thread_.joinable()) thread_.join();
-    return complete_;
-  }
-  const std::vector<TLineForm>& Forms() const { return forms_; }
-  const std::vector<double>& Numbers() const { return numbers_; }  // four per line record
-
- private:
-  void Run() noexcept {
-    try {
-      std::array<double, 4> numbers;
-      ForEachByteLine(bytes_, [&](std::string_view line) {
-        const TLineForm form = ClassifyLine(line, numbers);
-        forms_.push_back(form);
-        if (form == TLineForm::LineRecord)
-          numbers_.insert(numbers_.end(), numbers.begin(), numbers.end());
-      });
-      complete_ = true;
-    } catch (...) {
-      // Out of memory: the later part is read like the first.
-    }
-  }
-
-  std::string_view bytes_;
-  std::vector<TLineForm> forms_;
-  std::vector<double> numbers_;
-  bool complete_ = false;
-  std::thread thread_;
+// The lines of one chunk of a file as the helper thread leaves them for the reading thread:
+// classified, line records with their numbers, other lines decoded. Nothing of that depends on
+// the lines before; the dispatch, which does, stays on the reading thread.
+struct TLineChunk {
+  struct TLine {
+    uint32_t start;   // in the chunk's bytes, or for a decoded line in `texts`
+    uint32_t length;  // the same
+    TLineForm form;
+  };
+  std::vector<TLine> lines;
+  std::vector<double> numbers;  // four per line record
+  std::u16string texts;         // the decoded lines, one after the other
 };
 
-// Below this size a file is read on one thread; starting a second one would cost more than it
-// saves.
-constexpr std::size_t kLookAheadFrom = 1 << 20;
-
-// Where the look-ahead part of a big file begins: the start of the line at about 40 % of the
-// bytes, which balances the first part read in full against the rest read with its numbers
-// known. npos when the file is small or has no line end there.
-std::size_t LookAheadStart(std::string_view bytes) {
-  if (bytes.size() < kLookAheadFrom) return std::string_view::npos;
-  const std::size_t end = bytes.find_first_of("\r\n", bytes.size() / 5 * 2);
-  if (end == std::string_view::npos) return end;
-  return bytes.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, TLineChunk& chunk) {
+  chunk.lines.clear();
+  chunk.numbers.clear();
+  chunk.texts.clear();
+  std::array<double, 4> numbers;
+  ForEachByteLine(bytes, [&](std::string_view line) {
+    const TLineForm form = ClassifyLine(line, numbers);
+    auto start = static_cast<uint32_t>(line.data() - bytes.data());
+    auto length = static_cast<uint32_t>(line.size());
+    if (form == TLineForm::LineRecord) {
+      chunk.numbers.insert(chunk.numbers.end(), numbers.begin(), numbers.end());
+    } else if (form == TLineForm::Text) {
+      start = static_cast<uint32_t>(chunk.texts.size());
+      platform::DecodeTextAppend(line, encoding, chunk.texts);
+      length = static_cast<uint32_t>(chunk.texts.size() - start);
+    }
+    chunk.lines.push_back({start, length, form});
+  });
 }
+
+// Where each chunk of about `size` bytes begins: behind the first line end at or after its
+// nominal start (CR LF taken whole), so that every chunk holds whole lines. A chunk inside one
+// very long line is empty. The last entry is the end of the text.
+std::vector<std::size_t> ChunkStarts(std::string_view text, std::size_t size) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t nominal = size; nominal < text.size(); nominal += size) {
+    std::size_t start = text.find_first_of("\r\n", std::max(nominal, starts.back()) - 1);
+    if (start == std::string_view::npos) break;
+    start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+    if (start >= text.size()) break;
+    starts.push_back(start);
+  }
+  starts.push_back(text.size());
+  return starts;
+}
+
+// Chunks of this many bytes. The reading thread's part of a chunk the helper prepared (the
+// dispatch) is a little less than the helper's, so the reading thread reads only a few chunks
+// on its own: both threads are then about equally busy.
+constexpr std::size_t kReadChunk = 128 * 1024;
+constexpr int32_t kReadOwnShare = 1, kReadShareOf = 16;
 
 // About how many elements the bytes hold: a line record of a drawing takes a few dozen bytes.
 // Only a hint for reserving; a file of shorter records just grows its arrays the usual way.
@@ -303,13 +297,11 @@ bool TJGdata::OpenTempFile(std::u16string_view fn) {
 }
 
 bool TJGdata::ReadTempBytes(std::string_view bytes) {
-  const TTextFileInfo info = DetectTextEncoding(bytes);
-  const std::string_view text = bytes.substr(info.bomLength);
-  ReadTempBytes(bytes, LookAheadStart(text));
+  ReadTempBytes(bytes, kReadChunk);
   return true;
 }
 
-void TJGdata::ReadTempBytes(std::string_view bytes, std::size_t lookAheadAt) {
+void TJGdata::ReadTempBytes(std::string_view bytes, std::size_t chunkSize) {
   const TTextFileInfo info = DetectTextEncoding(bytes);
   MojiCode = info.encoding == platform::TextEncoding::Utf8;
   // Reserving the reading order and the line array (lines are most of a drawing) up front spares
@@ -319,51 +311,7 @@ void TJGdata::ReadTempBytes(std::string_view bytes, std::size_t lookAheadAt) {
   EntLine.reserve(EntLine.size() + hint);
   if (info.encoding == platform::TextEncoding::Ansi ||
       info.encoding == platform::TextEncoding::Utf8) {
-    const std::string_view text = bytes.substr(info.bomLength);
-    const std::string_view first = text.substr(0, std::min(lookAheadAt, text.size()));
-    const std::string_view later = text.substr(first.size());
-    std::optional<TLookAhead> ahead;
-    if (!later.empty()) ahead.emplace(later);
-
-    std::u16string decoded;
-    auto readLine = [&](std::string_view line, TLineForm form, const std::array<double, 4>& xy) {
-      switch (form) {
-        case TLineForm::LineRecord:
-          ReadLineRecord(xy[0], xy[1], xy[2], xy[3]);
-          break;
-        case TLineForm::Tokens:
-          LineTokenizer().SplitAscii(line);
-          ReadTempTokens();
-          break;
-        case TLineForm::Text:
-          decoded.clear();
-          platform::DecodeTextAppend(line, info.encoding, decoded);
-          ReadTempLine(decoded);
-          break;
-        case TLineForm::Nothing:
-          break;
-      }
-    };
-    std::array<double, 4> xy;
-    auto readFresh = [&](std::string_view line) { readLine(line, ClassifyLine(line, xy), xy); };
-
-    ForEachByteLine(first, readFresh);
-    if (ahead && ahead->Wait()) {
-      const std::vector<TLineForm>& forms = ahead->Forms();
-      const double* numbers = ahead->Numbers().data();
-      std::size_t index = 0;
-      ForEachByteLine(later, [&](std::string_view line) {
-        if (index == forms.size()) return readFresh(line);  // never: both split alike
-        const TLineForm form = forms[index++];
-        if (form == TLineForm::LineRecord) {
-          std::copy(numbers, numbers + 4, xy.begin());
-          numbers += 4;
-        }
-        readLine(line, form, xy);
-      });
-    } else {
-      ForEachByteLine(later, readFresh);
-    }
+    ReadByteChunks(bytes.substr(info.bomLength), info.encoding, chunkSize);
   } else {
     std::u16string line;
     ForEachRawLine(bytes, info, [&](std::string_view raw) {
@@ -373,6 +321,70 @@ void TJGdata::ReadTempBytes(std::string_view bytes, std::size_t lookAheadAt) {
     });
   }
   LineTokenizer().Release(kKeptLineBuffer);
+}
+
+void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encoding,
+                             std::size_t chunkSize) {
+  const std::vector<std::size_t> starts = ChunkStarts(text, chunkSize);
+  const auto chunks = static_cast<int32_t>(starts.size() - 1);
+  auto piece = [&](int32_t c) {
+    const auto k = static_cast<std::size_t>(c);
+    return text.substr(starts[k], starts[k + 1] - starts[k]);
+  };
+  TChunkHelper<TLineChunk> helper(
+      chunks, kReadOwnShare, kReadShareOf,
+      [&](int32_t c, TLineChunk& chunk) { PrepareLineChunk(piece(c), encoding, chunk); });
+
+  std::u16string decoded;
+  auto readTokens = [this](std::string_view line) {
+    LineTokenizer().SplitAscii(line);
+    ReadTempTokens();
+  };
+  auto readLine = [&](std::string_view line) {
+    std::array<double, 4> xy;
+    switch (ClassifyLine(line, xy)) {
+      case TLineForm::LineRecord:
+        ReadLineRecord(xy[0], xy[1], xy[2], xy[3]);
+        break;
+      case TLineForm::Tokens:
+        readTokens(line);
+        break;
+      case TLineForm::Text:
+        decoded.clear();
+        platform::DecodeTextAppend(line, encoding, decoded);
+        ReadTempLine(decoded);
+        break;
+      case TLineForm::Nothing:
+        break;
+    }
+  };
+
+  for (int32_t c = 0; c < chunks; ++c) {
+    const std::string_view bytes = piece(c);
+    const TLineChunk* chunk = helper.Take(c);
+    if (chunk == nullptr) {
+      ForEachByteLine(bytes, readLine);
+      continue;
+    }
+    const double* numbers = chunk->numbers.data();
+    const std::u16string_view texts = chunk->texts;
+    for (const TLineChunk::TLine& line : chunk->lines) {
+      switch (line.form) {
+        case TLineForm::LineRecord:
+          ReadLineRecord(numbers[0], numbers[1], numbers[2], numbers[3]);
+          numbers += 4;
+          break;
+        case TLineForm::Tokens:
+          readTokens(bytes.substr(line.start, line.length));
+          break;
+        case TLineForm::Text:
+          ReadTempLine(texts.substr(line.start, line.length));
+          break;
+        case TLineForm::Nothing:
+          break;
+      }
+    }
+  }
 }
 
 void TJGdata::ReadTempLine(std::u16string_view line) {

@@ -49,15 +49,14 @@ const T* Entry(const std::vector<T>& items, int32_t count, int32_t i) {
 // Element lines formatted on a second thread while the writing thread writes. Formatting numbers
 // is most of the work of writing back, and an element's lines depend on nothing written before
 // them; the attribute lines, which do, stay on the writing thread. The helper formats three
-// chunks of entries out of four into buffers of its own, and the writing thread copies their
-// lines, which costs about a third of formatting them: both threads are then busy about the
-// same time.
+// chunks of entries out of five into buffers of its own, and the writing thread copies their
+// lines and formats the other two itself: both threads are then about equally busy.
 class TJGdata::TLinesAhead {
  public:
   // `chunk` entries a chunk; 0 formats everything in place.
   TLinesAhead(const TJGdata& source, int32_t entries, int32_t chunk)
       : chunk_(chunk),
-        helper_(chunk > 0 ? (entries + chunk - 1) / chunk : 0, kStride,
+        helper_(chunk > 0 ? (entries + chunk - 1) / chunk : 0, kOwnShare, kShareOf,
                 [&source, entries, chunk](int32_t c, TSlot& slot) {
                   slot.lines.t_MemN = 0;
                   slot.lines.t_Mem.clear();
@@ -87,7 +86,7 @@ class TJGdata::TLinesAhead {
   }
 
  private:
-  static constexpr int32_t kStride = 4;
+  static constexpr int32_t kOwnShare = 2, kShareOf = 5;
   struct TSlot {
     TJGdata lines;               // only its output buffer is used
     std::vector<uint32_t> ends;  // per entry: the buffer's line count after it

@@ -87,6 +87,17 @@ void TMemLines::store(std::size_t i, std::u16string_view text) {
   }
 }
 
+void TMemLines::storeAscii(std::size_t i, std::string_view line) {
+  PrepareStore(i);
+  const std::size_t n = line.size();
+  char* out = Room(n + 2);
+  if (n != 0) std::memcpy(out, line.data(), n);
+  out[n] = '\r';
+  out[n + 1] = '\n';
+  used_ += n + 2;
+  ends_.push_back(used_);
+}
+
 void TMemLines::store(std::size_t i, const TMemLines& from, std::size_t k) {
   if (k >= from.ends_.size()) return store(i, std::u16string_view());
   PrepareStore(i);

@@ -39,6 +39,8 @@ class TMemLines {
   // Stores line i: the lines after it are dropped first (they carry no meaning once an earlier
   // line is written again), missing ones before it become empty, and the length grows to take it.
   void store(std::size_t i, std::u16string_view text);
+  // The same with a line known to be ASCII, given as its bytes.
+  void storeAscii(std::size_t i, std::string_view line);
   // The same with line k of `from` (empty beyond its held lines), copied as it is packed.
   void store(std::size_t i, const TMemLines& from, std::size_t k);
 
