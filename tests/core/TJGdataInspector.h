@@ -11,6 +11,13 @@ struct TJGdataInspector {
   TJGdata& d;
 
   void ReadTempLine(std::u16string_view line) { d.ReadTempLine(line); }
+  // Reading and writing back with chunks of a chosen size (chunk 0: one thread).
+  void ReadTempBytes(std::string_view bytes, std::size_t chunkSize) {
+    d.ReadTempBytes(bytes, chunkSize);
+  }
+  void S_EntAllChunked(int32_t a3, int32_t a8, int32_t chunk) {
+    d.S_EntAllChunked(-1, -1, a3, -1, -1, -1, -1, a8, chunk);
+  }
   int32_t ColCode(int32_t col) const { return d.ColCode(col); }
   int32_t LtpCode(int32_t ltp) const { return d.LtpCode(ltp); }
   template <typename TRecord>
@@ -19,7 +26,9 @@ struct TJGdataInspector {
   }
 
 #define W418_FIELD(type, name) \
-  type& name() { return d.name; }
+  type& name() {               \
+    return d.name;             \
+  }
   W418_FIELD(bool, w_FlgLGrp)
   W418_FIELD(bool, w_FlgLay)
   W418_FIELD(bool, w_FlgCol)

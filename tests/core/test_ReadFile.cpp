@@ -9,6 +9,7 @@
 
 #include "ExchangeFileGenerator.h"
 #include "MyFunc.h"
+#include "TJGdataInspector.h"
 #include "jww/JwwGaibu.h"
 
 namespace {
@@ -186,6 +187,71 @@ TEST(ReadFile, GeneratedFilesReadAlikeInEveryEncoding) {
     const std::u16string summary = Summary(d);
     if (expected.empty()) expected = summary;
     EXPECT_TRUE(summary == expected) << static_cast<int>(encoding);
+  }
+}
+
+// Everything a read leaves behind, as one text: the write-back with its curve blocks (every
+// element with its attributes), the header values, the current attributes and the running state
+// the next read goes on from.
+std::u16string Digest(TJGdata& d) {
+  TJGdataInspector in(d);
+  std::u16string s;
+  for (const std::u16string* text :
+       {&d.ZumenFile, &d.LGrpName[3], &d.LayName[3 * 16 + 4], &d.CurFont, &in.w_Font()}) {
+    s += *text;
+    s += u'|';
+  }
+  for (const double v : {d.Jikukaku, d.AreaX1, d.AreaY2, d.IPoints[7].x,
+                         static_cast<double>(d.IPointN), static_cast<double>(d.EntN)}) {
+    s += u' ';
+    s += RealText(v);
+  }
+  for (const int32_t v : {d.CurLGrp, d.CurLay, d.CurCol, d.CurMjs, in.w_LGrp(), in.w_Lay(),
+                          in.w_Col(), in.w_Attr(), in.w_CrvNo(), in.w_SlCol(), in.w_Mbs(),
+                          static_cast<int32_t>(in.w_CrvFl()), static_cast<int32_t>(in.w_DimFl())}) {
+    s += u' ';
+    s += IntText(v);
+  }
+  d.S_Init();
+  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  for (int32_t i = 0; i < d.t_MemN; ++i) {
+    s += u'\n';
+    s += d.t_Mem[static_cast<std::size_t>(i)];
+  }
+  return s;
+}
+
+std::u16string DigestInChunks(const std::string& bytes, std::size_t chunkSize) {
+  TJGdata d;
+  TJGdataInspector(d).ReadTempBytes(bytes, chunkSize);
+  return Digest(d);
+}
+
+// Big files are read in chunks, most of them prepared on a second thread; the chunk edges fall
+// anywhere, so reading in tiny chunks must give what reading in one piece gives.
+TEST(ReadFile, ChunksOfAnySizeReadLikeTheWholeFile) {
+  const std::string mixed =
+      "hq\r\nfile=C:\\jww\\\x90\x7D\x96\xCA.jww\r\nhk 3\rhn 1 2 3 4\nlg3\r\nlgn\x95\xBD\x96\xCA "
+      "\x90\x7D\r\nly4 1\r\nlyn\x8F\xB0\r\nlc5\r\n\r\n   \r\n0 0 10 0\r\n\t1 1 2 2 \r\n"
+      "z1\r\nz3\r\n5 5 5 5\r\n1 2 3 4 5\r\n1 2\x01 3 4\r\npl\r\n0 0 1 0\r\n1 0 1 1\r\n"
+      "1 1 0 1\r\n#\r\nmsg\r\n0 0 100 0\r\ncs 0 5 1 0 \"100\r\nhp7ln 3.5 -2\r\n"
+      "cn1\r\ncn\"$MS \x83\x53\x83\x56\x83\x62\x83\x4E\r\ncc4\r\n"
+      "ch 1 1 1 0 \"\x93\xFA\x96\x7B\x8C\xEA text\r\nci 0 0 5\r\nci 0 0 5 0 90 1 0\r\n"
+      "lc10 255\r\nsl 0 0 1 0 1 1 0 1\r\nsc 0 0 1 1 0 0 0 5\r\npt 1 1\r\npn2\r\n"
+      "pt 1 1 1 0 3\r\nBL 1 2 block\r\n\"quoted 1 2 3\r\n1 = 2 3\r\n-1e3 .5 +2 0x1\r\npl\r\n"
+      "2 2 3 3\r\n3 3 4 4";  // a curve the file leaves open, and no line end at the end
+  const std::u16string whole = DigestInChunks(mixed, mixed.size());
+  for (std::size_t size = 1; size <= 80; ++size)
+    EXPECT_TRUE(DigestInChunks(mixed, size) == whole) << "chunks of " << size;
+
+  TGeneratorOptions options;
+  options.elements = 2000;
+  for (auto encoding : {platform::TextEncoding::Ansi, platform::TextEncoding::Utf8}) {
+    options.encoding = encoding;
+    const std::string generated = GenerateExchangeFile(options);
+    const std::u16string expected = DigestInChunks(generated, generated.size());
+    for (std::size_t size : {7, 4096})
+      EXPECT_TRUE(DigestInChunks(generated, size) == expected) << "chunks of " << size;
   }
 }
 

@@ -2,9 +2,12 @@
 // arguments, polyline blocks and the Esc interruption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ExchangeFileGenerator.h"
+#include "TJGdataInspector.h"
 #include "WriterTestSupport.h"
 #include "jww/JwwGaibu.h"
 
@@ -314,6 +317,50 @@ TEST_F(WriteBack, EscapeInTheSecondPassDropsEverything) {
   EXPECT_EQ(BufferLines(d), (Lines{"lg0", "ly0"}));
 }
 
+// --- Two threads ---------------------------------------------------------------------------
+
+Lines WrittenInChunks(TJGdata& d, int32_t a3, int32_t a8, int32_t chunk) {
+  d.StopJwwGaibu();
+  d.S_Init();
+  d.SendMem(u"hd");
+  TJGdataInspector(d).S_EntAllChunked(a3, a8, chunk);
+  return BufferLines(d);
+}
+
+// Big stores are written with the element lines of most chunks formatted on a second thread.
+// Whatever the chunk size, the buffer must be the one a single thread writes, dropped elements
+// and their taken-back flag lines included.
+TEST(WriteBackInChunks, ChunksOfAnySizeWriteLikeOneThread) {
+  TJGdata made;
+  StoreFiller add{made};
+  for (int i = 0; i < 60; ++i) {
+    const double end = i % 7 == 0 ? i : i + 1;  // every seventh line has no length
+    add.Line(At(i % 3, 0, 1 + i % 4, 1, 0, i % 5 == 0 ? 3 : 0), i, 0, end, 0);
+    add.Circle(At(0, i % 2, 2), 0, 0, i % 6 == 0 ? 0 : i);
+    add.Text(At(1, 1, 3), 1, i % 4 == 0 ? u"  " : u"文字");
+    add.Point(At(1, 1, 3), i, i);
+    add.Solid2(At(2, 2, 10), 255 + i);
+  }
+  TJGdata generated;
+  TGeneratorOptions options;
+  options.elements = 2000;
+  generated.ReadTempBytes(GenerateExchangeFile(options));
+
+  for (TJGdata* d : {&made, &generated}) {
+    for (const auto& [a3, a8] : {std::pair{-1, 0}, std::pair{10, 255}}) {
+      const Lines expected = WrittenInChunks(*d, a3, a8, 0);
+      for (int32_t chunk : {1, 2, 3, 7, 64}) {
+        const Lines lines = WrittenInChunks(*d, a3, a8, chunk);
+        const auto [mismatch, _] = std::mismatch(lines.begin(), lines.end(), expected.begin(),
+                                                 expected.end());
+        EXPECT_TRUE(lines == expected)
+            << "chunks of " << chunk << ": " << lines.size() << " lines instead of "
+            << expected.size() << ", first difference at line " << (mismatch - lines.begin());
+      }
+    }
+  }
+}
+
 // --- Esc ---------------------------------------------------------------------------------------
 
 struct Interruption : WriteBack {
@@ -345,6 +392,14 @@ TEST_F(Interruption, EscapeHeldLaterLeavesOnlyWhatTheMemoryDoesNotSuppress) {
   ScratchFolder folder;
   EXPECT_TRUE(d.SaveTempFile((folder / "JWC_TEMP.TXT").u16string()));
   EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), "hq\r\n");
+}
+
+TEST_F(Interruption, EscapeAlsoStopsTheSecondThread) {
+  int samples = 0;
+  EscapeProbeGuard guard([&] { return ++samples == 2; });
+  TJGdataInspector(d).S_EntAllChunked(-1, 0, 7);
+  EXPECT_EQ(samples, 2);
+  EXPECT_TRUE(BufferLines(d).empty());
 }
 
 // The key is read at the sampling moments only and nothing of an earlier press is remembered:
