@@ -19,6 +19,16 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DW418_SANIT
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== reading and writing back on two threads, under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+  -DW418_BUILD_BENCH=OFF -DW418_BUILD_GUI=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_helpers test_read test_write
+for t in test_helpers test_read test_write; do
+  TSAN_OPTIONS=halt_on_error=1 "build-tsan/tests/$t" --gtest_brief=1
+done
+
 bash scripts/test-windows.sh
 
 echo "== fuzz target of the reader over its seed corpus (clang, sanitizers)"
