@@ -1,9 +1,13 @@
 // Any bytes through the reader of the exchange file: mark detection, decoding, line splitting,
 // the tokenizer and every line form. Besides the sanitizers, the store must come out whole: the
-// reading order and the counts agree and every entry names an element that exists.
+// reading order and the counts agree and every entry names an element that exists. Reading the
+// same bytes in small chunks (most of them prepared on the second thread) must give the same
+// store, seen through its write-back.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "TJGdataInspector.h"
 
 #include "jww/JwwGaibu.h"
 
@@ -78,11 +82,29 @@ bool StoreIsWhole(const TJGdata& d) {
          d.LayStat.size() == 256 && d.LayName.size() == 256;
 }
 
+bool SameWriteBack(TJGdata& a, TJGdata& b) {
+  for (TJGdata* d : {&a, &b}) {
+    d->S_Init();
+    d->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  }
+  if (a.t_MemN != b.t_MemN) return false;
+  for (int32_t i = 0; i < a.t_MemN; ++i) {
+    if (a.t_Mem[static_cast<std::size_t>(i)] != b.t_Mem[static_cast<std::size_t>(i)]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   TJGdata store;
-  store.ReadTempBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+  store.ReadTempBytes(bytes);
   if (!StoreIsWhole(store)) __builtin_trap();
+
+  TJGdata chunked;
+  TJGdataInspector(chunked).ReadTempBytes(bytes, size == 0 ? 1 : 1 + data[0] % 64);
+  if (!StoreIsWhole(chunked) || chunked.EntN != store.EntN || !SameWriteBack(store, chunked))
+    __builtin_trap();
   return 0;
 }

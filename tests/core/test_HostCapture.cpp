@@ -50,6 +50,9 @@ TEST(HostCapture, ConvertedFileIsExactlyWhatTheHostMustReadBack) {
   std::filesystem::create_directories(folder);
   const auto temp = folder / "JWC_TEMP.TXT";
   std::filesystem::copy_file(kCapture, temp);
+  // The copy is the host's file, which the host leaves writable, whatever the fixture's mode.
+  std::filesystem::permissions(temp, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
 
   TJGdata store;
   ASSERT_TRUE(store.OpenTempFile(temp.u16string()));
