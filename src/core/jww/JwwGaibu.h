@@ -311,8 +311,8 @@ class TJGdata {
                 int32_t a6, int32_t a7, int32_t a8);
   bool S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1, int32_t a2, int32_t a3,
                   int32_t a4, int32_t a5);
-  // S_EntAll with the element lines of all but every fourth chunk of `chunk` entries formatted
-  // on a second thread; 0 writes on this thread alone. The public S_EntAll chooses.
+  // S_EntAll with the element lines of most chunks of `chunk` entries formatted on a second
+  // thread; 0 writes on this thread alone. The public S_EntAll chooses.
   void S_EntAllChunked(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8, int32_t chunk);
   // The element command of entry i of that kind in `source`, into this store's buffer.

@@ -227,8 +227,8 @@ TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
 // the lines before; the dispatch, which does, stays on the reading thread.
 struct TLineChunk {
   struct TLine {
-    uint32_t start;   // in the chunk's bytes, or for a decoded line in `texts`
-    uint32_t length;  // the same
+    std::size_t start;   // in the chunk's bytes, or for a decoded line in `texts`
+    std::size_t length;  // the same
     TLineForm form;
   };
   std::vector<TLine> lines;
@@ -243,14 +243,14 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
   std::array<double, 4> numbers;
   ForEachByteLine(bytes, [&](std::string_view line) {
     const TLineForm form = ClassifyLine(line, numbers);
-    auto start = static_cast<uint32_t>(line.data() - bytes.data());
-    auto length = static_cast<uint32_t>(line.size());
+    std::size_t start = static_cast<std::size_t>(line.data() - bytes.data());
+    std::size_t length = line.size();
     if (form == TLineForm::LineRecord) {
       chunk.numbers.insert(chunk.numbers.end(), numbers.begin(), numbers.end());
     } else if (form == TLineForm::Text) {
-      start = static_cast<uint32_t>(chunk.texts.size());
+      start = chunk.texts.size();
       platform::DecodeTextAppend(line, encoding, chunk.texts);
-      length = static_cast<uint32_t>(chunk.texts.size() - start);
+      length = chunk.texts.size() - start;
     }
     chunk.lines.push_back({start, length, form});
   });

@@ -71,8 +71,8 @@ struct TJwwEntArc {
 
 struct TJwwEntText {
   TJwwEntAttr att;  // Col is the colour of the text type, not the line colour
-  int32_t no =
-      0;  // form: "ch" 0, "cv" 1, "cs" 2, "cr" 3, "co" 4, "cp" 5, "ct" 6, "ck" 7, "cz" 8, "c2" 9
+  // Form: "ch" 0, "cv" 1, "cs" 2, "cr" 3, "co" 4, "cp" 5, "ct" 6, "ck" 7, "cz" 8, "c2" 9.
+  int32_t no = 0;
   int32_t cc = 0;  // value of the last "cc" line, 0-8
   int32_t cn = 0;  // text type: 0 arbitrary size, 1-10 the drawing's types
   double mw = 0.0, mh = 0.0, md = 0.0;

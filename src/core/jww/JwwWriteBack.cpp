@@ -61,8 +61,8 @@ class TJGdata::TLinesAhead {
                   slot.lines.t_MemN = 0;
                   slot.lines.t_Mem.clear();
                   slot.ends.clear();
-                  const int32_t end = std::min(entries, (c + 1) * chunk);
-                  for (int32_t p = c * chunk; p < end; ++p) {
+                  const int64_t end = std::min<int64_t>(entries, int64_t{c + 1} * chunk);
+                  for (int64_t p = int64_t{c} * chunk; p < end; ++p) {
                     const TJwwEntNo& e = source.EntNo[static_cast<std::size_t>(p)];
                     slot.lines.S_EntElement(source, e.yn, e.no);
                     slot.ends.push_back(static_cast<uint32_t>(slot.lines.t_MemN));
