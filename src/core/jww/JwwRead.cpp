@@ -257,12 +257,13 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
 }
 
 // Where each chunk of about `size` bytes begins: behind the first line end at or after its
-// nominal start (CR LF taken whole), so that every chunk holds whole lines. A chunk inside one
-// very long line is empty. The last entry is the end of the text.
+// nominal start (CR LF taken whole), so that every chunk holds whole lines; a very long line
+// makes its chunk longer. The last entry is the end of the text.
 std::vector<std::size_t> ChunkStarts(std::string_view text, std::size_t size) {
   std::vector<std::size_t> starts{0};
   for (std::size_t nominal = size; nominal < text.size(); nominal += size) {
-    std::size_t start = text.find_first_of("\r\n", std::max(nominal, starts.back()) - 1);
+    if (nominal <= starts.back()) continue;  // inside the chunk of a long line
+    std::size_t start = text.find_first_of("\r\n", nominal - 1);
     if (start == std::string_view::npos) break;
     start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
     if (start >= text.size()) break;
