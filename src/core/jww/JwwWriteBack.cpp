@@ -283,63 +283,60 @@ void SolidColour(TJGdata& store, const Solid& s, int32_t a3, int32_t a8) {
   }
 }
 
+// The lines every solid writer starts with; null when the entry does not fit its array.
+template <typename Solid>
+const Solid* SolidAttributeLines(TJGdata& store, const std::vector<Solid>& items, int32_t count,
+                                 int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+  const Solid* r = Entry(items, count, i);
+  if (r == nullptr) return nullptr;
+  LayerLines(store, r->att, a1, a2);
+  SolidColour(store, *r, a3, a8);
+  return r;
+}
+
 }  // namespace
 
 void TJGdata::S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
-  const TJwwEntSld2* r = Entry(EntSld2, EntSld2N, i);
+  const auto* r = SolidAttributeLines(*this, EntSld2, EntSld2N, i, a1, a2, a3, a8);
   if (r == nullptr) return;
-  LayerLines(*this, r->att, a1, a2);
-  SolidColour(*this, *r, a3, a8);
   S_Wid(Imposed(a5, r->att.Wid));
   FlagsThenElement(r->att.Attr, jkSld2, i);
 }
 
 void TJGdata::S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
-  const TJwwEntSld3* r = Entry(EntSld3, EntSld3N, i);
+  const auto* r = SolidAttributeLines(*this, EntSld3, EntSld3N, i, a1, a2, a3, a8);
   if (r == nullptr) return;
-  LayerLines(*this, r->att, a1, a2);
-  SolidColour(*this, *r, a3, a8);
   FlagsThenElement(r->att.Attr, jkSld3, i);
 }
 
 void TJGdata::S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
-  const TJwwEntSld4* r = Entry(EntSld4, EntSld4N, i);
+  const auto* r = SolidAttributeLines(*this, EntSld4, EntSld4N, i, a1, a2, a3, a8);
   if (r == nullptr) return;
-  LayerLines(*this, r->att, a1, a2);
-  SolidColour(*this, *r, a3, a8);
   FlagsThenElement(r->att.Attr, jkSld4, i);
 }
 
 void TJGdata::S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
-  const TJwwEntSldC* r = Entry(EntSldC, EntSldCN, i);
+  const auto* r = SolidAttributeLines(*this, EntSldC, EntSldCN, i, a1, a2, a3, a8);
   if (r == nullptr) return;
-  LayerLines(*this, r->att, a1, a2);
-  SolidColour(*this, *r, a3, a8);
   FlagsThenElement(r->att.Attr, jkSldC, i);
 }
 
 void TJGdata::S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
-  const TJwwEntSldC* r = Entry(EntSldE, EntSldEN, i);
+  const auto* r = SolidAttributeLines(*this, EntSldE, EntSldEN, i, a1, a2, a3, a8);
   if (r == nullptr) return;
-  LayerLines(*this, r->att, a1, a2);
-  SolidColour(*this, *r, a3, a8);
   S_Wid(Imposed(a5, r->att.Wid));
   FlagsThenElement(r->att.Attr, jkSldE, i);
 }
 
 void TJGdata::S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
-  const TJwwEntSldD* r = Entry(EntSldO, EntSldON, i);
+  const auto* r = SolidAttributeLines(*this, EntSldO, EntSldON, i, a1, a2, a3, a8);
   if (r == nullptr) return;
-  LayerLines(*this, r->att, a1, a2);
-  SolidColour(*this, *r, a3, a8);
   FlagsThenElement(r->att.Attr, jkSldO, i);
 }
 
 void TJGdata::S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
-  const TJwwEntSldD* r = Entry(EntSldG, EntSldGN, i);
+  const auto* r = SolidAttributeLines(*this, EntSldG, EntSldGN, i, a1, a2, a3, a8);
   if (r == nullptr) return;
-  LayerLines(*this, r->att, a1, a2);
-  SolidColour(*this, *r, a3, a8);
   FlagsThenElement(r->att.Attr, jkSldG, i);
 }
 
@@ -479,7 +476,6 @@ void TJGdata::S_EntAllChunked(int32_t a1, int32_t a2, int32_t a3, int32_t a4, in
     w_Ahead = ahead.At(i) ? &ahead : nullptr;
     S_EntOne(EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
   }
-  w_Ahead = nullptr;
   // Leave the host's write layer group and layer as the file gave them.
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
