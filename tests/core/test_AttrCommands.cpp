@@ -1,7 +1,6 @@
 // Output buffer, attribute commands with their memory and force flags, and saving.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,10 +8,6 @@
 #include "TJGdataInspector.h"
 #include "WriterTestSupport.h"
 #include "jww/JwwGaibu.h"
-
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -387,15 +382,12 @@ TEST_F(Saving, FailedWriteRemovesTheTemporaryFileAndTheOldTarget) {
   for (int i = 0; i < 2000; ++i)
     d.SendMem(u"0 0 100 100");
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = Save();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  bool written = false;
+  {
+    TFileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.ok());
+    written = Save();
+  }
 
   EXPECT_FALSE(written);
   EXPECT_TRUE(folder.Entries().empty());
@@ -408,15 +400,12 @@ TEST_F(Saving, WriteTempFileKeepsTheOldTargetWhenTheWriteFails) {
   for (int i = 0; i < 2000; ++i)
     d.SendMem(u"0 0 100 100");
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = d.WriteTempFile(target.u16string());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  bool written = false;
+  {
+    TFileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.ok());
+    written = d.WriteTempFile(target.u16string());
+  }
 
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadBytes(target), "hd\r\n0 0 1 1\r\n");

@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "TestFiles.h"
 #include "jww/JwwGaibu.h"
 #include "layers/Conversion.h"
 
@@ -13,11 +12,6 @@ namespace {
 
 const std::filesystem::path kCapture =
     std::filesystem::path(W418_TEST_DATA) / "host" / "line-10000-cp932.txt";
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(HostCapture, ReadsHeaderAndTheLineThatStartsWithABlank) {
   TJGdata store;

@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "ReaderTestSupport.h"
 #include "TJGdataInspector.h"
 #include "jww/JwwGaibu.h"
 
 namespace {
-
-std::string Narrow(std::u16string_view text) {
-  std::string out;
-  for (char16_t c : text)
-    out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
 
 class ReadElements : public ::testing::Test {
  protected:

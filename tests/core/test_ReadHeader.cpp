@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "MyFunc.h"
+#include "ReaderTestSupport.h"
 #include "TJGdataInspector.h"
 #include "jww/JwwGaibu.h"
 #include "jww/TempLineTokenizer.h"
 
 namespace {
-
-std::string Narrow(std::u16string_view text) {
-  std::string out;
-  for (char16_t c : text)
-    out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
 
 std::vector<std::u16string> Tokens(const TTempLineTokenizer& tokenizer) {
   std::vector<std::u16string> tokens;

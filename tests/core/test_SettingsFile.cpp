@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
-#endif
-
 #include <string>
 #include <vector>
 
@@ -340,15 +335,12 @@ TEST(SettingsFile, FailedSaveKeepsThePreviousFileWithAllItsTables) {
   ASSERT_TRUE(SaveSettingsFile(U16(path), previous));
   const std::string previousBytes = ReadBytes(path);
 
-  rlimit original{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
-  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = original;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SaveSettingsFile(U16(path), TSettings{});
-  setrlimit(RLIMIT_FSIZE, &original);
-  signal(SIGXFSZ, oldHandler);
+  bool saved = false;
+  {
+    TFileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    saved = SaveSettingsFile(U16(path), TSettings{});
+  }
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadBytes(path), previousBytes);

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "TextFile.h"
 
 namespace {
@@ -20,16 +19,6 @@ std::vector<std::string> RawLines(std::string_view bytes, const TTextFileInfo& i
   std::vector<std::string> lines;
   ForEachRawLine(bytes, info, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 class TextFileTest : public ::testing::Test {

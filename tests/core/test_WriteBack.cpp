@@ -351,8 +351,8 @@ TEST(WriteBackInChunks, ChunksOfAnySizeWriteLikeOneThread) {
       const Lines expected = WrittenInChunks(*d, a3, a8, 0);
       for (int32_t chunk : {1, 2, 3, 7, 64}) {
         const Lines lines = WrittenInChunks(*d, a3, a8, chunk);
-        const auto [mismatch, _] = std::mismatch(lines.begin(), lines.end(), expected.begin(),
-                                                 expected.end());
+        const auto [mismatch, _] =
+            std::mismatch(lines.begin(), lines.end(), expected.begin(), expected.end());
         EXPECT_TRUE(lines == expected)
             << "chunks of " << chunk << ": " << lines.size() << " lines instead of "
             << expected.size() << ", first difference at line " << (mismatch - lines.begin());
