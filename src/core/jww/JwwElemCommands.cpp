@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "MyFunc.h"
 #include "jww/JwwGaibu.h"
@@ -33,6 +33,9 @@ Text& Cleared(Text& line) {
 // common radii and sizes. Formatting a real to 15 digits is by far the dearest step of writing
 // back, so the texts of recently written values are kept in a small table keyed by the value's
 // bits, and a repeated value is copied instead of formatted again.
+// The cache is trivially destructible on purpose: MinGW's emulated thread-local storage frees a
+// thread's storage before it runs that thread's destructors, so a thread-local object that owns
+// memory would be destroyed after its storage is gone.
 class TRealTextCache {
  public:
   template <typename Text>
@@ -43,31 +46,33 @@ class TRealTextCache {
       out.append(e.text, e.text + e.length);
       return;
     }
-    scratch_.clear();
-    AppendRealText(scratch_, value);
-    out.append(scratch_.begin(), scratch_.end());
-    if (scratch_.size() > kMaxText) return;
+    const std::size_t start = out.size();
+    AppendRealText(out, value);
+    const std::size_t length = out.size() - start;
+    if (length > kMaxText) return;
     e.bits = bits;
-    e.length = static_cast<uint8_t>(scratch_.size());
-    std::copy(scratch_.begin(), scratch_.end(), e.text);
+    e.length = static_cast<uint8_t>(length);
+    // The text is ASCII whatever the width of the line.
+    std::transform(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), e.text,
+                   [](auto c) { return static_cast<char>(c); });
   }
 
  private:
   static constexpr int kSlotBits = 12;
   static constexpr std::size_t kMaxText = 23;  // "-1.23456789012346E-308" has 22
   struct Entry {
-    uint64_t bits = 0;
-    uint8_t length = 0;  // 0: empty
+    uint64_t bits;
+    uint8_t length;  // 0: empty
     char text[kMaxText];
   };
   std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
-  std::string scratch_;
 };
+static_assert(std::is_trivially_destructible_v<TRealTextCache>);
 
 template <typename Text>
 void AppendReal(Text& line, double value) {
-  thread_local const auto cache = std::make_unique<TRealTextCache>();
-  cache->Append(line, value);
+  thread_local TRealTextCache cache;
+  cache.Append(line, value);
 }
 
 template <typename Text>
