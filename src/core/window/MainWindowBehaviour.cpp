@@ -1,0 +1,231 @@
+#include "window/MainWindowBehaviour.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "MyFunc.h"
+#include "layers/Conversion.h"
+#include "window/WindowTexts.h"
+
+namespace {
+
+constexpr TGridOptions kGridLines = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
+constexpr TGridOptions kNormalInputOptions = kGridLines | goEditing | goThumbTracking;
+constexpr TGridOptions kRangeSelectOptions = kGridLines | goRangeSelect | goThumbTracking;
+// At creation both editing and range selection are on; the first double click ends that.
+constexpr TGridOptions kInitialOptions = kGridLines | goRangeSelect | goEditing | goThumbTracking;
+
+bool& SwitchOf(TConversionSwitches& switches, int box) {
+  switch (box) {
+    case 0:
+      return switches.points;
+    case 1:
+      return switches.texts;
+    case 2:
+      return switches.dimensions;
+    case 3:
+      return switches.solids;
+    default:
+      return switches.anyColourSolids;
+  }
+}
+
+}  // namespace
+
+TForm1::TForm1(TFormView& view, std::u16string programFile)
+    : view_(view), programFile_(std::move(programFile)) {
+  StringGrid1.SetOptions(kInitialOptions);
+}
+
+// --- Show and close ----------------------------------------------------------------------------
+
+void TForm1::FormShow() {
+  const std::filesystem::path program(programFile_);
+  programFolder_ = (program.parent_path() / "").u16string();
+  DatFile = std::filesystem::path(program).replace_extension(".dat").u16string();
+  OpenDatFile();
+  view_.MoveWindow({Fmx, Fmy});
+  ShowStatus(u"", TStatusAlign::Center);
+  OKflag = false;
+  JG = std::make_unique<TJGdata>();
+  const std::u16string tempFile = programFolder_ + u"JWC_TEMP.TXT";
+  tempUnreadable_ = !JG->OpenTempFile(tempFile) && FileThere(tempFile);
+  JG->S_Init();
+
+  StringGrid1.SetCells(1, 0, window_texts::kGroupColumnTitle);
+  StringGrid1.SetCells(2, 0, window_texts::kLayerColumnTitle);
+  for (int row = 1; row <= kColourRows; ++row)
+    StringGrid1.SetCells(0, row, ColourRowLabel(row));
+  TabIndex = LayN - 1;  // selected from the program: nothing is stored
+  view_.Changed(TFormPart::Tab);
+  ShowTable(LayN);
+  view_.Changed(TFormPart::CheckBoxes);
+  ShowStatus(window_texts::kRangeSelectHint, TStatusAlign::Center);
+}
+
+void TForm1::FormClose() {
+  if (!JG) return;  // never shown, or already closed
+  if (OKflag) {
+    RunGaibuProc();
+    const TScreenPoint position = view_.WindowPosition();
+    Fmx = position.X;
+    Fmy = position.Y;
+    if (!SaveDatFile()) view_.ShowError(window_texts::SettingsNotWritten(DatFile));
+  }
+  JG.reset();
+}
+
+void TForm1::Button1Click() {
+  const int n = TabIndex + 1;
+  LayN = n;
+  StoreTable(n);
+  OKflag = true;
+  view_.CloseWindow();
+}
+
+void TForm1::Button2Click() {
+  OKflag = false;
+  view_.CloseWindow();
+}
+
+// --- Settings file and conversion --------------------------------------------------------------
+
+void TForm1::OpenDatFile() {
+  TSettings settings;
+  settings.switches = CheckBoxes;  // the check boxes keep their state for lines the file lacks
+  LoadSettingsFile(DatFile, settings);
+  Fmx = settings.Fmx;
+  Fmy = settings.Fmy;
+  LayN = settings.LayN;
+  LayTbl = settings.LayTbl;
+  CheckBoxes = settings.switches;
+}
+
+bool TForm1::SaveDatFile() {
+  TSettings settings;
+  settings.Fmx = Fmx;
+  settings.Fmy = Fmy;
+  settings.switches = CheckBoxes;
+  settings.LayN = LayN;
+  settings.LayTbl = LayTbl;
+  return SaveSettingsFile(DatFile, settings);
+}
+
+bool TForm1::RunGaibuProc() {
+  // The host's selection is in a file we could not read: "hd" would make the host erase it.
+  // Left as the host wrote it (first line "hq"), the file tells the host nothing was done.
+  if (tempUnreadable_ || !JG) return false;
+  const std::u16string tempFile = programFolder_ + u"JWC_TEMP.TXT";
+  const bool written =
+      RunConversion(*JG, LayTbl[LayN], CheckBoxes, tempFile, [this](TConversionStage stage) {
+        ShowStatus(stage == TConversionStage::Converting ? window_texts::kConverting
+                                                         : window_texts::kSaving,
+                   LabelMAlign);
+      });
+  // The host's file is replaced whole or not at all: it still holds the selection, and the host
+  // reports that nothing was done. The user must hear why.
+  if (!written) view_.ShowError(window_texts::TempFileNotWritten(tempFile));
+  return written;
+}
+
+void TForm1::ShowStatus(std::u16string_view text, TStatusAlign align) {
+  LabelM = text;
+  LabelMAlign = align;
+  view_.Changed(TFormPart::Status);
+}
+
+// --- Table editor ------------------------------------------------------------------------------
+
+void TForm1::StoreTable(int n) {
+  if (n < 1 || n > kTableCount) return;
+  TLayerTable& table = LayTbl[n];
+  table.Comment = Edit1;
+  for (int row = 1; row <= kColourRows; ++row) {
+    table.lgrp[row] = NormalizeLayerValue(TextToInt(StringGrid1.Cells(1, row)));
+    table.lay[row] = NormalizeLayerValue(TextToInt(StringGrid1.Cells(2, row)));
+  }
+}
+
+void TForm1::ShowTable(int n) {
+  if (n < 1 || n > kTableCount) return;
+  const TLayerTable& table = LayTbl[n];
+  Edit1 = table.Comment;
+  for (int row = 1; row <= kColourRows; ++row) {
+    StringGrid1.SetCells(1, row, IntText(NormalizeLayerValue(table.lgrp[row])));
+    StringGrid1.SetCells(2, row, IntText(NormalizeLayerValue(table.lay[row])));
+  }
+  view_.Changed(TFormPart::Comment);
+  view_.Changed(TFormPart::Grid);
+}
+
+void TForm1::TabControl1Changing() {
+  StoreTable(TabIndex + 1);
+}
+
+void TForm1::TabControl1Change() {
+  ShowTable(TabIndex + 1);
+}
+
+void TForm1::SelectTab(int index) {
+  if (index < 0 || index >= kTableCount || index == TabIndex) return;
+  TabControl1Changing();
+  TabIndex = index;
+  view_.Changed(TFormPart::Tab);
+  TabControl1Change();
+}
+
+void TForm1::StringGrid1DblClick() {
+  sgmode = !sgmode;
+  if (sgmode) {
+    ShowStatus(window_texts::kNormalInputHint, TStatusAlign::Right);
+    StringGrid1.SetOptions(kRangeSelectOptions);
+  } else {
+    ShowStatus(window_texts::kRangeSelectHint, TStatusAlign::Center);
+    StringGrid1.SetOptions(kNormalInputOptions);
+  }
+  BulkInputShown = sgmode;
+  view_.Changed(TFormPart::Grid);
+  view_.Changed(TFormPart::BulkInput);
+}
+
+void TForm1::Edit2Change(std::u16string_view text) {
+  Edit2 = text;
+  // The text is copied as it is typed, without a check: StoreTable normalises it later.
+  const TGridRect rect = StringGrid1.Selection();
+  for (int row = std::max(rect.Top, 1); row <= rect.Bottom; ++row) {
+    for (int col = std::max(rect.Left, 1); col <= rect.Right; ++col)
+      StringGrid1.SetCells(col, row, text);
+  }
+  view_.Changed(TFormPart::Grid);
+}
+
+void TForm1::CellEdited(int col, int row, std::u16string_view text) {
+  if (col < 1 || row < 1) return;  // the fixed cells are labels
+  StringGrid1.SetCells(col, row, text);
+  view_.Changed(TFormPart::Grid);
+}
+
+void TForm1::Edit1Change(std::u16string_view text) {
+  Edit1 = text;
+}
+
+void TForm1::CheckBoxClick(int box, bool checked) {
+  if (box < 0 || box > 4) return;
+  SwitchOf(CheckBoxes, box) = checked;
+  view_.Changed(TFormPart::CheckBoxes);
+}
+
+void TForm1::Button3Click() {
+  ClearColumn(1, window_texts::ClearGroupsQuestion());
+}
+
+void TForm1::Button4Click() {
+  ClearColumn(2, window_texts::ClearLayersQuestion());
+}
+
+void TForm1::ClearColumn(int col, const std::u16string& question) {
+  if (!view_.Confirm(question)) return;
+  for (int row = 1; row <= kColourRows; ++row)
+    StringGrid1.SetCells(col, row, u"-1");
+  view_.Changed(TFormPart::Grid);
+}

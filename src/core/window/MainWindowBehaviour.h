@@ -1,0 +1,114 @@
+// What the main window does, without any toolkit: the twenty preset tables, the tab shown, the
+// comment, the grid's cells and mode, the check boxes, the status line, and the show and close
+// sequences with the conversion run. A front end creates the controls, forwards the user's events
+// to the handlers below and, when told that a part changed, draws that part from the fields here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "jww/JwwGaibu.h"
+#include "layers/LayerTable.h"
+#include "layers/SettingsFile.h"
+#include "platform/FileSystem.h"
+#include "window/ScreenPlacement.h"
+#include "window/StringGridModel.h"
+
+// The parts of the window that a handler can change.
+enum class TFormPart {
+  Grid,        // cells, grid options, selection
+  Comment,     // Edit1
+  BulkInput,   // Edit2's text and whether Edit2 and LabelA2 are shown
+  CheckBoxes,  // CheckBox1 to CheckBox5
+  Tab,         // the selected tab
+  Status,      // LabelM's text and alignment: repaint at once, no messages run meanwhile
+};
+
+enum class TStatusAlign { Center, Right };
+
+// What the behaviour needs from the front end.
+class TFormView {
+ public:
+  // Draw `part` again from the behaviour's fields.
+  virtual void Changed(TFormPart part) = 0;
+  // The Yes/No confirmation titled "確認"; true for Yes only (Esc and the close box are No).
+  virtual bool Confirm(std::u16string_view message) = 0;
+  // A failure the user must know about.
+  virtual void ShowError(std::u16string_view message) = 0;
+  // Place the window's top-left corner (the front end keeps it on a monitor: PlaceOnScreen).
+  virtual void MoveWindow(TScreenPoint topLeft) = 0;
+  virtual TScreenPoint WindowPosition() const = 0;
+  // Close the window; the front end then calls FormClose.
+  virtual void CloseWindow() = 0;
+
+ protected:
+  ~TFormView() = default;
+};
+
+class TForm1 {
+ public:
+  // `programFile` is the full path of the running program: JWC_TEMP.TXT is read from its folder
+  // and the settings file sits beside it. Tests pass a file in a scratch folder.
+  explicit TForm1(TFormView& view, std::u16string programFile = platform::ProgramFilePath());
+
+  // --- The window's data ----------------------------------------------------------------------
+  std::u16string DatFile;  // settings file: the program's path with the extension ".dat"
+  bool OKflag = false;     // left with OK: convert and save on close
+  int32_t Fmx = 50;        // window left edge
+  int32_t Fmy = 50;        // window top edge
+  int32_t LayN = 1;        // current preset table, 1 to 20
+  std::array<TLayerTable, kTableCount + 1> LayTbl;  // index 1 to 20
+  bool sgmode = false;                              // the grid is in range-select mode
+  std::unique_ptr<TJGdata> JG;                      // the elements, from show to close
+
+  // --- What the controls show -----------------------------------------------------------------
+  TStringGridModel StringGrid1;
+  int TabIndex = 0;                // TabControl1: the selected tab, 0 to 19
+  std::u16string Edit1;            // the comment of the table shown
+  std::u16string Edit2;            // the bulk input value
+  bool BulkInputShown = true;      // Edit2 and LabelA2
+  TConversionSwitches CheckBoxes;  // CheckBox1 "点" to CheckBox5 "任意色"
+  std::u16string LabelM;           // the status line
+  TStatusAlign LabelMAlign = TStatusAlign::Center;
+
+  // --- Settings file and conversion -----------------------------------------------------------
+  void OpenDatFile();
+  bool SaveDatFile();
+  // Converts and saves JWC_TEMP.TXT; false when the file was not written.
+  bool RunGaibuProc();
+
+  // --- Events ---------------------------------------------------------------------------------
+  // The front end commits a running cell edit (CellEdited) before it forwards OK or a tab switch,
+  // so that the text the cell shows takes part.
+  void FormShow();
+  void FormClose();
+  void Button1Click();  // OK
+  void Button2Click();  // Cancel
+  void Button3Click();  // clear the layer groups
+  void Button4Click();  // clear the layers
+  void TabControl1Changing();
+  void TabControl1Change();
+  void StringGrid1DblClick();
+  void Edit2Change(std::u16string_view text);
+
+  // A user's tab switch: TabControl1Changing, the new tab, TabControl1Change.
+  void SelectTab(int index);
+  // The user typed into a cell, the comment, or clicked a check box (0 = CheckBox1).
+  void CellEdited(int col, int row, std::u16string_view text);
+  void Edit1Change(std::u16string_view text);
+  void CheckBoxClick(int box, bool checked);
+
+ private:
+  void StoreTable(int n);
+  void ShowTable(int n);
+  void ClearColumn(int col, const std::u16string& question);
+  void ShowStatus(std::u16string_view text, TStatusAlign align);
+
+  TFormView& view_;
+  std::u16string programFile_;
+  std::u16string programFolder_;  // with its trailing separator, taken when shown
+  bool tempUnreadable_ = false;   // JWC_TEMP.TXT exists but could not be read
+};

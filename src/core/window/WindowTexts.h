@@ -1,0 +1,48 @@
+// Every text of the main window that the user reads: caption, control captions, status texts,
+// confirmation and error messages, and the help text. The front end draws them; the behaviour and
+// the tests use the same constants, so that a text exists exactly once.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace window_texts {
+
+inline constexpr std::u16string_view kCaption = u"w418－線色→レイヤ変換";
+
+inline constexpr std::u16string_view kOkCaption = u"ＯＫ (&Y)";
+inline constexpr std::u16string_view kCancelCaption = u"キャンセル (&N)";
+inline constexpr std::u16string_view kClearGroupsCaption = u"レイヤグループクリア";
+inline constexpr std::u16string_view kClearLayersCaption = u"レイヤクリア";
+inline constexpr std::u16string_view kCommentCaption = u"コメント";
+inline constexpr std::u16string_view kBulkInputCaption = u"一括入力値";
+inline constexpr std::u16string_view kCheckBoxCaptions[5] = {u"点", u"文字", u"寸法図形",
+                                                             u"ソリッド", u"任意色"};
+inline constexpr std::u16string_view kGroupColumnTitle = u"レイヤグループ";
+inline constexpr std::u16string_view kLayerColumnTitle = u"レイヤ";
+
+// Status line.
+inline constexpr std::u16string_view kRangeSelectHint =
+    u"表をダブルクリックすると範囲選択モードになります";
+inline constexpr std::u16string_view kNormalInputHint =
+    u"表をダブルクリックすると通常入力モードになります\u3000\u3000\u3000";
+inline constexpr std::u16string_view kConverting = u"処理中です";
+inline constexpr std::u16string_view kSaving = u"ファイル生成中です";
+
+// The confirmation before a column is cleared.
+inline constexpr std::u16string_view kConfirmTitle = u"確認";
+inline constexpr std::u16string_view kConfirmYes = u"はい(&Y)";
+inline constexpr std::u16string_view kConfirmNo = u"いいえ(&N)";
+std::u16string ClearGroupsQuestion();
+std::u16string ClearLayersQuestion();
+
+// Failures the user must know about: the host's file or the presets were not written.
+inline constexpr std::u16string_view kErrorTitle = u"w418－線色→レイヤ変換";
+std::u16string TempFileNotWritten(std::u16string_view path);
+std::u16string SettingsNotWritten(std::u16string_view path);
+
+// The help text beside the grid, one entry per line, each with its leading ideographic spaces.
+std::span<const std::u16string_view> HelpLines();
+
+}  // namespace window_texts
