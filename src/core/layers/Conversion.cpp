@@ -96,5 +96,8 @@ bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSw
   if (onStage) onStage(TConversionStage::Converting);
   WriteBackConverted(store, table, switches);
   if (onStage) onStage(TConversionStage::Saving);
-  return store.SaveTempFile(tempFile);
+  // The file being replaced is the host's own, still beginning with "hq": kept whole when the
+  // save fails, it tells the host that nothing was done and the selection stays safe. Deleting
+  // it instead would leave the host nothing to read.
+  return store.WriteTempFile(tempFile);
 }

@@ -1,0 +1,449 @@
+// The main window's behaviour driven as a person drives the window: tabs clicked, cells typed,
+// double clicks, the bulk field, the clear buttons, OK and Cancel; the files it writes are
+// compared with the core's own conversion. The front end is a recording stand-in.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MyFunc.h"
+#include "ReaderTestSupport.h"
+#include "TestFiles.h"
+#include "jww/JwwGaibu.h"
+#include "layers/Conversion.h"
+#include "layers/SettingsFile.h"
+#include "window/MainWindowBehaviour.h"
+#include "window/WindowTexts.h"
+
+namespace {
+
+namespace texts = window_texts;
+
+// A small drawing: lines of colours 3, 105 and 1, a point, a text and a dimension of colour 3,
+// a solid of colour 4 and one of the arbitrary colour; everything on layer group 1, layer 1.
+const char kDrawing[] =
+    "hq\r\n"
+    "lg1\r\nly1\r\n"
+    "lc3\r\n 0 0 10 0\r\n"
+    "lc105\r\n 0 1 10 1\r\n"
+    "lc1\r\n 0 2 10 2\r\n"
+    "pn3\r\npt 5 5\r\n"
+    "cn0 2 2 0 3\r\nch 0 0 1 0 \"text\r\n"
+    "lc3\r\nmsg\r\n 0 -5 10 -5\r\ncs 5 -5 1 0 \"10\r\n"
+    "lc4\r\nsl 0 0 1 0 1 1 0 1\r\n"
+    "lc10 255\r\nsl 2 0 3 0 3 1 2 1\r\n";
+
+class RecordingView : public TFormView {
+ public:
+  void Changed(TFormPart part) override {
+    if (part == TFormPart::Status) statusTexts.push_back(form->LabelM);
+  }
+  bool Confirm(std::u16string_view message) override {
+    questions.emplace_back(message);
+    if (answers.empty()) return false;
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
+  }
+  void ShowError(std::u16string_view message) override { errors.emplace_back(message); }
+  void MoveWindow(TScreenPoint topLeft) override { position = topLeft; }
+  TScreenPoint WindowPosition() const override { return position; }
+  void CloseWindow() override {
+    closed = true;
+    form->FormClose();
+  }
+
+  TForm1* form = nullptr;
+  std::deque<bool> answers;
+  std::vector<std::u16string> questions, errors, statusTexts;
+  TScreenPoint position{-1, -1};
+  bool closed = false;
+};
+
+class MainWindowBehaviour : public ::testing::Test {
+ protected:
+  std::filesystem::path TempFile() const { return folder_ / "JWC_TEMP.TXT"; }
+  std::filesystem::path DatFile() const { return folder_ / "w418.dat"; }
+
+  TForm1& Open() {
+    form_ = std::make_unique<TForm1>(view_, U16(folder_ / "w418.exe"));
+    view_.form = form_.get();
+    form_->FormShow();
+    return *form_;
+  }
+
+  // Clicks a value cell and types `text` into it, as the in-place editor commits it.
+  void TypeIntoCell(int col, int row, std::u16string_view text) {
+    form_->StringGrid1.ClickCell(col, row, false);
+    form_->CellEdited(col, row, text);
+  }
+
+  const std::u16string& Cell(int col, int row) const { return form_->StringGrid1.Cells(col, row); }
+
+  ScratchFolder folder_{"window"};
+  RecordingView view_;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(MainWindowBehaviour, StartsWithDefaultsWithoutSettingsFile) {
+  TForm1& form = Open();
+  EXPECT_EQ(view_.position, (TScreenPoint{50, 50}));
+  EXPECT_EQ(form.TabIndex, 0);
+  EXPECT_EQ(form.Edit1, u"");
+  for (int row = 1; row <= kColourRows; ++row) {
+    ASSERT_EQ(Cell(1, row), u"-1") << row;
+    ASSERT_EQ(Cell(2, row), u"-1") << row;
+  }
+  const TConversionSwitches& c = form.CheckBoxes;
+  EXPECT_FALSE(c.points || c.texts || c.dimensions || c.solids || c.anyColourSolids);
+  EXPECT_EQ(form.LabelM, texts::kRangeSelectHint);
+  EXPECT_EQ(form.LabelMAlign, TStatusAlign::Center);
+  EXPECT_TRUE(form.BulkInputShown);
+  EXPECT_FALSE(form.sgmode);
+  EXPECT_FALSE(form.OKflag);
+}
+
+TEST_F(MainWindowBehaviour, LabelsTheGridsFixedCells) {
+  Open();
+  EXPECT_EQ(Cell(0, 0), u"");
+  EXPECT_EQ(Cell(1, 0), u"レイヤグループ");
+  EXPECT_EQ(Cell(2, 0), u"レイヤ");
+  EXPECT_EQ(Cell(0, 1), u"線色 1");
+  EXPECT_EQ(Cell(0, 8), u"線色 8");
+  EXPECT_EQ(Cell(0, 9), u"補助線色");
+  EXPECT_EQ(Cell(0, 10), u"ｿﾘｯﾄﾞ任意色");
+  EXPECT_EQ(Cell(0, 11), u"SXF線色 1");
+  EXPECT_EQ(Cell(0, 266), u"SXF線色 256");
+}
+
+TEST_F(MainWindowBehaviour, StartsFromSettingsFileWithoutStoringTheEmptyGrid) {
+  TSettings settings;
+  settings.Fmx = 120;
+  settings.Fmy = -30;
+  settings.LayN = 3;
+  settings.switches = {true, false, true, false, true};
+  settings.LayTbl[3].Comment = u"三番";
+  settings.LayTbl[3].lgrp[2] = 4;
+  settings.LayTbl[3].lay[266] = 15;
+  settings.LayTbl[1].lgrp[1] = 9;
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+
+  TForm1& form = Open();
+  EXPECT_EQ(view_.position, (TScreenPoint{120, -30}));
+  EXPECT_EQ(form.TabIndex, 2);
+  EXPECT_EQ(form.Edit1, u"三番");
+  EXPECT_EQ(Cell(1, 2), u"4");
+  EXPECT_EQ(Cell(2, 266), u"15");
+  EXPECT_TRUE(form.CheckBoxes.points && form.CheckBoxes.dimensions &&
+              form.CheckBoxes.anyColourSolids);
+  EXPECT_FALSE(form.CheckBoxes.texts || form.CheckBoxes.solids);
+  // Tab ① was not overwritten by the grid's state before the saved tab was selected.
+  EXPECT_EQ(form.LayTbl[1].lgrp[1], 9);
+}
+
+TEST_F(MainWindowBehaviour, TypedCellIsNormalisedByATabSwitch) {
+  struct Case {
+    std::u16string typed, shown;
+  };
+  const Case cases[] = {{u"15", u"15"}, {u"16", u"-1"},  {u"abc", u"0"}, {u"", u"0"},
+                        {u"$A", u"10"}, {u"0xA", u"10"}, {u"A", u"0"},   {u"-1", u"-1"},
+                        {u"-3", u"-1"}, {u"7", u"7"}};
+  TForm1& form = Open();
+  for (const Case& c : cases) {
+    TypeIntoCell(2, 3, c.typed);
+    form.SelectTab(1);
+    form.SelectTab(0);
+    EXPECT_EQ(Cell(2, 3), c.shown) << "typed: " << Narrow(c.typed);
+  }
+}
+
+TEST_F(MainWindowBehaviour, EachTabKeepsItsTableAndComment) {
+  TForm1& form = Open();
+  TypeIntoCell(1, 1, u"5");
+  form.Edit1Change(u"first");
+  form.SelectTab(4);
+  EXPECT_EQ(Cell(1, 1), u"-1");
+  EXPECT_EQ(form.Edit1, u"");
+  TypeIntoCell(1, 1, u"6");
+  form.SelectTab(0);
+  EXPECT_EQ(Cell(1, 1), u"5");
+  EXPECT_EQ(form.Edit1, u"first");
+  form.SelectTab(4);
+  EXPECT_EQ(Cell(1, 1), u"6");
+  EXPECT_EQ(form.LayN, 1);  // only OK changes the table in use
+}
+
+TEST_F(MainWindowBehaviour, DoubleClickTogglesModeAndStatus) {
+  TForm1& form = Open();
+  const TGridOptions lines = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
+  EXPECT_EQ(form.StringGrid1.Options(), lines | goRangeSelect | goEditing | goThumbTracking);
+  for (int round = 0; round < 2; ++round) {
+    form.StringGrid1DblClick();
+    EXPECT_TRUE(form.sgmode);
+    EXPECT_EQ(form.LabelM, texts::kNormalInputHint);
+    EXPECT_EQ(form.LabelMAlign, TStatusAlign::Right);
+    EXPECT_EQ(form.StringGrid1.Options(), lines | goRangeSelect | goThumbTracking);
+    EXPECT_TRUE(form.BulkInputShown);
+
+    form.StringGrid1DblClick();
+    EXPECT_FALSE(form.sgmode);
+    EXPECT_EQ(form.LabelM, texts::kRangeSelectHint);
+    EXPECT_EQ(form.LabelMAlign, TStatusAlign::Center);
+    EXPECT_EQ(form.StringGrid1.Options(), lines | goEditing | goThumbTracking);
+    EXPECT_FALSE(form.BulkInputShown);
+  }
+}
+
+TEST_F(MainWindowBehaviour, BulkInputFillsTheRangeAsItIsTyped) {
+  TForm1& form = Open();
+  form.StringGrid1DblClick();
+  form.StringGrid1.ClickCell(1, 1, false);
+  form.StringGrid1.DragTo(2, 8);
+  form.Edit2Change(u"1");
+  form.Edit2Change(u"12");
+  for (int row = 1; row <= 8; ++row) {
+    EXPECT_EQ(Cell(1, row), u"12");
+    EXPECT_EQ(Cell(2, row), u"12");
+  }
+  EXPECT_EQ(Cell(1, 9), u"-1");
+  // Deleting the text empties the cells, which then store as 0.
+  form.Edit2Change(u"");
+  EXPECT_EQ(Cell(2, 8), u"");
+  form.SelectTab(1);
+  form.SelectTab(0);
+  EXPECT_EQ(Cell(2, 8), u"0");
+}
+
+TEST_F(MainWindowBehaviour, GridSelectionFollowsTheMode) {
+  TForm1& form = Open();
+  TStringGridModel& grid = form.StringGrid1;
+  // At creation a click selects one cell and Shift with the arrows stretches the selection.
+  grid.ClickCell(1, 5, false);
+  grid.MoveBy(1, 0, true);
+  grid.MoveBy(0, 2, true);
+  EXPECT_EQ(grid.Selection(), (TGridRect{1, 5, 2, 7}));
+  EXPECT_EQ(grid.Col(), 1);
+  EXPECT_EQ(grid.Row(), 5);
+  // The selection never reaches the fixed cells.
+  grid.MoveBy(-5, -20, true);
+  EXPECT_EQ(grid.Selection(), (TGridRect{1, 1, 1, 5}));
+  // Range mode, then back: normal input keeps one cell whatever Shift does.
+  form.StringGrid1DblClick();
+  grid.ClickCell(2, 10, false);
+  grid.ClickCell(1, 12, true);
+  EXPECT_EQ(grid.Selection(), (TGridRect{1, 10, 2, 12}));
+  form.StringGrid1DblClick();
+  EXPECT_EQ(grid.Selection(), (TGridRect{2, 10, 2, 10}));
+  grid.MoveBy(0, 3, true);
+  EXPECT_EQ(grid.Selection(), (TGridRect{2, 13, 2, 13}));
+  grid.MoveTo(99, 999, false);
+  EXPECT_EQ(grid.Selection(), (TGridRect{2, 266, 2, 266}));
+}
+
+TEST_F(MainWindowBehaviour, ClearButtonsAskFirst) {
+  struct Case {
+    bool groups;  // Button3 or Button4
+    bool yes;
+  };
+  for (const Case c :
+       {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+    view_ = RecordingView();
+    TForm1& form = Open();
+    TypeIntoCell(1, 2, u"4");
+    TypeIntoCell(2, 2, u"5");
+    form.Edit1Change(u"note");
+    view_.answers = {c.yes};
+    c.groups ? form.Button3Click() : form.Button4Click();
+    ASSERT_EQ(view_.questions.size(), 1u);
+    EXPECT_EQ(view_.questions[0],
+              c.groups ? texts::ClearGroupsQuestion() : texts::ClearLayersQuestion());
+    const bool clearedGroups = c.groups && c.yes;
+    const bool clearedLayers = !c.groups && c.yes;
+    EXPECT_EQ(Cell(1, 2), clearedGroups ? u"-1" : u"4");
+    EXPECT_EQ(Cell(2, 2), clearedLayers ? u"-1" : u"5");
+    EXPECT_EQ(form.Edit1, u"note");
+  }
+  EXPECT_EQ(texts::ClearLayersQuestion(),
+            u"この設定画面のレイヤ設定をクリア(-1値化)します。よろしいですか？\r\n"
+            u"（※画面切替／[OK]をせず[キャンセル]をした場合は保存されません）");
+}
+
+TEST_F(MainWindowBehaviour, OkConvertsLikeTheCoreAndSavesTheSettings) {
+  WriteBytes(TempFile(), kDrawing);
+  TForm1& form = Open();
+  for (const int box : {0, 2, 3, 4})
+    form.CheckBoxClick(box, true);
+  // Edits on tab ② without a further tab switch: OK itself must store them.
+  form.SelectTab(1);
+  TypeIntoCell(1, 3, u"5");
+  TypeIntoCell(2, 3, u"2");
+  TypeIntoCell(2, 15, u"$C");
+  TypeIntoCell(1, 4, u"6");
+  TypeIntoCell(1, 10, u"7");
+  form.Edit1Change(u"変換");
+  view_.position = {200, 150};
+  view_.statusTexts.clear();
+  form.Button1Click();
+
+  EXPECT_TRUE(view_.closed);
+  EXPECT_EQ(form.JG, nullptr);
+  EXPECT_TRUE(view_.errors.empty());
+  EXPECT_EQ(view_.statusTexts, (std::vector<std::u16string>{std::u16string(texts::kConverting),
+                                                            std::u16string(texts::kSaving)}));
+
+  // The same conversion done by the core on a fresh store gives the same bytes.
+  TLayerTable table;
+  table.lgrp[3] = 5;
+  table.lay[3] = 2;
+  table.lay[15] = 12;
+  table.lgrp[4] = 6;
+  table.lgrp[10] = 7;
+  const std::filesystem::path expected = folder_ / "expected.txt";
+  WriteBytes(expected, kDrawing);
+  TJGdata store;
+  ASSERT_TRUE(store.OpenTempFile(U16(expected)));
+  store.S_Init();
+  ASSERT_TRUE(RunConversion(store, table, {true, false, true, true, true}, U16(expected)));
+  const std::string written = ReadBytes(TempFile());
+  EXPECT_EQ(written.substr(0, 4), "hd\r\n");
+  EXPECT_EQ(written, ReadBytes(expected));
+
+  TSettings saved;
+  ASSERT_TRUE(LoadSettingsFile(U16(DatFile()), saved));
+  EXPECT_EQ(saved.LayN, 2);
+  EXPECT_EQ(saved.Fmx, 200);
+  EXPECT_EQ(saved.Fmy, 150);
+  EXPECT_EQ(saved.LayTbl[2].Comment, u"変換");
+  EXPECT_EQ(saved.LayTbl[2].lgrp[3], 5);
+  EXPECT_EQ(saved.LayTbl[2].lay[15], 12);
+  EXPECT_EQ(saved.LayTbl[1].lgrp[3], -1);
+  EXPECT_TRUE(saved.switches.points && saved.switches.dimensions && saved.switches.solids &&
+              saved.switches.anyColourSolids);
+  EXPECT_FALSE(saved.switches.texts);
+}
+
+TEST_F(MainWindowBehaviour, LeavingWithoutOkWritesNothing) {
+  WriteBytes(TempFile(), kDrawing);
+  TSettings settings;
+  settings.LayTbl[1].lgrp[3] = 5;
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  const std::string savedSettings = ReadBytes(DatFile());
+  for (const bool cancelButton : {true, false}) {
+    TForm1& form = Open();
+    form.CheckBoxClick(0, true);
+    TypeIntoCell(1, 3, u"9");
+    form.SelectTab(4);
+    TypeIntoCell(2, 1, u"8");
+    view_.answers = {true};
+    form.Button4Click();
+    view_.position = {300, 300};
+    if (cancelButton) {
+      form.Button2Click();
+    } else {
+      form.FormClose();  // the close box, or Esc
+    }
+    EXPECT_FALSE(form.OKflag);
+    EXPECT_EQ(form.JG, nullptr);
+    EXPECT_EQ(ReadBytes(TempFile()), kDrawing);
+    EXPECT_EQ(ReadBytes(DatFile()), savedSettings);
+    EXPECT_EQ(folder_.Entries().size(), 2u);
+  }
+}
+
+TEST_F(MainWindowBehaviour, WorksWithoutExchangeFile) {
+  TForm1& form = Open();
+  ASSERT_NE(form.JG, nullptr);
+  EXPECT_EQ(form.JG->EntN, 0);
+  form.Button1Click();
+  // An empty store still answers the host: "hd" and nothing to draw.
+  EXPECT_EQ(ReadBytes(TempFile()).substr(0, 4), "hd\r\n");
+  EXPECT_TRUE(std::filesystem::exists(DatFile()));
+}
+
+TEST_F(MainWindowBehaviour, OpensOnMalformedFiles) {
+  WriteBytes(DatFile(), "x\r\n-7\r\n1\r\n0\r\n0\r\n0\r\n0\r\n99\r\n\x81\r\n16\r\n7");
+  std::string noise;
+  for (int i = 0; i < 4096; ++i)
+    noise.push_back(static_cast<char>((i * 7919) % 256));
+  WriteBytes(TempFile(), noise);
+
+  TForm1& form = Open();
+  EXPECT_EQ(view_.position, (TScreenPoint{0, -7}));
+  EXPECT_EQ(form.TabIndex, 0);
+  EXPECT_TRUE(form.CheckBoxes.points);
+  EXPECT_EQ(Cell(1, 1), u"-1");
+  EXPECT_EQ(Cell(1, 2), u"7");
+  form.Button1Click();
+  TSettings saved;
+  ASSERT_TRUE(LoadSettingsFile(U16(DatFile()), saved));
+  EXPECT_EQ(saved.LayN, 1);
+}
+
+#ifndef _WIN32
+TEST_F(MainWindowBehaviour, OkLeavesAnUnreadableExchangeFileAlone) {
+  // A file that exists but fails to read: /proc/self/mem reads fail at offset 0.
+  std::error_code error;
+  std::filesystem::create_symlink("/proc/self/mem", TempFile(), error);
+  if (error) GTEST_SKIP() << "no symbolic links here";
+  TForm1& form = Open();
+  EXPECT_EQ(form.JG->EntN, 0);
+  form.Button1Click();
+  // The selection stays with the host: no "hd" that would erase it.
+  EXPECT_TRUE(std::filesystem::is_symlink(TempFile()));
+  EXPECT_EQ(std::filesystem::read_symlink(TempFile()), "/proc/self/mem");
+  EXPECT_TRUE(std::filesystem::exists(DatFile()));
+}
+
+// A full disk: the host's file keeps the selection and the user is told; so are presets that
+// could not be stored.
+TEST_F(MainWindowBehaviour, FailedSavesAreReportedAndKeepTheOldFiles) {
+  std::string drawing;
+  for (int i = 0; i < 2000; ++i)
+    drawing += "lc3\r\n 0 " + std::to_string(i) + " 10 " + std::to_string(i) + "\r\n";
+  drawing = "hq\r\n" + drawing;
+  WriteBytes(TempFile(), drawing);
+  WriteBytes(DatFile(), "7\r\n8\r\n");
+  TForm1& form = Open();
+  TypeIntoCell(1, 3, u"5");
+  {
+    TFileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    form.Button1Click();
+  }
+  EXPECT_EQ(ReadBytes(TempFile()), drawing);
+  EXPECT_EQ(ReadBytes(DatFile()), "7\r\n8\r\n");
+  ASSERT_EQ(view_.errors.size(), 2u);
+  EXPECT_EQ(view_.errors[0], texts::TempFileNotWritten(U16(TempFile())));
+  EXPECT_EQ(view_.errors[1], texts::SettingsNotWritten(U16(DatFile())));
+  EXPECT_EQ(folder_.Entries().size(), 2u);
+}
+#endif
+
+TEST(ScreenPlacement, KeepsAReachablePositionAndRescuesALostOne) {
+  const TScreenRect primary{0, 0, 1920, 1040};
+  const TScreenRect right{1920, 0, 3200, 1024};
+  const TScreenRect both[] = {primary, right};
+  struct Case {
+    TScreenRect window;
+    TScreenPoint placed;
+  };
+  const Case cases[] = {
+      {{50, 50, 589, 450}, {50, 50}},          // as stored
+      {{-300, 10, 239, 410}, {-300, 10}},      // partly off the left edge, title bar reachable
+      {{2000, 100, 2539, 500}, {2000, 100}},   // on the second monitor
+      {{3500, 100, 4039, 500}, {2661, 100}},   // off the right: into the second monitor
+      {{-5000, -5000, -4461, -4600}, {0, 0}},  // far up and left: into the primary
+      {{100, 1030, 639, 1430}, {100, 640}},    // only a sliver of the title bar shows
+      {{100, -15, 639, 385}, {100, 0}},        // the title bar's top above the screen
+  };
+  for (const Case& c : cases) {
+    const TScreenPoint p = PlaceOnScreen(c.window, both);
+    EXPECT_EQ(p, c.placed) << c.window.Left << "," << c.window.Top;
+  }
+  // No monitor known: the stored position stands.
+  EXPECT_EQ(PlaceOnScreen({-9999, 5, 0, 0}, {}), (TScreenPoint{-9999, 5}));
+}
+
+}  // namespace
