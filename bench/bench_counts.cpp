@@ -62,7 +62,8 @@ void BM_CountAtShow(benchmark::State& state) {
 }
 
 void BM_LiveUpdate(benchmark::State& state) {
-  const TColourCounts counts(Selection(state.range(0)), kAllSwitches);
+  const TJGdata& store = Selection(state.range(0));
+  const TColourCounts counts(store, kAllSwitches);
   const TLayerTable tables[] = {FullTable(1), FullTable(2)};
   int k = 0;
   for (auto _ : state) {
@@ -70,6 +71,8 @@ void BM_LiveUpdate(benchmark::State& state) {
     benchmark::DoNotOptimize(moves.movedTotal);
   }
   state.counters["counted"] = static_cast<double>(counts.Total());
+  // Dimensions whose figure lies in another row or place than their line are looked at one by one.
+  state.counters["dimensions"] = store.EntDimN;
 }
 
 void BM_ConvertLayers(benchmark::State& state) {
