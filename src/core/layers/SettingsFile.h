@@ -21,7 +21,7 @@ struct TSettings {
   int32_t Fmx = 50;  // window left edge
   int32_t Fmy = 50;  // window top edge
   TConversionSwitches switches;
-  int32_t LayN = 1;                                 // table last used, 1 to 20
+  int32_t LayN = 1;                            // table last used, 1 to 20
   std::array<TLayerTable, kTableCount + 1> LayTbl;  // index 1 to 20; entry 0 is unused
 };
 
