@@ -174,6 +174,20 @@ if cmp -s "$work/ansi.txt" "$work/windows/$jp/JWC_TEMP.TXT"; then
 fi
 echo "started from a Japanese folder, with Japanese file names: identical"
 
+# The report, redirected into a file: the Linux report's text in the ANSI code page with CR LF,
+# which a spreadsheet on a Japanese system opens as it is.
+report_switches=(--report --table 3 --texts --dimensions --solids)
+"$linux_apply" "${report_switches[@]}" --settings "$work/w418.dat" "$work/ansi.txt" \
+  >"$work/report.linux.txt"
+run_wine "$windows_apply" "${report_switches[@]}" --settings "$(windows_path "$work/w418.dat")" \
+  "$(windows_path "$work/ansi.txt")" >"$work/report.windows.txt"
+if ! iconv -f CP932 -t UTF-8 "$work/report.windows.txt" | tr -d '\r' |
+  cmp -s - "$work/report.linux.txt"; then
+  echo "test-windows: the report of w418-apply.exe differs from the Linux one" >&2
+  exit 1
+fi
+echo "report: identical, in code page 932"
+
 # The exit status reaches the caller: 2 for a missing exchange file, which stays missing.
 status=0
 run_wine "$windows_apply" "$(windows_path "$work/missing.txt")" 2>/dev/null || status=$?

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "MyFunc.h"
+#include "Report.h"
 #include "jww/JwwGaibu.h"
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
@@ -23,6 +24,7 @@ constexpr std::u16string_view kUsage =
     u"Usage: w418-apply [--settings FILE] [--table N] [--points|--no-points]\n"
     u"                  [--texts|--no-texts] [--dimensions|--no-dimensions]\n"
     u"                  [--solids|--no-solids] [--any-colour|--no-any-colour] [-o OUT] [TEMP]\n"
+    u"       w418-apply --report [the same options but -o] [TEMP]\n"
     u"\n"
     u"Rewrites layer group and layer of every element of the exchange file TEMP by its colour,\n"
     u"with preset table N of the settings file, exactly as OK in the window w418 does.\n"
@@ -35,12 +37,16 @@ constexpr std::u16string_view kUsage =
     u"                   let points, texts, dimensions, solids, solids of arbitrary colour\n"
     u"                   take part; --no-... keeps them out (default: the window's check boxes)\n"
     u"  -o OUT           write the result to OUT instead of TEMP\n"
+    u"  --report         write nothing; print, tab-separated, each colour row that holds\n"
+    u"                   elements: its elements, its layer group and layer in the table, how\n"
+    u"                   many of them would move; then the totals\n"
     u"  --help           show this text\n"
     u"\n"
     u"Exit status: 0 done, 2 error (TEMP is then left as it was).\n";
 
 struct TApplyOptions {
   bool help = false;
+  bool report = false;
   std::optional<std::u16string> settingsFile;
   std::optional<std::u16string> tempFile;
   std::optional<std::u16string> outFile;
@@ -104,6 +110,10 @@ std::optional<std::u16string> ParseArguments(const std::vector<std::u16string>& 
     if (arg == u"--help") {
       options.help = true;
       return std::nullopt;
+    }
+    if (arg == u"--report") {
+      options.report = true;
+      continue;
     }
     if (arg == u"--settings" || arg == u"--table" || arg == u"-o") {
       if (i + 1 >= args.size()) return arg + u" needs a value";
@@ -177,6 +187,7 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   TApplyOptions options;
   if (const auto error = ParseArguments(args, options)) return Failure(*error);
   if (options.help) return {0, std::u16string(kUsage), {}};
+  if (options.report && options.outFile) return Failure(u"--report writes no file; leave out -o");
 
   const std::u16string folder = platform::ProgramFolder();
   const std::u16string tempFile = options.tempFile.value_or(folder + u"JWC_TEMP.TXT");
@@ -193,6 +204,7 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   if (!platform::FileExists(tempFile) || !store->OpenTempFile(tempFile))
     return Failure(u"cannot read the exchange file " + Quoted(tempFile));
   store->S_Init();
+  if (options.report) return {0, ColourReport(*store, settings.LayTbl[tableNo], switches), {}};
 
   // Nobody sits at the keyboard of a batch run: Esc must not cut the write-back short.
   SetEscapeProbe({});

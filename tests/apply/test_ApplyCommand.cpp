@@ -14,6 +14,7 @@
 #include "ExchangeFileGenerator.h"
 #include "LayersTestSupport.h"
 #include "jww/JwwGaibu.h"
+#include "layers/ColourCounts.h"
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
 
@@ -328,4 +329,93 @@ TEST_F(ApplyCommand, ConvertsTheRealHostCapture) {
       RunApply({"--settings", settingsFile.string(), "--table", "1", temp.string()});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(ReadBytes(temp), "hd\r\nlg3\r\nly4\r\nlc2\r\nlt1\r\n-5000 0 5000 0\r\nlg0\r\nly0\r\n");
+}
+
+// --report on a small file: the rows in use with the table's values, the totals, nothing written.
+TEST_F(ApplyCommand, ReportPrintsTheRowsInUseAndWritesNothing) {
+  WriteBytes(temp, CrLfLines({"lg1", "ly2", "lc3", "0 0 10 0", "5 5 20 5", "lc105", "ci 0 0 5",
+                              "lc2", "lg5", "ly2", "1 1 2 2", "lc0", "3 3 4 4"}));
+  const std::string before = ReadBytes(temp);
+  TSettings s;
+  s.LayTbl[2].lgrp[3] = 5;  // row 3: the two lines at 1, 2 move to 5, 2
+  s.LayTbl[2].lay[3] = 2;
+  s.LayTbl[2].lgrp[2] = 5;  // row 2: the line is already at 5, 2
+  s.LayTbl[2].lay[2] = 2;
+  s.LayTbl[2].lay[15] = 99;  // no table value: SXF colour 5 stays
+  ASSERT_TRUE(SaveSettingsFile(U16(settingsFile), s));
+  const std::string settingsBefore = ReadBytes(settingsFile);
+
+  const ChildResult r =
+      RunApply({"--report", "--settings", settingsFile.string(), "--table", "2", temp.string()});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "colour\telements\tlayer group\tlayer\tmove\n"
+            "線色 2\t1\t5\t2\t0\n"
+            "線色 3\t2\t5\t2\t2\n"
+            "SXF線色 5\t1\t-1\t-1\t0\n"
+            "total\t4\t\t\t2\n");
+  EXPECT_EQ(ReadBytes(temp), before);
+  EXPECT_EQ(ReadBytes(settingsFile), settingsBefore);
+  std::vector<std::string> entries = folder.Entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"JWC_TEMP.TXT", "original.TXT", "w418.dat"}));
+}
+
+// The report takes table and check boxes from the settings and the options, as a conversion does.
+TEST_F(ApplyCommand, ReportFollowsTableAndCheckBoxes) {
+  const struct {
+    std::vector<std::string> args;
+    int table;
+    TConversionSwitches switches;
+  } cases[] = {
+      {{}, 4, settings.switches},
+      {{"--table", "7", "--points", "--texts", "--any-colour"}, 7, {true, true, true, true, true}},
+      {{"--no-dimensions", "--no-solids"}, 4, {true, false, false, false, false}},
+  };
+  auto store = std::make_unique<TJGdata>();
+  ASSERT_TRUE(store->OpenTempFile(U16(original)));
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--settings", settingsFile.string(), "--report"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(temp.string());
+    const ChildResult r = RunApply(args);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(ReadBytes(temp), tempBytes);
+
+    const TColourCounts counts(*store, c.switches);
+    const TColourMoves moves = counts.Moves(settings.LayTbl[c.table]);
+    std::string expected = "colour\telements\tlayer group\tlayer\tmove\n";
+    for (int row = 1; row <= kColourRows; ++row) {
+      if (counts.Elements(row) == 0) continue;
+      expected += platform::EncodeText(ColourRowLabel(row), platform::TextEncoding::Utf8) + "\t" +
+                  std::to_string(counts.Elements(row)) + "\t" +
+                  std::to_string(settings.LayTbl[c.table].lgrp[row]) + "\t" +
+                  std::to_string(settings.LayTbl[c.table].lay[row]) + "\t" +
+                  std::to_string(moves.moved[row]) + "\n";
+    }
+    expected += "total\t" + std::to_string(counts.Total()) + "\t\t\t" +
+                std::to_string(moves.movedTotal) + "\n";
+    EXPECT_EQ(r.out, expected) << c.table;
+    EXPECT_GT(moves.movedTotal, 0) << c.table;
+    EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 5) << c.table;
+  }
+}
+
+TEST_F(ApplyCommand, ReportErrors) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"with -o", {"--report", "-o", (folder / "out.txt").string(), temp.string()}},
+      {"missing TEMP", {"--report", (folder / "missing.txt").string()}},
+  };
+  for (const auto& c : cases) {
+    const ChildResult r = RunApply(c.args);
+    EXPECT_EQ(r.exitStatus, 2) << c.what;
+    EXPECT_TRUE(IsOneLine(r.err)) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(ReadBytes(temp), tempBytes) << c.what;
+    EXPECT_FALSE(fs::exists(folder / "out.txt")) << c.what;
+  }
 }

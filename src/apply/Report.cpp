@@ -1,0 +1,29 @@
+#include "Report.h"
+
+#include "MyFunc.h"
+#include "layers/ColourCounts.h"
+
+namespace {
+
+std::u16string Int64Text(int64_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+std::u16string ColourReport(const TJGdata& store, const TLayerTable& table,
+                            const TConversionSwitches& switches) {
+  const TColourCounts counts(store, switches);
+  const TColourMoves moves = counts.Moves(table);
+  std::u16string text = u"colour\telements\tlayer group\tlayer\tmove\n";
+  for (int row = 1; row <= kColourRows; ++row) {
+    if (counts.Elements(row) == 0) continue;
+    text += ColourRowLabel(row) + u'\t' + Int64Text(counts.Elements(row)) + u'\t' +
+            IntText(NormalizeLayerValue(table.lgrp[row])) + u'\t' +
+            IntText(NormalizeLayerValue(table.lay[row])) + u'\t' + Int64Text(moves.moved[row]) +
+            u'\n';
+  }
+  text += u"total\t" + Int64Text(counts.Total()) + u"\t\t\t" + Int64Text(moves.movedTotal) + u'\n';
+  return text;
+}

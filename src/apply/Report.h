@@ -1,0 +1,16 @@
+// w418-apply --report: what a conversion would do, as a table a spreadsheet opens, without
+// writing anything.
+#pragma once
+
+#include <string>
+
+#include "jww/JwwGaibu.h"
+#include "layers/LayerTable.h"
+#include "layers/SettingsFile.h"
+
+// Tab-separated lines ending in "\n": a header, one line per colour row that holds elements
+// (its label, the elements counted in it, the row's layer group and layer, how many of them
+// move), then the totals. Counts follow TColourCounts: a dimension counts once, in the row of its
+// dimension line; elements whose colour has no row are left out.
+std::u16string ColourReport(const TJGdata& store, const TLayerTable& table,
+                            const TConversionSwitches& switches);

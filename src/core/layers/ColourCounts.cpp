@@ -1,0 +1,112 @@
+#include "layers/ColourCounts.h"
+
+#include <algorithm>
+#include <cassert>
+#include <span>
+
+#include "layers/ConversionRule.h"
+
+namespace {
+
+int PlaceBucket(int32_t value) {
+  return (value >= 0 && value <= 15) ? value : TColourCounts::kPlaceBuckets - 1;
+}
+
+// The row an element counts in: its first record's that has one.
+int CountedRow(std::span<const TRowedAttr<const TJwwEntAttr>> records) {
+  for (const auto& record : records)
+    if (record.row != 0) return record.row;
+  return 0;
+}
+
+bool AllInOneRowAndPlace(std::span<const TRowedAttr<const TJwwEntAttr>> records) {
+  const TRowedAttr<const TJwwEntAttr>& first = records.front();
+  return std::all_of(records.begin(), records.end(), [&](const auto& record) {
+    return record.row == first.row && record.att->LGrp == first.att->LGrp &&
+           record.att->Lay == first.att->Lay;
+  });
+}
+
+}  // namespace
+
+TColourCounts::TColourCounts(const TJGdata& store, const TConversionSwitches& switches)
+    : rows_(kColourRows + 1) {
+  ForEachElementTakingPart(
+      store, switches, [&](std::span<const TRowedAttr<const TJwwEntAttr>> records) {
+        const int row = CountedRow(records);
+        if (row == 0) return;
+        ++elements_[row];
+        ++total_;
+        if (AllInOneRowAndPlace(records)) {
+          const TJwwEntAttr& att = *records.front().att;
+          ++rows_[row].byPlace[PlaceBucket(att.LGrp)][PlaceBucket(att.Lay)];
+          return;
+        }
+        assert(records.size() <= 3);
+        TMixedElement mixed{};
+        for (std::size_t i = 0; i < records.size(); ++i)
+          mixed.records[i] = {records[i].row, records[i].att->LGrp, records[i].att->Lay};
+        mixed.countedRow = row;
+        mixed.count = 1;
+        mixed_.push_back(mixed);
+      });
+
+  for (TRowPlaces& places : rows_) {
+    for (int g = 0; g < kPlaceBuckets; ++g)
+      for (int l = 0; l < kPlaceBuckets; ++l) {
+        const int64_t n = places.byPlace[g][l];
+        places.byGroup[g] += n;
+        places.byLayer[l] += n;
+        places.total += n;
+      }
+  }
+
+  // Alike dimensions become one entry, so that a table's moves cost what the distinct ones cost.
+  std::sort(mixed_.begin(), mixed_.end(),
+            [](const TMixedElement& a, const TMixedElement& b) { return a.records < b.records; });
+  std::vector<TMixedElement> merged;
+  for (const TMixedElement& m : mixed_) {
+    if (!merged.empty() && merged.back().records == m.records)
+      merged.back().count += m.count;
+    else
+      merged.push_back(m);
+  }
+  mixed_ = std::move(merged);
+}
+
+int64_t TColourCounts::Elements(int row) const {
+  return (row >= 1 && row <= kColourRows) ? elements_[row] : 0;
+}
+
+TColourMoves TColourCounts::Moves(const TLayerTable& table) const {
+  TColourMoves moves;
+  for (int row = 1; row <= kColourRows; ++row) {
+    const TRowPlaces& places = rows_[row];
+    const int32_t group = NormalizeLayerValue(table.lgrp[row]);
+    const int32_t layer = NormalizeLayerValue(table.lay[row]);
+    // Those already where the row sends them stay.
+    int64_t stay = places.total;
+    if (group >= 0 && layer >= 0)
+      stay = places.byPlace[group][layer];
+    else if (group >= 0)
+      stay = places.byGroup[group];
+    else if (layer >= 0)
+      stay = places.byLayer[layer];
+    moves.moved[row] = places.total - stay;
+  }
+
+  for (const TMixedElement& m : mixed_) {
+    const bool moved = std::any_of(m.records.begin(), m.records.end(), [&](const auto& record) {
+      TJwwEntAttr att;
+      att.LGrp = record.LGrp;
+      att.Lay = record.Lay;
+      return RewrittenPlace(att, record.row, table) != TLayerPlace{att.LGrp, att.Lay};
+    });
+    if (moved) moves.moved[m.countedRow] += m.count;
+  }
+
+  for (int row = 1; row <= kColourRows; ++row)
+    moves.movedTotal += moves.moved[row];
+  moves.stayTotal = total_ - moves.movedTotal;
+  return moves;
+}

@@ -1,0 +1,71 @@
+// What a table will do before OK: how many selected elements each colour row holds, and how many
+// of them a table moves to another layer group or layer.
+//
+// The store is walked once, with the conversion's own rule (ConversionRule.h); each row keeps its
+// elements by their current layer group and layer, so that the moves of any table are worked out
+// from the 266 rows alone, without the store.
+//
+// An element counts once, in one row: a dimension, with its three attribute records, in the row
+// of its dimension line (in the row of its figure when its line's colour has no row). An element
+// moves when the conversion changes the layer group or the layer of any of its records, so a
+// dimension whose figure follows another row may move by that row's values. Elements whose colour
+// has no row count in no row and never move.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <vector>
+
+#include "jww/JwwGaibu.h"
+#include "layers/LayerTable.h"
+#include "layers/SettingsFile.h"
+
+struct TColourMoves {
+  std::array<int64_t, kColourRows + 1> moved{};  // index 1 to 266; entry 0 is unused
+  int64_t movedTotal = 0;
+  int64_t stayTotal = 0;
+};
+
+class TColourCounts {
+ public:
+  // Counts once; the store is only read. Fast enough to run when the window shows and again when
+  // a check box changes.
+  TColourCounts(const TJGdata& store, const TConversionSwitches& switches);
+
+  // Elements counted in `row` (1 to 266; 0 for any other row).
+  int64_t Elements(int row) const;
+  int64_t Total() const { return total_; }
+
+  // What `table` does to the counted elements; works on the rows only.
+  TColourMoves Moves(const TLayerTable& table) const;
+
+  // A current layer group or layer outside 0 to 15 sits in bucket 16, which no table value matches.
+  static constexpr int kPlaceBuckets = 17;
+
+ private:
+  // Elements whose records all lie in one row and on one layer group and layer: nearly all.
+  struct TRowPlaces {
+    int64_t total = 0;
+    std::array<std::array<int64_t, kPlaceBuckets>, kPlaceBuckets> byPlace{};  // [group][layer]
+    std::array<int64_t, kPlaceBuckets> byGroup{};
+    std::array<int64_t, kPlaceBuckets> byLayer{};
+  };
+
+  // A dimension whose records lie in different rows or places, with how many are just like it.
+  struct TRecordPlace {
+    int row;
+    int32_t LGrp, Lay;
+    auto operator<=>(const TRecordPlace&) const = default;
+  };
+  struct TMixedElement {
+    std::array<TRecordPlace, 3> records;
+    int countedRow;
+    int64_t count;
+  };
+
+  std::vector<TRowPlaces> rows_;  // index 1 to 266; entry 0 is unused
+  std::vector<TMixedElement> mixed_;
+  std::array<int64_t, kColourRows + 1> elements_{};
+  int64_t total_ = 0;
+};

@@ -1,0 +1,115 @@
+// Which elements take part in a conversion, and which colour row rewrites each of their attribute
+// records. The conversion and the counts the window shows before OK both walk the store through
+// this one rule, so that what is counted is exactly what OK will rewrite.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include "jww/JwwGaibu.h"
+#include "layers/LayerTable.h"
+#include "layers/SettingsFile.h"
+
+// One attribute record with the row that rewrites it; row 0 when its colour has no row, and the
+// record then stays as it is.
+template <typename Attr>
+struct TRowedAttr {
+  Attr* att;
+  int row;
+};
+
+// The layer group and layer a record gets from its row: the table's value where it holds 0 to 15,
+// the record's own otherwise.
+struct TLayerPlace {
+  int32_t LGrp;
+  int32_t Lay;
+  bool operator==(const TLayerPlace&) const = default;
+};
+
+inline TLayerPlace RewrittenPlace(const TJwwEntAttr& att, int row, const TLayerTable& table) {
+  if (row == 0) return {att.LGrp, att.Lay};
+  const int32_t group = NormalizeLayerValue(table.lgrp[row]);
+  const int32_t layer = NormalizeLayerValue(table.lay[row]);
+  return {group >= 0 ? group : att.LGrp, layer >= 0 ? layer : att.Lay};
+}
+
+namespace conversion_rule {
+
+// The entries in use; a count that disagrees with its array never reaches past the array.
+template <typename Vector>
+auto InUse(Vector& entities, int32_t count) {
+  const auto n = static_cast<std::size_t>(std::max<int32_t>(count, 0));
+  return std::span(entities.data(), std::min(n, entities.size()));
+}
+
+// A text of one of the drawing's ten types shows that type's colour, not its own.
+inline int32_t TextColour(const TJGdata& store, const TJwwEntText& text) {
+  if (text.cn >= 1 && text.cn <= 10) return store.Mojisyu[text.cn].MjsC;
+  return text.att.Col;
+}
+
+}  // namespace conversion_rule
+
+// Calls `visit(records)` once for every element that takes part under `switches`, with a
+// std::span of TRowedAttr: one record for most kinds, three for a dimension (its own, its line's,
+// its figure's). `Store` is TJGdata, or const TJGdata to only look.
+template <typename Store, typename Visit>
+void ForEachElementTakingPart(Store& store, const TConversionSwitches& switches, Visit&& visit) {
+  using Attr = std::conditional_t<std::is_const_v<Store>, const TJwwEntAttr, TJwwEntAttr>;
+  using conversion_rule::InUse;
+  using conversion_rule::TextColour;
+
+  const auto byOwnColour = [&](auto& entities, int32_t count) {
+    for (auto& e : InUse(entities, count)) {
+      const std::array<TRowedAttr<Attr>, 1> records{{{&e.att, ColourRowOfCode(e.att.Col)}}};
+      visit(std::span<const TRowedAttr<Attr>>(records));
+    }
+  };
+  const auto solids = [&](auto& entities, int32_t count) {
+    for (auto& s : InUse(entities, count)) {
+      if (s.att.Col == 10 && !switches.anyColourSolids) continue;
+      const std::array<TRowedAttr<Attr>, 1> records{{{&s.att, ColourRowOfCode(s.att.Col)}}};
+      visit(std::span<const TRowedAttr<Attr>>(records));
+    }
+  };
+
+  byOwnColour(store.EntLine, store.EntLineN);
+  byOwnColour(store.EntCirc, store.EntCircN);
+  byOwnColour(store.EntArc, store.EntArcN);
+
+  if (switches.points) {
+    byOwnColour(store.EntPnt, store.EntPntN);
+    byOwnColour(store.EntMark, store.EntMarkN);
+  }
+  if (switches.texts) {
+    for (auto& text : InUse(store.EntText, store.EntTextN)) {
+      const std::array<TRowedAttr<Attr>, 1> records{
+          {{&text.att, ColourRowOfCode(TextColour(store, text))}}};
+      visit(std::span<const TRowedAttr<Attr>>(records));
+    }
+  }
+  if (switches.dimensions) {
+    // The dimension follows its dimension line; its figure follows the text colour.
+    for (auto& dim : InUse(store.EntDim, store.EntDimN)) {
+      const int lineRow = ColourRowOfCode(dim.lin.att.Col);
+      const std::array<TRowedAttr<Attr>, 3> records{
+          {{&dim.att, lineRow},
+           {&dim.lin.att, lineRow},
+           {&dim.txt.att, ColourRowOfCode(TextColour(store, dim.txt))}}};
+      visit(std::span<const TRowedAttr<Attr>>(records));
+    }
+  }
+  if (switches.solids) {
+    solids(store.EntSld2, store.EntSld2N);
+    solids(store.EntSld3, store.EntSld3N);
+    solids(store.EntSld4, store.EntSld4N);
+    solids(store.EntSldC, store.EntSldCN);
+    solids(store.EntSldE, store.EntSldEN);
+    solids(store.EntSldO, store.EntSldON);
+    solids(store.EntSldG, store.EntSldGN);
+  }
+}
