@@ -421,6 +421,107 @@ TEST_F(MainWindowBehaviour, FailedSavesAreReportedAndKeepTheOldFiles) {
 }
 #endif
 
+// What the selection holds, before OK: counts per row that follow the check boxes, a live total
+// that follows every edit, and a view of the rows in use that keeps the user's place.
+TEST_F(MainWindowBehaviour, CountsFollowTheCheckBoxes) {
+  WriteBytes(TempFile(), kDrawing);
+  TForm1& form = Open();
+  auto counts = [&] {
+    std::vector<std::pair<int, int64_t>> rows;
+    for (int row = 1; row <= kColourRows; ++row) {
+      if (form.RowElements(row) > 0) rows.emplace_back(row, form.RowElements(row));
+    }
+    return rows;
+  };
+  using Rows = std::vector<std::pair<int, int64_t>>;
+  EXPECT_EQ(counts(), (Rows{{1, 1}, {3, 1}, {15, 1}}));  // lines, circles and arcs only
+  for (int box = 0; box < 5; ++box)
+    form.CheckBoxClick(box, true);
+  // The point, the text and the dimension join row 3; the solids rows 4 and 10.
+  EXPECT_EQ(counts(), (Rows{{1, 1}, {3, 4}, {4, 1}, {10, 1}, {15, 1}}));
+  form.CheckBoxClick(4, false);  // arbitrary colour off
+  EXPECT_EQ(counts(), (Rows{{1, 1}, {3, 4}, {4, 1}, {15, 1}}));
+}
+
+TEST_F(MainWindowBehaviour, LiveTotalFollowsEditsTabsAndCheckBoxes) {
+  WriteBytes(TempFile(), kDrawing);
+  TSettings settings;
+  settings.LayTbl[2].lay[15] = 7;
+  settings.LayTbl[2].lgrp[1] = 1;  // the element's own layer group: stays
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  TForm1& form = Open();
+  EXPECT_EQ(form.LabelM, texts::kRangeSelectHint);  // the hint itself is unchanged
+  EXPECT_EQ(form.LabelTotal, texts::LiveTotal(0, 3));
+  TypeIntoCell(1, 3, u"5");
+  EXPECT_EQ(form.LabelTotal, texts::LiveTotal(1, 2));
+  form.CheckBoxClick(0, true);  // the point of colour 3 moves too
+  EXPECT_EQ(form.LabelTotal, texts::LiveTotal(2, 2));
+  form.SelectTab(1);
+  EXPECT_EQ(form.LabelTotal, texts::LiveTotal(1, 3));
+  form.StringGrid1DblClick();  // range mode: the hint alone
+  EXPECT_EQ(form.LabelTotal, u"");
+  form.StringGrid1.ClickCell(1, 1, false);
+  form.StringGrid1.DragTo(2, 3);
+  form.Edit2Change(u"9");
+  form.StringGrid1DblClick();
+  EXPECT_EQ(form.LabelTotal, texts::LiveTotal(4, 0));
+  view_.answers = {true, true};
+  form.Button3Click();
+  form.Button4Click();
+  EXPECT_EQ(form.LabelTotal, texts::LiveTotal(0, 4));
+  EXPECT_EQ(texts::LiveTotal(1234567, 0), u"移動 1,234,567 件・そのまま 0 件");
+}
+
+TEST_F(MainWindowBehaviour, RowsInUseViewKeepsPlaceAndFillsOnlyShownRows) {
+  WriteBytes(TempFile(), kDrawing);
+  TForm1& form = Open();
+  TStringGridModel& grid = form.StringGrid1;
+  grid.ClickCell(2, 15, false);
+  form.ToggleRowsInUse();
+  ASSERT_EQ(grid.ShownRowCount(), 3);
+  EXPECT_EQ(grid.ShownRow(0), 1);
+  EXPECT_EQ(grid.ShownRow(1), 3);
+  EXPECT_EQ(grid.ShownRow(2), 15);
+  EXPECT_EQ(grid.Row(), 15);  // the current cell is on show: it stays
+  grid.MoveBy(0, -1, false);
+  EXPECT_EQ(grid.Row(), 3);
+
+  // A range over the view fills the rows on show, not those between them.
+  form.StringGrid1DblClick();
+  grid.ClickCell(1, 1, false);
+  grid.MoveBy(1, 2, true);
+  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{1, 3, 15}));
+  form.Edit2Change(u"4");
+  EXPECT_EQ(Cell(1, 1), u"4");
+  EXPECT_EQ(Cell(2, 15), u"4");
+  EXPECT_EQ(Cell(1, 2), u"-1");
+  EXPECT_FALSE(grid.IsSelected(1, 2));
+
+  // Back to all rows: the selection and the current cell stay where they were.
+  form.ToggleRowsInUse();
+  EXPECT_TRUE(grid.ShowsAllRows());
+  EXPECT_EQ(grid.Selection(), (TGridRect{1, 1, 2, 15}));
+  EXPECT_TRUE(grid.IsSelected(1, 2));
+  EXPECT_EQ(grid.Row(), 1);
+
+  // A row that leaves the view takes the current cell to the nearest row on show; a check box
+  // that brings rows in shows them at once.
+  grid.ClickCell(1, 7, false);
+  form.ToggleRowsInUse();
+  EXPECT_EQ(grid.Row(), 15);
+  form.CheckBoxClick(3, true);
+  EXPECT_EQ(grid.ShownRowCount(), 4);
+  EXPECT_EQ(grid.ShownIndexOf(4), 2);
+}
+
+TEST_F(MainWindowBehaviour, RowsInUseViewWithoutElementsShowsAllRows) {
+  TForm1& form = Open();
+  form.ToggleRowsInUse();
+  EXPECT_TRUE(form.RowsInUseOnly);
+  EXPECT_TRUE(form.StringGrid1.ShowsAllRows());
+  EXPECT_EQ(form.LabelTotal, texts::LiveTotal(0, 0));
+}
+
 TEST(ScreenPlacement, KeepsAReachablePositionAndRescuesALostOne) {
   const TScreenRect primary{0, 0, 1920, 1040};
   const TScreenRect right{1920, 0, 3200, 1024};

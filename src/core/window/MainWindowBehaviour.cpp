@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "MyFunc.h"
 #include "layers/Conversion.h"
@@ -51,6 +52,7 @@ void TForm1::FormShow() {
   const std::u16string tempFile = programFolder_ + u"JWC_TEMP.TXT";
   tempUnreadable_ = !JG->OpenTempFile(tempFile) && FileThere(tempFile);
   JG->S_Init();
+  CountElements();
 
   StringGrid1.SetCells(1, 0, window_texts::kGroupColumnTitle);
   StringGrid1.SetCells(2, 0, window_texts::kLayerColumnTitle);
@@ -115,6 +117,7 @@ bool TForm1::RunGaibuProc() {
   // The host's selection is in a file we could not read: "hd" would make the host erase it.
   // Left as the host wrote it (first line "hq"), the file tells the host nothing was done.
   if (tempUnreadable_ || !JG) return false;
+  LabelTotal.clear();
   const std::u16string tempFile = programFolder_ + u"JWC_TEMP.TXT";
   const bool written =
       RunConversion(*JG, LayTbl[LayN], CheckBoxes, tempFile, [this](TConversionStage stage) {
@@ -136,14 +139,19 @@ void TForm1::ShowStatus(std::u16string_view text, TStatusAlign align) {
 
 // --- Table editor ------------------------------------------------------------------------------
 
-void TForm1::StoreTable(int n) {
-  if (n < 1 || n > kTableCount) return;
-  TLayerTable& table = LayTbl[n];
+TLayerTable TForm1::TableShown() const {
+  TLayerTable table;
   table.Comment = Edit1;
   for (int row = 1; row <= kColourRows; ++row) {
     table.lgrp[row] = NormalizeLayerValue(TextToInt(StringGrid1.Cells(1, row)));
     table.lay[row] = NormalizeLayerValue(TextToInt(StringGrid1.Cells(2, row)));
   }
+  return table;
+}
+
+void TForm1::StoreTable(int n) {
+  if (n < 1 || n > kTableCount) return;
+  LayTbl[n] = TableShown();
 }
 
 void TForm1::ShowTable(int n) {
@@ -156,6 +164,7 @@ void TForm1::ShowTable(int n) {
   }
   view_.Changed(TFormPart::Comment);
   view_.Changed(TFormPart::Grid);
+  UpdateLiveTotal();
 }
 
 void TForm1::TabControl1Changing() {
@@ -186,23 +195,26 @@ void TForm1::StringGrid1DblClick() {
   BulkInputShown = sgmode;
   view_.Changed(TFormPart::Grid);
   view_.Changed(TFormPart::BulkInput);
+  UpdateLiveTotal();
 }
 
 void TForm1::Edit2Change(std::u16string_view text) {
   Edit2 = text;
   // The text is copied as it is typed, without a check: StoreTable normalises it later.
   const TGridRect rect = StringGrid1.Selection();
-  for (int row = std::max(rect.Top, 1); row <= rect.Bottom; ++row) {
+  for (const int row : StringGrid1.SelectedRows()) {
     for (int col = std::max(rect.Left, 1); col <= rect.Right; ++col)
       StringGrid1.SetCells(col, row, text);
   }
   view_.Changed(TFormPart::Grid);
+  UpdateLiveTotal();
 }
 
 void TForm1::CellEdited(int col, int row, std::u16string_view text) {
   if (col < 1 || row < 1) return;  // the fixed cells are labels
   StringGrid1.SetCells(col, row, text);
   view_.Changed(TFormPart::Grid);
+  UpdateLiveTotal();
 }
 
 void TForm1::Edit1Change(std::u16string_view text) {
@@ -213,6 +225,39 @@ void TForm1::CheckBoxClick(int box, bool checked) {
   if (box < 0 || box > 4) return;
   SwitchOf(CheckBoxes, box) = checked;
   view_.Changed(TFormPart::CheckBoxes);
+  CountElements();
+  if (RowsInUseOnly) ShowRowsInUse();
+  view_.Changed(TFormPart::Grid);
+  UpdateLiveTotal();
+}
+
+void TForm1::ToggleRowsInUse() {
+  RowsInUseOnly = !RowsInUseOnly;
+  ShowRowsInUse();
+  view_.Changed(TFormPart::Grid);
+}
+
+void TForm1::CountElements() {
+  if (JG) Counts = std::make_unique<TColourCounts>(*JG, CheckBoxes);
+}
+
+void TForm1::ShowRowsInUse() {
+  std::vector<int> rows;
+  if (RowsInUseOnly) {
+    for (int row = 1; row <= kColourRows; ++row) {
+      if (RowElements(row) > 0) rows.push_back(row);
+    }
+  }
+  StringGrid1.ShowOnlyRows(std::move(rows));  // no row in use: all rows stay on show
+}
+
+void TForm1::UpdateLiveTotal() {
+  LabelTotal.clear();
+  if (Counts && !sgmode) {
+    const TColourMoves moves = Counts->Moves(TableShown());
+    LabelTotal = window_texts::LiveTotal(moves.movedTotal, moves.stayTotal);
+  }
+  view_.Changed(TFormPart::Status);
 }
 
 void TForm1::Button3Click() {
@@ -228,4 +273,5 @@ void TForm1::ClearColumn(int col, const std::u16string& question) {
   for (int row = 1; row <= kColourRows; ++row)
     StringGrid1.SetCells(col, row, u"-1");
   view_.Changed(TFormPart::Grid);
+  UpdateLiveTotal();
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "jww/JwwGaibu.h"
+#include "layers/ColourCounts.h"
 #include "layers/LayerTable.h"
 #include "layers/SettingsFile.h"
 #include "platform/FileSystem.h"
@@ -24,7 +25,8 @@ enum class TFormPart {
   BulkInput,   // Edit2's text and whether Edit2 and LabelA2 are shown
   CheckBoxes,  // CheckBox1 to CheckBox5
   Tab,         // the selected tab
-  Status,      // LabelM's text and alignment: repaint at once, no messages run meanwhile
+  Status,      // the status line (LabelM and the live total): repaint at once, no messages run
+               // meanwhile
 };
 
 enum class TStatusAlign { Center, Right };
@@ -73,6 +75,17 @@ class TForm1 {
   TConversionSwitches CheckBoxes;  // CheckBox1 "点" to CheckBox5 "任意色"
   std::u16string LabelM;           // the status line
   TStatusAlign LabelMAlign = TStatusAlign::Center;
+  // What the table shown would do on OK, at the left of the status line outside range mode:
+  // how many selected elements move to another layer group or layer and how many stay.
+  std::u16string LabelTotal;
+
+  // --- What the selection holds ---------------------------------------------------------------
+  // Elements per colour row that take part with the check boxes as they are; counted when the
+  // window shows and again when a check box changes.
+  std::unique_ptr<TColourCounts> Counts;
+  int64_t RowElements(int row) const { return Counts ? Counts->Elements(row) : 0; }
+  // The grid shows only the rows that hold elements (while any row does), or all 266.
+  bool RowsInUseOnly = false;
 
   // --- Settings file and conversion -----------------------------------------------------------
   void OpenDatFile();
@@ -100,12 +113,19 @@ class TForm1 {
   void CellEdited(int col, int row, std::u16string_view text);
   void Edit1Change(std::u16string_view text);
   void CheckBoxClick(int box, bool checked);
+  // The grid's context menu or its shortcut: only the rows in use, or all rows again.
+  void ToggleRowsInUse();
 
  private:
   void StoreTable(int n);
   void ShowTable(int n);
   void ClearColumn(int col, const std::u16string& question);
   void ShowStatus(std::u16string_view text, TStatusAlign align);
+  // The grid's cells as a table, normalised as StoreTable stores them.
+  TLayerTable TableShown() const;
+  void CountElements();
+  void ShowRowsInUse();
+  void UpdateLiveTotal();
 
   TFormView& view_;
   std::u16string programFile_;

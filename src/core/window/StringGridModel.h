@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum TGridOption : unsigned {
   goFixedVertLine = 1u << 0,
@@ -34,6 +35,8 @@ struct TGridRect {
 
 class TStringGridModel {
  public:
+  TStringGridModel();
+
   static constexpr int kColCount = 3;    // fixed column + layer group + layer
   static constexpr int kRowCount = 267;  // fixed row + 266 colour rows
   static constexpr int kFixedCols = 1;
@@ -49,8 +52,22 @@ class TStringGridModel {
   // The current cell: the one that keys edit. Always a value cell.
   int Col() const { return col_; }
   int Row() const { return row_; }
-  // The selected rectangle; without range selection, the current cell alone.
+  // The selected rectangle; without range selection, the current cell alone. Of the rows it
+  // spans, only those on show are selected.
   TGridRect Selection() const;
+  bool IsSelected(int col, int row) const;
+  // The rows on show within the selection, top to bottom.
+  std::vector<int> SelectedRows() const;
+
+  // The value rows on show, in ascending order: all of them unless the user narrowed the view.
+  // Rows keep their own numbers; moves step through the rows on show, and a current cell or
+  // selection corner on a row that goes out of view moves to the nearest row on show.
+  void ShowOnlyRows(std::vector<int> rows);  // none: all rows
+  void ShowAllRows() { ShowOnlyRows({}); }
+  bool ShowsAllRows() const { return static_cast<int>(shown_.size()) == kRowCount - kFixedRows; }
+  int ShownRowCount() const { return static_cast<int>(shown_.size()); }
+  int ShownRow(int index) const;    // index 0 to ShownRowCount() - 1; 0 outside
+  int ShownIndexOf(int row) const;  // -1 for a row out of view
 
   // A mouse press on a value cell (presses on fixed cells change nothing). With Shift, and with
   // range selection switched on, the selection stretches from the current cell to there.
@@ -64,9 +81,11 @@ class TStringGridModel {
 
  private:
   static int ClampCol(int col);
-  static int ClampRow(int row);
+  int ClampRow(int row) const;  // the nearest row on show
 
   std::array<std::u16string, kColCount * kRowCount> cells_;
+  std::vector<int> shown_;                 // rows on show, ascending
+  std::array<int, kRowCount> shownIndex_;  // row -> index in shown_, -1 out of view
   TGridOptions options_ = 0;
   int col_ = kFixedCols;  // current cell
   int row_ = kFixedRows;

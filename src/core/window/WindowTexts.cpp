@@ -53,6 +53,24 @@ std::u16string ClearLayersQuestion() {
          std::u16string(kClearNote);
 }
 
+std::u16string CountText(int64_t count) {
+  std::u16string digits;
+  const bool negative = count < 0;
+  uint64_t rest = negative ? 0 - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
+  int n = 0;
+  do {
+    if (n > 0 && n % 3 == 0) digits.insert(digits.begin(), u',');
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + rest % 10));
+    rest /= 10;
+    ++n;
+  } while (rest != 0);
+  return negative ? u"-" + digits : digits;
+}
+
+std::u16string LiveTotal(int64_t moved, int64_t staying) {
+  return u"移動 " + CountText(moved) + u" 件・そのまま " + CountText(staying) + u" 件";
+}
+
 std::u16string TempFileNotWritten(std::u16string_view path) {
   return u"変換結果を書き込めませんでした。図面は変更されません。\r\n" + std::u16string(path) +
          u"\r\n（ディスクの空き容量や、ほかのソフトがファイルを開いていないか確認してください）";

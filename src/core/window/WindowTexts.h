@@ -3,6 +3,7 @@
 // the tests use the same constants, so that a text exists exactly once.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ inline constexpr std::u16string_view kNormalInputHint =
     u"表をダブルクリックすると通常入力モードになります\u3000\u3000\u3000";
 inline constexpr std::u16string_view kConverting = u"処理中です";
 inline constexpr std::u16string_view kSaving = u"ファイル生成中です";
+
+// What the selection holds: the count beside a row's name, the live total, the grid's menu.
+std::u16string CountText(int64_t count);  // "1,234"
+std::u16string LiveTotal(int64_t moved, int64_t staying);
+inline constexpr std::u16string_view kShowRowsInUse = u"要素のある行だけ表示(&U)\tCtrl+U";
+inline constexpr std::u16string_view kShowAllRows = u"すべての行を表示(&A)\tCtrl+U";
 
 // The confirmation before a column is cleared.
 inline constexpr std::u16string_view kConfirmTitle = u"確認";
