@@ -65,10 +65,21 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # shellcheck source=tests/windows/batch-files.sh
 source "$root/tests/windows/batch-files.sh"
-# shellcheck source=tests/windows/zip-window.sh
-source "$root/tests/windows/zip-window.sh"
+# shellcheck source=tests/windows/zip-checks.sh
+source "$root/tests/windows/zip-checks.sh"
 
 widths=(64 32)
+# The widths whose programs this machine can run. A kernel without IA-32 emulation (some virtual
+# machines) refuses every 32-bit program, Wine's 32-bit loader included: there the 32-bit
+# programs are built, packed and checked, but not run.
+run_widths=(64)
+if "${wine_loader[32]}" --version >/dev/null 2>&1; then
+  run_widths+=(32)
+else
+  echo "test-windows: NOTE this machine cannot run 32-bit x86 programs; the 32-bit build is" \
+    "built and packed but not run" >&2
+fi
+
 for width in "${widths[@]}"; do
   stage "build (Windows $width-bit, cross) and its zip"
   build=$root/build-win$width
@@ -79,7 +90,7 @@ for width in "${widths[@]}"; do
     -DW418_BUILD_GUI=OFF -DW418_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$jobs"
   cmake --build "$build" --target package-zip >/dev/null
-  check_zip_listing "$build"/w418-*-win"$width".zip
+  check_zip_listing "$build"/w418-*-win"$width".zip "$width"
 done
 
 stage "Wine prefix"
@@ -101,7 +112,7 @@ wineserver -p >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 run_wine cmd /c exit >/dev/null 2>&1
 
-for width in "${widths[@]}"; do
+for width in "${run_widths[@]}"; do
   stage "test (Windows $width-bit, under Wine)"
   ctest --test-dir "$root/build-win$width" --output-on-failure -j "$jobs"
 done
@@ -227,15 +238,20 @@ compare_with_linux() {
 
 stage "w418-apply.exe (64-bit) against the Linux w418-apply"
 compare_with_linux 64 "ansi utf8 utf16le utf16be" "${#switch_sets[@]}"
-stage "w418-apply.exe (32-bit) against the Linux w418-apply"
-compare_with_linux 32 "ansi utf16be" 2
+if [[ " ${run_widths[*]} " == *" 32 "* ]]; then
+  stage "w418-apply.exe (32-bit) against the Linux w418-apply"
+  compare_with_linux 32 "ansi utf16be" 2
+fi
 
 stage "batch files under Wine's cmd"
 test_batch_files "$root/build-win64/tests/windows/w418-stub.exe" "$root/build-win64/batch-files"
 
 stage "the window started from the unpacked zips"
-for width in "${widths[@]}"; do
-  check_zip_starts_window "$root/build-win$width"/w418-*-win"$width".zip "$width"
+for width in "${run_widths[@]}"; do
+  check_zip_starts_window "$root/build-win$width"/w418-*-win"$width".zip
 done
 
 print_stage_times
+if [[ " ${run_widths[*]} " != *" 32 "* ]]; then
+  echo "NOTE: the 32-bit programs were not run: this machine cannot run 32-bit x86 programs"
+fi

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # root, wine_env, run_wine come from the sourcing script
 # The batch files of dist/ under Wine's cmd, each copied under the names a user gives them, in a
 # folder whose name has blanks, Japanese, "&" and parentheses, with the stand-in program
 # (tests/windows/ProgramStub.cpp) in place of w418.exe and w418-apply.exe. Sourced by
