@@ -44,9 +44,11 @@ fi
 
 # Everything that runs a Windows program goes through this one environment: its own prefix, no
 # display (the null graphics driver is set below), no Mono or Gecko prompts, the heap check on
-# and no debugger.
+# and no debugger. Address-space randomisation is off for Wine: Debian's Wine has no preloader
+# to reserve its fixed addresses first, so now and then a randomly placed heap takes them and
+# the process fails to start ("failed to map the shared user data").
 wine_env=(
-  /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY
+  setarch "$(uname -m)" -R /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY
   "WINEPREFIX=$wine_root/prefix" WINEDEBUG=warn+heap "WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe=d"
   "LOCPATH=$locales" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 W418_EXPECT_ACP=932
 )
@@ -88,7 +90,11 @@ for width in "${widths[@]}"; do
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw$width.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
     -DW418_BUILD_GUI=OFF -DW418_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$build" -j "$jobs"
+  if [[ " ${run_widths[*]} " == *" $width "* ]]; then
+    cmake --build "$build" -j "$jobs"
+  else
+    cmake --build "$build" -j "$jobs" --target w418-apply  # tests that cannot run are not built
+  fi
   cmake --build "$build" --target package-zip >/dev/null
   check_zip_listing "$build"/w418-*-win"$width".zip "$width"
 done
