@@ -1,8 +1,17 @@
-# Script mode, run by the package-zip target: copies PROGRAMS and those DOCUMENTS that exist
-# into STAGE and packs STAGE's files, without a folder, into ZIP.
+# Script mode, run by the package-zip target: copies PROGRAMS into STAGE and strips them with
+# STRIP, copies those DOCUMENTS that exist, and packs STAGE's files, without a folder, into ZIP.
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 file(COPY ${PROGRAMS} DESTINATION ${STAGE})
+if(STRIP)
+  foreach(program IN LISTS PROGRAMS)
+    get_filename_component(name ${program} NAME)
+    execute_process(COMMAND ${STRIP} --strip-all ${STAGE}/${name} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "package-zip: stripping ${name} failed")
+    endif()
+  endforeach()
+endif()
 foreach(document IN LISTS DOCUMENTS)
   if(EXISTS ${document})
     file(COPY ${document} DESTINATION ${STAGE})

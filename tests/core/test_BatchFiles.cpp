@@ -72,6 +72,9 @@ TEST(BatchFiles, HostCanListAndRunThem) {
       const std::string name(directive, directive + std::char_traits<char16_t>::length(directive));
       EXPECT_LT(Find(lines, directive), end) << name << " missing before REM #e";
     }
+    // Echo is on until "@echo off": every line before it shows in the console.
+    ASSERT_LT(end + 1, lines.size());
+    EXPECT_EQ(lines[end + 1], u"@echo off") << "echo is switched off right after the directives";
     EXPECT_LT(Find(lines, u"REM #h1"), Find(lines, u"REM #hc")) << "the hint follows the range";
     EXPECT_GT(lines[Find(lines, u"REM #hc")].size(), std::u16string(u"REM #hc ").size());
 

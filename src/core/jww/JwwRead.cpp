@@ -26,7 +26,9 @@ using std::u16string_view;
 constexpr std::size_t npos = u16string_view::npos;
 
 // Lines are parsed one at a time on one thread; the buffers are kept between lines so that a
-// line costs no allocation.
+// line costs no allocation. Only the reading thread may use it, never the chunk helper: under
+// MinGW a thread_local with a destructor crashes when a second thread ends (the emulated TLS
+// frees the thread's storage before running its C++ destructors).
 TTempLineTokenizer& LineTokenizer() {
   static thread_local TTempLineTokenizer tokenizer;
   return tokenizer;
