@@ -96,5 +96,7 @@ bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSw
   if (onStage) onStage(TConversionStage::Converting);
   WriteBackConverted(store, table, switches);
   if (onStage) onStage(TConversionStage::Saving);
-  return store.SaveTempFile(tempFile);
+  // The host's file is replaced whole or not at all: a failed save leaves the host's selection
+  // in it (first line "hq", so the host reports that nothing was done), never deletes it.
+  return store.WriteTempFile(tempFile);
 }

@@ -25,7 +25,8 @@ enum class TConversionStage {
 
 // The whole run as OK does it: convert, append "hd", write every element back
 // (S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0)) and save the buffer to `tempFile`. `onStage` lets
-// the window show its status texts. Returns whether the file was written.
+// the window show its status texts. Returns whether the file was written; when it was not, the
+// file is left as it was.
 bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,
                    std::u16string_view tempFile,
                    const std::function<void(TConversionStage)>& onStage = {});
