@@ -23,7 +23,7 @@ echo "run: scratch folder $scratch"
 headless=0
 [[ -z ${DISPLAY:-} ]] && headless=1
 source scripts/wine-display.sh
-wine_display_start "$build"
+wine_display_start "$build" wineprefix
 trap wine_display_stop EXIT
 
 if ((!headless)); then

@@ -18,7 +18,7 @@ cmake --build "$build" -j "$(nproc)" --target w418 test_window
 
 source scripts/wine-display.sh
 # Always a virtual display: keys and clicks must not reach the desktop of the person at hand.
-W418_VIRTUAL_DISPLAY=1 wine_display_start "$build"
+W418_VIRTUAL_DISPLAY=1 W418_UNMANAGED=1 wine_display_start "$build" wineprefix-test
 trap wine_display_stop EXIT
 
 echo "== the window under Wine (at $((SECONDS - started)) s)"
