@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -195,6 +196,7 @@ TEST_F(WindowTest, OpensWithDefaultsWithoutSettingsFile) {
   RECT client{};
   GetClientRect(window.Handle(), &client);
   const UINT dpi = layout::WindowDpi(window.Handle());
+  std::printf("the window is drawn at %u DPI\n", dpi);  // scripts/test-window.sh checks it
   EXPECT_EQ(client.right, layout::Scale(523, dpi));
   EXPECT_EQ(client.bottom, layout::Scale(361, dpi));
   EXPECT_EQ(WindowText(window.Handle()), window_texts::kCaption);
@@ -645,7 +647,7 @@ TEST_F(WindowTest, LeavingWithoutOkWritesNothing) {
     ClickTab(4);
     TypeIntoCell(2, 1, L"8");
     ClickCell(1, 1);  // ends the edit
-    SetWindowPos(window_->Handle(), nullptr, 300, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(window_->Handle(), nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
     const std::string_view way = how;
     if (way == "Cancel") {
