@@ -47,15 +47,26 @@ if [[ -z $window ]]; then
   echo "run: the window did not appear" >&2
   exit 1
 fi
-# Painted once two screenshots in a row are the same.
+# Shown once it is viewable, painted once two screenshots in a row are the same.
+for _ in $(seq 100); do
+  DISPLAY=$display xwininfo -id "$window" 2>/dev/null | grep -q IsViewable && break
+  sleep 0.1
+done
 previous=
 for _ in $(seq 50); do
-  DISPLAY=$display import -window "$window" "$shot"
+  if ! DISPLAY=$display import -window "$window" "$shot" 2>/dev/null; then
+    sleep 0.2
+    continue
+  fi
   current=$(md5sum <"$shot")
   [[ $current == "$previous" ]] && break
   previous=$current
   sleep 0.2
 done
+if [[ ! -s $shot ]]; then
+  echo "run: no screenshot could be taken" >&2
+  exit 1
+fi
 echo "run: screenshot saved to $shot"
 
 # Ended without OK: the exchange file and the settings stay as they were.
