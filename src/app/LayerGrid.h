@@ -34,7 +34,6 @@ class LayerGrid {
 
   HWND Create(HWND parent, int id);
   HWND Handle() const { return hwnd_; }
-  HWND Editor() const { return editor_; }
 
   // Sizes at the monitor's DPI and the fonts: `font` for the fixed cells, `italic` for the values.
   void SetMetrics(UINT dpi, HFONT font, HFONT italic);

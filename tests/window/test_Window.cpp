@@ -552,6 +552,10 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheirOrderAndLeavesTheGrid) {
     Settle();
     EXPECT_EQ(GetFocus(), Control(id)) << "expected control " << id;
   }
+  // On the tab strip the arrow keys switch tables as a click does.
+  PressKey(VK_RIGHT);
+  ASSERT_TRUE(PumpUntil(*window_, [&] { return Form().TabIndex == 1; }));
+  EXPECT_EQ(GetFocus(), Control(kTabControl));
   // Backwards, from the tab control to the last button.
   PressKey(VK_TAB, {VK_SHIFT});
   Settle();
