@@ -1,56 +1,78 @@
 #!/usr/bin/env bash
-# Builds w418 and starts the window on the bundled sample exchange file in a scratch folder (the
-# program reads JWC_TEMP.TXT from its own folder and keeps its settings there).
+# Builds the Windows programs and starts w418.exe under Wine on the bundled sample exchange file
+# in a scratch folder, the way Linux users of the host run it (the program reads JWC_TEMP.TXT from
+# its own folder and keeps its settings there).
 #
-# Without a display ($DISPLAY empty) the window runs on a virtual display (Xvfb); a screenshot of
-# it is saved, its path printed, and the window closed again without writing anything.
+# With a display the window opens on it. Without one ($DISPLAY empty) it runs on a virtual
+# display (Xvfb): a screenshot is saved, its path printed, and the window closed again without
+# writing anything.
 #   W418_SCREENSHOT  where to save the screenshot (default: the scratch folder's w418.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target w418
+build=$root/build-win-gui
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DW418_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target w418 w418-apply
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/w418-run.XXXXXX")
-cp build/src/app/w418 dist/sample/JWC_TEMP.TXT "$scratch/"
+cp "$build/src/app/w418.exe" "$build/src/apply/w418-apply.exe" dist/sample/JWC_TEMP.TXT "$scratch/"
 echo "run: scratch folder $scratch"
 
-if [[ -n "${DISPLAY:-}" ]]; then
-  exec "$scratch/w418"
+headless=0
+[[ -z ${DISPLAY:-} ]] && headless=1
+source scripts/wine-display.sh
+wine_display_start "$build" wineprefix
+trap wine_display_stop EXIT
+
+if ((!headless)); then
+  "${wine_env[@]}" /usr/lib/wine/wine64 "$scratch/w418.exe"
+  exit
 fi
 
 shot=${W418_SCREENSHOT:-$scratch/w418.png}
-display_no=99
-while [[ -e /tmp/.X${display_no}-lock ]]; do display_no=$((display_no + 1)); done
-Xvfb ":$display_no" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-app_pid=
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=":$display_no"
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-
-QT_QPA_PLATFORM=xcb "$scratch/w418" &
+"${wine_env[@]}" /usr/lib/wine/wine64 "$scratch/w418.exe" &
 app_pid=$!
-# Wait until the window is mapped, then give it a moment to paint.
+display=$(printf '%s\n' "${wine_env[@]}" | sed -n 's/^DISPLAY=//p')
 window=
-for _ in $(seq 100); do
-  window=$(xwininfo -root -tree 2>/dev/null | awk '/"w418/ && /523x361/ {print $1; exit}')
-  [[ -n "$window" ]] && break
+for _ in $(seq 300); do
+  window=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
+    awk '/"w418/ && /"w418.exe"/ && !/Default IME/ {print $1; exit}')
+  [[ -n $window ]] && break
+  kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
-if [[ -z "$window" ]]; then
+if [[ -z $window ]]; then
   echo "run: the window did not appear" >&2
   exit 1
 fi
-sleep 1
-import -window "$window" "$shot"
+# Shown once it is viewable, painted once two screenshots in a row are the same.
+for _ in $(seq 100); do
+  DISPLAY=$display xwininfo -id "$window" 2>/dev/null | grep -q IsViewable && break
+  sleep 0.1
+done
+previous=
+for _ in $(seq 50); do
+  if ! DISPLAY=$display import -window "$window" "$shot" 2>/dev/null; then
+    sleep 0.2
+    continue
+  fi
+  current=$(md5sum <"$shot")
+  [[ $current == "$previous" ]] && break
+  previous=$current
+  sleep 0.2
+done
+if [[ ! -s $shot ]]; then
+  echo "run: no screenshot could be taken" >&2
+  exit 1
+fi
 echo "run: screenshot saved to $shot"
 
-# Closing without OK: the exchange file and the settings stay as they were.
-kill "$app_pid"
+# Ended without OK: the exchange file and the settings stay as they were.
+kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
-app_pid=
+if ! cmp -s dist/sample/JWC_TEMP.TXT "$scratch/JWC_TEMP.TXT" || [[ -e $scratch/w418.dat ]]; then
+  echo "run: the window wrote files although it was not confirmed" >&2
+  exit 1
+fi

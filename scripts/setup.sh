@@ -7,9 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev googletest libbenchmark-dev          # tests and benchmarks
   clang libclang-rt-14-dev                          # libFuzzer
-  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev   # the window
-  libx11-dev                                        # its Esc-key probe on X11
-  fonts-noto-cjk                                    # Japanese glyphs for the window
+  fonts-noto-cjk                                    # Japanese glyphs for the window under Wine
   xvfb xauth x11-utils imagemagick                  # a virtual display and its screenshot
   g++-mingw-w64-x86-64-posix wine64 wine zip        # the Windows build, its tests and its zip
   cmark-gfm                                         # the zip's user guide from the README

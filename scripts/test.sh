@@ -6,7 +6,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
-export QT_QPA_PLATFORM=offscreen
 
 echo "== build (release) and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -30,6 +29,7 @@ for t in test_helpers test_read test_write; do
 done
 
 bash scripts/test-windows.sh
+bash scripts/test-window.sh
 
 echo "== fuzz target of the reader over its seed corpus (clang, sanitizers)"
 bash scripts/fuzz.sh 0

@@ -1,19 +1,23 @@
-// w418: started by the host CAD after it has written JWC_TEMP.TXT beside the program. No
+// w418.exe: started by the host CAD after it has written JWC_TEMP.TXT beside the program. No
 // command-line argument is read.
-#include <QApplication>
+#include "MainWindow.h"
 
-#include "EscapeKeyProbe.h"
-#include "FontFallback.h"
-#include "Unit1.h"
+#include <commctrl.h>
 
-int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  // A top-level Qt window carries its own task-bar button; nothing more is needed for that.
-  QApplication::setApplicationDisplayName(QStringLiteral(u"w418－線色→レイヤ変換"));
-  InstallFontSubstitutes();
-  InstallEscapeKeyProbe();
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+  InitCommonControlsEx(&controls);
 
-  TForm1 form;
-  form.show();
-  return QApplication::exec();  // ends when the window has closed
+  // A top-level window carries its own task-bar button, captioned like the window.
+  MainWindow window;
+  if (!window.Create()) return 1;
+  window.Show(showCommand);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (window.TranslateDialogKey(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
 }

@@ -292,6 +292,28 @@ TEST(Conversion, RunWritesHdAndTheConvertedElementsForTheHost) {
   EXPECT_EQ(back->EntLine[1].att.Lay, 8);
 }
 
+#ifndef _WIN32
+// A full disk must not cost the host its selection: the file stays as the host wrote it.
+TEST(Conversion, FailedSaveLeavesTheHostsFileAsItWas) {
+  ScratchFolder folder("conversion-full-disk");
+  const auto temp = folder / "JWC_TEMP.TXT";
+  const std::string hostFile = CrLfLines({"hq", "lg1", "ly2", "lc3", "0 0 10 0", "5 5 20 5"});
+  WriteBytes(temp, hostFile);
+  auto store = std::make_unique<TJGdata>();
+  ASSERT_TRUE(store->OpenTempFile(U16(temp)));
+  store->S_Init();
+  bool saved = true;
+  {
+    TFileSizeLimit full(8);  // every write past 8 bytes fails, as on a full disk
+    ASSERT_TRUE(full.ok());
+    saved = RunConversion(*store, RowTable(), AllSwitches(), U16(temp));
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadBytes(temp), hostFile);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+#endif
+
 TEST(Conversion, EmptyStoreStillSavesHd) {
   ScratchFolder folder("conversion-empty");
   const auto temp = folder / "JWC_TEMP.TXT";

@@ -1,0 +1,26 @@
+// The ids of the main window's controls, named after the control. OK and Cancel carry the values
+// the dialog manager sends for Enter and Esc (IDOK and IDCANCEL), so that both keys reach them.
+#pragma once
+
+enum ControlId : int {
+  kOkButton = 1,      // IDOK
+  kCancelButton = 2,  // IDCANCEL
+  kClearGroupsButton = 100,
+  kClearLayersButton,
+  kTabControl,
+  kCommentLabel,
+  kCommentEdit,
+  kLayerGrid,
+  kHelpMemo,
+  kPointsCheckBox,  // the five check boxes in a row: kPointsCheckBox + box number
+  kTextsCheckBox,
+  kDimensionsCheckBox,
+  kSolidsCheckBox,
+  kAnyColourCheckBox,
+  kBulkInputLabel,
+  kBulkInputEdit,
+  kStatusLabel,
+};
+
+// The icon in w418.rc.
+inline constexpr int kAppIcon = 1;

@@ -1,0 +1,533 @@
+#include "LayerGrid.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "WideText.h"
+#include "WindowLayout.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"W418LayerGrid";
+constexpr int kFirstRow = TStringGridModel::kFixedRows;
+constexpr int kLastRow = TStringGridModel::kRowCount - 1;
+constexpr int kLineWidth = 1;
+constexpr int kTextIndent = 2;
+constexpr COLORREF kLineColour = RGB(192, 192, 192);
+
+bool ShiftDown() {
+  return GetKeyState(VK_SHIFT) < 0;
+}
+
+bool ControlDown() {
+  return GetKeyState(VK_CONTROL) < 0;
+}
+
+}  // namespace
+
+LayerGrid::LayerGrid(TStringGridModel& model, LayerGridEvents& events)
+    : model_(model), events_(events) {}
+
+LayerGrid::~LayerGrid() {
+  if (hwnd_ != nullptr) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+HWND LayerGrid::Create(HWND parent, int id) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;  // a double click toggles the grid's mode
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+  }
+  CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"",
+                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                  parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+  return hwnd_;
+}
+
+// --- Messages -----------------------------------------------------------------------------------
+
+LRESULT CALLBACK LayerGrid::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<LayerGrid*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<LayerGrid*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT LayerGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      OnCreate();
+      return 0;
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers everything
+    case WM_SIZE:
+      OnSize();
+      return 0;
+    case WM_VSCROLL:
+      OnVScroll(LOWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnLButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, (wParam & MK_SHIFT) != 0);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      OnLButtonUp();
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      OnLButtonDblClk();
+      return 0;
+    case WM_GETDLGCODE:
+      return OnGetDlgCode(reinterpret_cast<const MSG*>(lParam));
+    case WM_KEYDOWN:
+      OnKeyDown(static_cast<UINT>(wParam));
+      return 0;
+    case WM_CHAR:
+      OnChar(static_cast<wchar_t>(wParam));
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(hwnd_, nullptr, FALSE);  // the focus rectangle
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      editor_ = nullptr;
+      return 0;
+    default:
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
+  }
+}
+
+void LayerGrid::OnCreate() {
+  // The in-place editor: one EDIT child, shown over the cell being edited.
+  editor_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, hwnd_, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+  SetWindowSubclass(editor_, EditorProc, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void LayerGrid::SetMetrics(UINT dpi, HFONT font, HFONT italic) {
+  font_ = font;
+  italic_ = italic;
+  rowHeight_ = layout::Scale(layout::kGridRowHeight, dpi);
+  for (int col = 0; col < TStringGridModel::kColCount; ++col)
+    colWidths_[col] = layout::Scale(layout::kGridColWidths[col], dpi);
+  if (editor_ != nullptr) SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(italic), 0);
+  OnSize();
+}
+
+void LayerGrid::Refresh() {
+  if (editing_ && !(model_.Options() & goEditing)) EndEdit(true);
+  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void LayerGrid::CommitEdit() {
+  EndEdit(true);
+}
+
+// --- Geometry -----------------------------------------------------------------------------------
+
+int LayerGrid::ColLeft(int col) const {
+  int left = 0;
+  for (int c = 0; c < col && c < TStringGridModel::kColCount; ++c)
+    left += colWidths_[c] + kLineWidth;
+  return left;
+}
+
+int LayerGrid::RowTop(int row) const {
+  if (row < kFirstRow) return 0;
+  return (rowHeight_ + kLineWidth) * (1 + row - topRow_);
+}
+
+RECT LayerGrid::CellRect(int col, int row) const {
+  const int left = ColLeft(col);
+  const int top = RowTop(row);
+  return {left, top, left + colWidths_[std::clamp(col, 0, TStringGridModel::kColCount - 1)],
+          top + rowHeight_};
+}
+
+int LayerGrid::VisibleRows() const {
+  RECT client{};
+  if (hwnd_ != nullptr) GetClientRect(hwnd_, &client);
+  const int pitch = rowHeight_ + kLineWidth;
+  return std::max<int>(1, (client.bottom - pitch) / pitch);
+}
+
+bool LayerGrid::HitCell(POINT at, int& col, int& row) const {
+  if (at.x < 0 || at.y < 0) return false;
+  col = -1;
+  for (int c = 0; c < TStringGridModel::kColCount; ++c) {
+    if (at.x < ColLeft(c + 1)) {
+      col = c;
+      break;
+    }
+  }
+  if (col < 0) return false;
+  const int pitch = rowHeight_ + kLineWidth;
+  row = at.y < pitch ? 0 : topRow_ + at.y / pitch - 1;
+  return row <= kLastRow;
+}
+
+void LayerGrid::SetTopRow(int row) {
+  const int last = std::max(kFirstRow, kLastRow - VisibleRows() + 1);
+  row = std::clamp(row, kFirstRow, last);
+  if (row == topRow_) return;
+  if (editing_) EndEdit(true);  // the editor stays with its cell: it goes when the cell scrolls
+  topRow_ = row;
+  UpdateScrollBar();
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void LayerGrid::ScrollIntoView(int row) {
+  if (row < kFirstRow) return;
+  if (row < topRow_) {
+    SetTopRow(row);
+  } else if (row >= topRow_ + VisibleRows()) {
+    SetTopRow(row - VisibleRows() + 1);
+  }
+}
+
+void LayerGrid::UpdateScrollBar() {
+  if (hwnd_ == nullptr) return;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = kFirstRow;
+  info.nMax = kLastRow;
+  info.nPage = static_cast<UINT>(VisibleRows());
+  info.nPos = topRow_;
+  SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);
+}
+
+void LayerGrid::OnSize() {
+  UpdateScrollBar();
+  SetTopRow(topRow_);  // a taller grid may show the last rows with room to spare
+  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// --- Painting -----------------------------------------------------------------------------------
+
+void LayerGrid::OnPaint() {
+  PAINTSTRUCT paint;
+  HDC screen = BeginPaint(hwnd_, &paint);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  // Drawn off screen first: thumb tracking repaints at every move and must not flicker.
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max<LONG>(client.right, 1),
+                                          std::max<LONG>(client.bottom, 1));
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  PaintCells(dc, client);
+  BitBlt(screen, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  EndPaint(hwnd_, &paint);
+}
+
+void LayerGrid::PaintCells(HDC dc, const RECT& client) {
+  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ oldFont = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  HBRUSH lines = CreateSolidBrush(kLineColour);
+  const TGridRect selection = model_.Selection();
+  const bool focused = GetFocus() == hwnd_;
+  const int lastShown = std::min(kLastRow, topRow_ + VisibleRows());  // a part row too
+
+  auto paintCell = [&](int col, int row) {
+    RECT cell = CellRect(col, row);
+    const bool fixed = col < TStringGridModel::kFixedCols || row < kFirstRow;
+    const bool current = col == model_.Col() && row == model_.Row();
+    const bool selected = !fixed && !current && selection.Contains(col, row);
+    int background = fixed ? COLOR_BTNFACE : (selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    FillRect(dc, &cell, GetSysColorBrush(background));
+    // Grid lines right of and below every cell; fixed cells get the darker face edge.
+    RECT right{cell.right, cell.top, cell.right + kLineWidth, cell.bottom + kLineWidth};
+    RECT below{cell.left, cell.bottom, cell.right + kLineWidth, cell.bottom + kLineWidth};
+    HBRUSH edge = fixed ? GetSysColorBrush(COLOR_BTNSHADOW) : lines;
+    FillRect(dc, &right, edge);
+    FillRect(dc, &below, edge);
+    SetTextColor(dc, GetSysColor(fixed ? COLOR_BTNTEXT
+                                       : (selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
+    // Values are set in italics, the labels of the fixed cells upright.
+    SelectObject(dc, fixed || italic_ == nullptr
+                         ? (font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT))
+                         : italic_);
+    const std::wstring text = Wide(model_.Cells(col, row));
+    RECT textRect{cell.left + kTextIndent, cell.top, cell.right - kTextIndent, cell.bottom};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (current && focused && !editing_) DrawFocusRect(dc, &cell);
+  };
+
+  for (int row = topRow_; row <= lastShown; ++row) {
+    for (int col = 0; col < TStringGridModel::kColCount; ++col)
+      paintCell(col, row);
+  }
+  for (int col = 0; col < TStringGridModel::kColCount; ++col)
+    paintCell(col, 0);  // the header row last: it never scrolls
+  DeleteObject(lines);
+  SelectObject(dc, oldFont);
+}
+
+// --- Scrolling ----------------------------------------------------------------------------------
+
+void LayerGrid::OnVScroll(int code) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(hwnd_, SB_VERT, &info);
+  switch (code) {
+    case SB_LINEUP:
+      SetTopRow(topRow_ - 1);
+      break;
+    case SB_LINEDOWN:
+      SetTopRow(topRow_ + 1);
+      break;
+    case SB_PAGEUP:
+      SetTopRow(topRow_ - VisibleRows());
+      break;
+    case SB_PAGEDOWN:
+      SetTopRow(topRow_ + VisibleRows());
+      break;
+    case SB_THUMBTRACK:
+      // The content follows the thumb while it is dragged.
+      if (model_.Options() & goThumbTracking) SetTopRow(info.nTrackPos);
+      break;
+    case SB_THUMBPOSITION:
+      SetTopRow(info.nTrackPos);
+      break;
+    case SB_TOP:
+      SetTopRow(kFirstRow);
+      break;
+    case SB_BOTTOM:
+      SetTopRow(kLastRow);
+      break;
+    default:
+      break;
+  }
+}
+
+void LayerGrid::OnMouseWheel(int delta) {
+  wheelDelta_ += delta;
+  const int notches = wheelDelta_ / WHEEL_DELTA;
+  wheelDelta_ -= notches * WHEEL_DELTA;
+  UINT linesPerNotch = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &linesPerNotch, 0);
+  if (linesPerNotch == WHEEL_PAGESCROLL) linesPerNotch = static_cast<UINT>(VisibleRows());
+  SetTopRow(topRow_ - notches * static_cast<int>(linesPerNotch));
+}
+
+// --- Mouse --------------------------------------------------------------------------------------
+
+void LayerGrid::OnLButtonDown(POINT at, bool shift) {
+  SetFocus(hwnd_);  // ends an edit in another cell
+  int col = 0;
+  int row = 0;
+  if (!HitCell(at, col, row)) return;
+  model_.ClickCell(col, row, shift);
+  tracking_ = col >= TStringGridModel::kFixedCols && row >= kFirstRow;
+  if (tracking_) SetCapture(hwnd_);
+  AfterMove();
+}
+
+void LayerGrid::OnMouseMove(POINT at) {
+  if (!tracking_) return;
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  // Above or below the cells the selection goes on one row past the edge, which scrolls.
+  int col = 0;
+  int row = 0;
+  const POINT inside{std::clamp<LONG>(at.x, 0, ColLeft(TStringGridModel::kColCount) - 1),
+                     std::clamp<LONG>(at.y, 0, client.bottom - 1)};
+  if (!HitCell(inside, col, row)) return;
+  if (at.y < rowHeight_ + kLineWidth) row = topRow_ - 1;
+  if (at.y >= client.bottom) row = topRow_ + VisibleRows();
+  model_.DragTo(col, std::clamp(row, kFirstRow, kLastRow));
+  AfterMove();
+}
+
+void LayerGrid::OnLButtonUp() {
+  if (!tracking_) return;
+  tracking_ = false;
+  if (GetCapture() == hwnd_) ReleaseCapture();
+}
+
+void LayerGrid::OnLButtonDblClk() {
+  if (editing_) EndEdit(true);
+  events_.GridDoubleClicked();
+}
+
+// --- Keys ---------------------------------------------------------------------------------------
+
+LRESULT LayerGrid::OnGetDlgCode(const MSG* message) {
+  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  // With editing on, Enter opens the cell; otherwise it is the default button's.
+  if (message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_RETURN &&
+      (model_.Options() & goEditing))
+    code |= DLGC_WANTMESSAGE;
+  return code;
+}
+
+void LayerGrid::AfterMove() {
+  // The moving corner of the selection is the one to keep in view.
+  const TGridRect selection = model_.Selection();
+  const int cornerRow = selection.Top == model_.Row() ? selection.Bottom : selection.Top;
+  ScrollIntoView(cornerRow);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void LayerGrid::OnKeyDown(UINT key) {
+  const bool shift = ShiftDown();
+  switch (key) {
+    case VK_LEFT:
+      model_.MoveBy(-1, 0, shift);
+      break;
+    case VK_RIGHT:
+      model_.MoveBy(1, 0, shift);
+      break;
+    case VK_UP:
+      model_.MoveBy(0, -1, shift);
+      break;
+    case VK_DOWN:
+      model_.MoveBy(0, 1, shift);
+      break;
+    case VK_PRIOR:
+      model_.MoveBy(0, -VisibleRows(), shift);
+      break;
+    case VK_NEXT:
+      model_.MoveBy(0, VisibleRows(), shift);
+      break;
+    case VK_HOME:
+      if (ControlDown()) {
+        model_.MoveTo(model_.Col(), kFirstRow, shift);
+      } else {
+        model_.MoveTo(TStringGridModel::kFixedCols, model_.Row(), shift);
+      }
+      break;
+    case VK_END:
+      if (ControlDown()) {
+        model_.MoveTo(model_.Col(), kLastRow, shift);
+      } else {
+        model_.MoveTo(TStringGridModel::kColCount - 1, model_.Row(), shift);
+      }
+      break;
+    case VK_F2:
+    case VK_RETURN:
+      BeginEdit(true);
+      return;
+    default:
+      return;
+  }
+  AfterMove();
+}
+
+void LayerGrid::OnChar(wchar_t ch) {
+  // A typed character replaces the cell's text, as in a spreadsheet.
+  if (ch < L' ' || ch == 0x7f || !(model_.Options() & goEditing)) return;
+  BeginEdit(false);
+  if (editing_) SendMessageW(editor_, WM_CHAR, ch, 0);
+}
+
+// --- In-place editing ---------------------------------------------------------------------------
+
+void LayerGrid::BeginEdit(bool keepText) {
+  if (editing_ || editor_ == nullptr || !(model_.Options() & goEditing)) return;
+  editCol_ = model_.Col();
+  editRow_ = model_.Row();
+  ScrollIntoView(editRow_);
+  const RECT cell = CellRect(editCol_, editRow_);
+  const std::wstring text = keepText ? Wide(model_.Cells(editCol_, editRow_)) : std::wstring();
+  SetWindowTextW(editor_, text.c_str());
+  MoveWindow(editor_, cell.left + kTextIndent, cell.top + 1, cell.right - cell.left - kTextIndent,
+             cell.bottom - cell.top - 2, FALSE);
+  editing_ = true;
+  ShowWindow(editor_, SW_SHOW);
+  SetFocus(editor_);
+  SendMessageW(editor_, EM_SETSEL, 0, -1);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void LayerGrid::EndEdit(bool commit) {
+  if (!editing_) return;
+  editing_ = false;  // first: the focus change below reports no second end
+  const std::u16string text = WindowText(editor_);
+  if (GetFocus() == editor_) SetFocus(hwnd_);
+  ShowWindow(editor_, SW_HIDE);
+  if (commit) events_.CellCommitted(editCol_, editRow_, text);
+  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+bool LayerGrid::OnEditorKeyDown(UINT key) {
+  switch (key) {
+    case VK_RETURN:
+      EndEdit(true);
+      return true;
+    case VK_ESCAPE:
+      EndEdit(false);
+      return true;
+    case VK_UP:
+    case VK_DOWN:
+      EndEdit(true);
+      OnKeyDown(key);
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT CALLBACK LayerGrid::EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR self) {
+  return reinterpret_cast<LayerGrid*>(self)->HandleEditorMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT LayerGrid::HandleEditorMessage(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      // Enter and Esc end the edit, not the window.
+      return DefSubclassProc(editor, message, wParam, lParam) | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+      if (OnEditorKeyDown(static_cast<UINT>(wParam))) return 0;
+      break;
+    case WM_CHAR:
+      if (wParam == L'\r' || wParam == 0x1b) return 0;  // handled as keys: no beep
+      break;
+    case WM_KILLFOCUS:
+      DefSubclassProc(editor, message, wParam, lParam);
+      EndEdit(true);  // moving away commits
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      OnLButtonDblClk();
+      return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(editor, EditorProc, 0);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(editor, message, wParam, lParam);
+}

@@ -1,0 +1,97 @@
+// The layer grid: a window class of its own that draws a TStringGridModel (fixed header row and
+// column, 266 colour rows that scroll) and turns mouse and keys into the model's moves. Cells are
+// edited in place in an EDIT child when the model's options allow editing: a typed character
+// starts an edit of the current cell, F2 and Enter edit its text, Enter or leaving the cell
+// commits, Esc cancels. What a committed text or a double click means is the behaviour's: the
+// grid only reports them.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string_view>
+
+#include "window/StringGridModel.h"
+
+class LayerGridEvents {
+ public:
+  virtual void CellCommitted(int col, int row, std::u16string_view text) = 0;
+  // A double click anywhere in the grid, fixed cells included.
+  virtual void GridDoubleClicked() = 0;
+
+ protected:
+  ~LayerGridEvents() = default;
+};
+
+class LayerGrid {
+ public:
+  LayerGrid(TStringGridModel& model, LayerGridEvents& events);
+  ~LayerGrid();
+  LayerGrid(const LayerGrid&) = delete;
+  LayerGrid& operator=(const LayerGrid&) = delete;
+
+  HWND Create(HWND parent, int id);
+  HWND Handle() const { return hwnd_; }
+
+  // Sizes at the monitor's DPI and the fonts: `font` for the fixed cells, `italic` for the values.
+  void SetMetrics(UINT dpi, HFONT font, HFONT italic);
+  // The model changed: draw it again; an edit ends when editing was switched off.
+  void Refresh();
+  // Ends a running edit with the text it shows (before OK or a tab switch takes the cells).
+  void CommitEdit();
+  bool Editing() const { return editing_; }
+
+  // Scrolls the row into view; the cell's rectangle in the grid's client coordinates.
+  void ScrollIntoView(int row);
+  RECT CellRect(int col, int row) const;
+  int TopRow() const { return topRow_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleEditorMessage(HWND editor, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void OnCreate();
+  void OnPaint();
+  void OnSize();
+  void OnVScroll(int code);
+  void OnMouseWheel(int delta);
+  void OnLButtonDown(POINT at, bool shift);
+  void OnMouseMove(POINT at);
+  void OnLButtonUp();
+  void OnLButtonDblClk();
+  LRESULT OnGetDlgCode(const MSG* message);
+  void OnKeyDown(UINT key);
+  void OnChar(wchar_t ch);
+  bool OnEditorKeyDown(UINT key);
+
+  void PaintCells(HDC dc, const RECT& client);
+  void BeginEdit(bool keepText);
+  void EndEdit(bool commit);
+  void SetTopRow(int row);
+  void UpdateScrollBar();
+  int VisibleRows() const;  // rows wholly shown below the header row
+  int ColLeft(int col) const;
+  int RowTop(int row) const;
+  bool HitCell(POINT at, int& col, int& row) const;
+  void AfterMove();
+
+  TStringGridModel& model_;
+  LayerGridEvents& events_;
+  HWND hwnd_ = nullptr;
+  HWND editor_ = nullptr;
+  HFONT font_ = nullptr;
+  HFONT italic_ = nullptr;
+  int rowHeight_ = 24;
+  int colWidths_[TStringGridModel::kColCount] = {84, 125, 70};
+  int topRow_ = 1;  // the first colour row below the header row
+  int wheelDelta_ = 0;
+  bool tracking_ = false;  // the mouse button is down over the cells
+  bool editing_ = false;
+  int editCol_ = 0;
+  int editRow_ = 0;
+};

@@ -1,0 +1,524 @@
+#include "MainWindow.h"
+
+#include <commctrl.h>
+#include <imm.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <vector>
+
+#include "WideText.h"
+#include "WindowLayout.h"
+#include "window/WindowTexts.h"
+
+static_assert(kOkButton == IDOK && kCancelButton == IDCANCEL,
+              "Enter and Esc reach OK and Cancel through the dialog manager's ids");
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"W418MainWindow";
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr COLORREF kMoneyGreen = RGB(192, 220, 192);
+constexpr COLORREF kMemoColour = RGB(187, 235, 244);  // colour value 16051131
+
+// The Tab key visits these, in this order; the memo is no stop, nor are the tab strip's arrows.
+constexpr ControlId kTabOrder[] = {
+    kTabControl,         kCommentEdit,       kLayerGrid,         kPointsCheckBox, kTextsCheckBox,
+    kDimensionsCheckBox, kSolidsCheckBox,    kAnyColourCheckBox, kBulkInputEdit,  kOkButton,
+    kCancelButton,       kClearGroupsButton, kClearLayersButton};
+
+struct TControlSpec {
+  ControlId id;
+  const wchar_t* windowClass;
+  std::u16string_view text;
+  DWORD style;
+  DWORD exStyle;
+};
+
+std::wstring HelpText() {
+  std::u16string text;
+  for (const std::u16string_view line : window_texts::HelpLines()) {
+    if (!text.empty()) text += u"\r\n";
+    text += line;
+  }
+  return Wide(text);
+}
+
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(monitor, &info)) {
+    reinterpret_cast<std::vector<TScreenRect>*>(areas)->push_back(
+        {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom});
+  }
+  return TRUE;
+}
+
+bool IsInside(HWND window, HWND ancestor) {
+  return window != nullptr && (window == ancestor || IsChild(ancestor, window));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::u16string programFile)
+    : form_(*this, std::move(programFile)), grid_(form_.StringGrid1, *this) {}
+
+MainWindow::~MainWindow() {
+  if (hwnd_ != nullptr) {
+    endsMessageLoop_ = false;
+    DestroyWindow(hwnd_);
+  }
+  if (panelBrush_ != nullptr) DeleteObject(panelBrush_);
+  if (memoBrush_ != nullptr) DeleteObject(memoBrush_);
+}
+
+HWND MainWindow::Control(ControlId id) const {
+  if (id == kLayerGrid) return grid_.Handle();
+  return GetDlgItem(hwnd_, id);
+}
+
+// --- Creation and show --------------------------------------------------------------------------
+
+bool MainWindow::Create(bool endsMessageLoop) {
+  endsMessageLoop_ = endsMessageLoop;
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kAppIcon));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassExW(&windowClass)) return false;
+  }
+  panelBrush_ = CreateSolidBrush(kMoneyGreen);
+  memoBrush_ = CreateSolidBrush(kMemoColour);
+  const std::wstring caption = Wide(window_texts::kCaption);
+  CreateWindowExW(0, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+                  nullptr, nullptr, instance, this);
+  return hwnd_ != nullptr;
+}
+
+void MainWindow::Show(int showCommand) {
+  form_.FormShow();
+  ShowWindow(hwnd_, showCommand);
+  UpdateWindow(hwnd_);
+  SetFocus(Control(kTabControl));  // the first control in the Tab order
+}
+
+void MainWindow::CreateControls() {
+  const DWORD child = WS_CHILD | WS_VISIBLE | WS_GROUP;  // arrows never wander between controls
+  const DWORD stop = child | WS_TABSTOP;
+  const TControlSpec specs[] = {
+      // The tab control first; it is put beneath the controls on its page below.
+      {kTabControl, WC_TABCONTROLW, u"", stop | TCS_FIXEDWIDTH | WS_CLIPSIBLINGS, 0},
+      {kCommentEdit, L"EDIT", u"", stop | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+      {kHelpMemo, L"EDIT", u"", child | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_VSCROLL,
+       WS_EX_CLIENTEDGE},
+      {kPointsCheckBox, L"BUTTON", window_texts::kCheckBoxCaptions[0], stop | BS_AUTOCHECKBOX, 0},
+      {kTextsCheckBox, L"BUTTON", window_texts::kCheckBoxCaptions[1], stop | BS_AUTOCHECKBOX, 0},
+      {kDimensionsCheckBox, L"BUTTON", window_texts::kCheckBoxCaptions[2], stop | BS_AUTOCHECKBOX,
+       0},
+      {kSolidsCheckBox, L"BUTTON", window_texts::kCheckBoxCaptions[3], stop | BS_AUTOCHECKBOX, 0},
+      {kAnyColourCheckBox, L"BUTTON", window_texts::kCheckBoxCaptions[4], stop | BS_AUTOCHECKBOX,
+       0},
+      {kBulkInputLabel, L"STATIC", window_texts::kBulkInputCaption, child | SS_NOPREFIX, 0},
+      {kBulkInputEdit, L"EDIT", u"", stop | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+      {kStatusLabel, L"STATIC", u"", child | SS_CENTER | SS_NOPREFIX, 0},
+      {kOkButton, L"BUTTON", window_texts::kOkCaption, stop | BS_DEFPUSHBUTTON, 0},
+      {kCancelButton, L"BUTTON", window_texts::kCancelCaption, stop | BS_PUSHBUTTON, 0},
+      {kClearGroupsButton, L"BUTTON", window_texts::kClearGroupsCaption, stop | BS_PUSHBUTTON, 0},
+      {kClearLayersButton, L"BUTTON", window_texts::kClearLayersCaption, stop | BS_PUSHBUTTON, 0},
+  };
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (const TControlSpec& spec : specs) {
+    const std::wstring text = Wide(spec.text);
+    CreateWindowExW(spec.exStyle, spec.windowClass, text.c_str(), spec.style, 0, 0, 0, 0, hwnd_,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+  }
+  grid_.Create(hwnd_, kLayerGrid);
+
+  // Label1 is the tab control's own child, so that the page shows through its background.
+  HWND tabs = Control(kTabControl);
+  const std::wstring comment = Wide(window_texts::kCommentCaption);
+  CreateWindowExW(0, L"STATIC", comment.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0,
+                  tabs, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCommentLabel)), instance,
+                  nullptr);
+  SetWindowSubclass(tabs, TabControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (int n = 0; n < kTableCount; ++n) {
+    wchar_t circled[2] = {static_cast<wchar_t>(L'①' + n), L'\0'};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = circled;
+    SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&item));
+  }
+
+  const std::wstring help = HelpText();
+  SetWindowTextW(Control(kHelpMemo), help.c_str());
+  // The bulk value is digits: no input method.
+  ImmAssociateContext(Control(kBulkInputEdit), nullptr);
+}
+
+void MainWindow::LayoutControls() {
+  fonts_.Create(dpi_);
+  const SIZE outer = layout::WindowSizeFor(kWindowStyle, 0, dpi_);
+  SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  auto place = [this](HWND control, const layout::TLayoutRect& designed) {
+    const RECT r = layout::Scale(designed, dpi_);
+    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  // Labels size themselves to their text.
+  auto placeLabel = [this](HWND label, POINT designed, POINT parentOrigin) {
+    const std::wstring text = Wide(WindowText(label));
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, fonts_.Window());
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    SetWindowPos(label, nullptr, layout::Scale(designed.x, dpi_) - parentOrigin.x,
+                 layout::Scale(designed.y, dpi_) - parentOrigin.y, extent.cx, extent.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+
+  for (int id :
+       {kTabControl, kCommentEdit, kHelpMemo, kPointsCheckBox, kTextsCheckBox, kDimensionsCheckBox,
+        kSolidsCheckBox, kAnyColourCheckBox, kBulkInputLabel, kBulkInputEdit, kStatusLabel,
+        kOkButton, kCancelButton, kClearGroupsButton, kClearLayersButton}) {
+    HWND control = GetDlgItem(hwnd_, id);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Window()), FALSE);
+  }
+  for (int id : {kClearGroupsButton, kClearLayersButton}) {
+    SendMessageW(GetDlgItem(hwnd_, id), WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Gothic()),
+                 FALSE);
+  }
+  HWND tabs = Control(kTabControl);
+  HWND commentLabel = GetDlgItem(tabs, kCommentLabel);
+  SendMessageW(commentLabel, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Window()), FALSE);
+
+  place(tabs, layout::kTabControl);
+  const int tabHeight = layout::Scale(layout::kGridRowHeight, dpi_) - layout::Scale(4, dpi_);
+  SendMessageW(tabs, TCM_SETITEMSIZE, 0,
+               MAKELPARAM(layout::Scale(layout::kTabWidth, dpi_), tabHeight));
+  placeLabel(commentLabel, layout::kCommentLabel,
+             {layout::Scale(layout::kTabControl.Left, dpi_),
+              layout::Scale(layout::kTabControl.Top, dpi_)});
+  place(Control(kCommentEdit), layout::kCommentEdit);
+  place(grid_.Handle(), layout::kLayerGrid);
+  grid_.SetMetrics(dpi_, fonts_.Window(), fonts_.Italic());
+  place(Control(kHelpMemo), layout::kHelpMemo);
+  for (int box = 0; box < 5; ++box)
+    place(Control(static_cast<ControlId>(kPointsCheckBox + box)), layout::kCheckBoxes[box]);
+  placeLabel(Control(kBulkInputLabel), layout::kBulkInputLabel, {0, 0});
+  place(Control(kBulkInputEdit), layout::kBulkInputEdit);
+  place(Control(kStatusLabel), layout::kStatusLabel);
+  place(Control(kOkButton), layout::kOkButton);
+  place(Control(kCancelButton), layout::kCancelButton);
+  place(Control(kClearGroupsButton), layout::kClearGroupsButton);
+  place(Control(kClearLayersButton), layout::kClearLayersButton);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// --- Messages -----------------------------------------------------------------------------------
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      OnCreate();
+      return 0;
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case DM_GETDEFID:
+      return MAKELRESULT(kOkButton, DC_HASDEFID);
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      return 0;
+    default:
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK MainWindow::TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR, DWORD_PTR) {
+  // The comment label on the page asks the tab control for its colours: this window answers.
+  if (message == WM_CTLCOLORSTATIC) {
+    SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, TabControlProc, 0);
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void MainWindow::OnCreate() {
+  dpi_ = layout::WindowDpi(hwnd_);
+  CreateControls();
+  LayoutControls();
+}
+
+void MainWindow::OnPaint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd_, &paint);
+  for (const layout::TLayoutRect& designed : {layout::kPanel1, layout::kPanel2}) {
+    RECT panel = layout::Scale(designed, dpi_);
+    FillRect(dc, &panel, panelBrush_);
+    DrawEdge(dc, &panel, BDR_RAISEDINNER, BF_RECT);  // a panel's raised one-pixel bevel
+  }
+  EndPaint(hwnd_, &paint);
+}
+
+LRESULT MainWindow::OnCtlColor(HDC dc, HWND control) {
+  if (control == Control(kHelpMemo)) {
+    SetBkColor(dc, kMemoColour);
+    return reinterpret_cast<LRESULT>(memoBrush_);
+  }
+  SetBkColor(dc, kMoneyGreen);
+  return reinterpret_cast<LRESULT>(panelBrush_);
+}
+
+void MainWindow::OnCommand(int id, int code) {
+  switch (id) {
+    case kOkButton:
+      grid_.CommitEdit();  // the text a cell shows takes part
+      form_.Button1Click();
+      break;
+    case kCancelButton:
+      form_.Button2Click();
+      break;
+    case kClearGroupsButton:
+      if (code == BN_CLICKED) form_.Button3Click();
+      break;
+    case kClearLayersButton:
+      if (code == BN_CLICKED) form_.Button4Click();
+      break;
+    case kPointsCheckBox:
+    case kTextsCheckBox:
+    case kDimensionsCheckBox:
+    case kSolidsCheckBox:
+    case kAnyColourCheckBox:
+      if (code == BN_CLICKED) {
+        const bool checked =
+            SendMessageW(Control(static_cast<ControlId>(id)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        form_.CheckBoxClick(id - kPointsCheckBox, checked);
+      }
+      break;
+    case kCommentEdit:
+      if (code == EN_CHANGE && !updating_) form_.Edit1Change(WindowText(Control(kCommentEdit)));
+      break;
+    case kBulkInputEdit:
+      if (code == EN_CHANGE && !updating_) form_.Edit2Change(WindowText(Control(kBulkInputEdit)));
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT MainWindow::OnNotify(const NMHDR& header) {
+  if (header.idFrom != kTabControl) return 0;
+  switch (header.code) {
+    case TCN_SELCHANGING:
+      grid_.CommitEdit();  // the table being left takes the text a cell shows
+      return FALSE;        // the change is always allowed
+    case TCN_SELCHANGE:
+      form_.SelectTab(static_cast<int>(SendMessageW(header.hwndFrom, TCM_GETCURSEL, 0, 0)));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void MainWindow::OnActivate(bool active) {
+  // Back in the window, the focus returns to the control that had it.
+  if (!active) {
+    HWND focus = GetFocus();
+    if (IsInside(focus, hwnd_)) lastFocus_ = focus;
+  } else if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_)) {
+    SetFocus(lastFocus_);
+  }
+}
+
+void MainWindow::OnClose() {
+  form_.FormClose();
+  DestroyWindow(hwnd_);
+}
+
+void MainWindow::OnDestroy() {
+  if (endsMessageLoop_) PostQuitMessage(0);
+}
+
+void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  LayoutControls();
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// --- Keyboard -----------------------------------------------------------------------------------
+
+bool MainWindow::TranslateDialogKey(MSG& message) {
+  if (hwnd_ == nullptr || !IsInside(message.hwnd, hwnd_)) return false;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
+      GetKeyState(VK_MENU) >= 0) {
+    MoveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+    return true;
+  }
+  return IsDialogMessageW(hwnd_, &message) != 0;
+}
+
+void MainWindow::MoveFocus(int step) {
+  const int count = static_cast<int>(std::size(kTabOrder));
+  int current = -1;
+  HWND focus = GetFocus();
+  for (int i = 0; i < count; ++i) {
+    if (IsInside(focus, Control(kTabOrder[i]))) current = i;
+  }
+  if (current < 0) current = step > 0 ? count - 1 : 0;
+  for (int tried = 1; tried <= count; ++tried) {
+    const int next = ((current + step * tried) % count + count) % count;
+    HWND control = Control(kTabOrder[next]);
+    if (!IsWindowVisible(control) || !IsWindowEnabled(control)) continue;
+    SetFocus(control);
+    // As in a dialog, an edit field reached by Tab has its text selected.
+    if (kTabOrder[next] == kCommentEdit || kTabOrder[next] == kBulkInputEdit)
+      SendMessageW(control, EM_SETSEL, 0, -1);
+    return;
+  }
+}
+
+// --- What the behaviour asks of the window
+// --------------------------------------------------------
+
+void MainWindow::SetControlText(ControlId id, std::u16string_view text) {
+  HWND control = Control(id);
+  if (WindowText(control) == text) return;
+  updating_ = true;
+  SetWindowTextW(control, Wide(text).c_str());
+  updating_ = false;
+}
+
+void MainWindow::ShowStatus() {
+  HWND status = Control(kStatusLabel);
+  LONG_PTR style = GetWindowLongPtrW(status, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
+  style |= form_.LabelMAlign == TStatusAlign::Right ? SS_RIGHT : SS_CENTER;
+  SetWindowLongPtrW(status, GWL_STYLE, style);
+  SetWindowTextW(status, Wide(form_.LabelM).c_str());
+  // Painted now: during the conversion no messages are processed.
+  RedrawWindow(status, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void MainWindow::Changed(TFormPart part) {
+  if (hwnd_ == nullptr) return;
+  switch (part) {
+    case TFormPart::Grid:
+      grid_.Refresh();
+      break;
+    case TFormPart::Comment:
+      SetControlText(kCommentEdit, form_.Edit1);
+      break;
+    case TFormPart::BulkInput: {
+      SetControlText(kBulkInputEdit, form_.Edit2);
+      const int show = form_.BulkInputShown ? SW_SHOW : SW_HIDE;
+      ShowWindow(Control(kBulkInputEdit), show);
+      ShowWindow(Control(kBulkInputLabel), show);
+      break;
+    }
+    case TFormPart::CheckBoxes: {
+      const bool states[] = {form_.CheckBoxes.points, form_.CheckBoxes.texts,
+                             form_.CheckBoxes.dimensions, form_.CheckBoxes.solids,
+                             form_.CheckBoxes.anyColourSolids};
+      for (int box = 0; box < 5; ++box) {
+        SendMessageW(Control(static_cast<ControlId>(kPointsCheckBox + box)), BM_SETCHECK,
+                     states[box] ? BST_CHECKED : BST_UNCHECKED, 0);
+      }
+      break;
+    }
+    case TFormPart::Tab:
+      // Set from here, the tab control sends no change notifications.
+      SendMessageW(Control(kTabControl), TCM_SETCURSEL, static_cast<WPARAM>(form_.TabIndex), 0);
+      break;
+    case TFormPart::Status:
+      ShowStatus();
+      break;
+  }
+}
+
+bool MainWindow::Confirm(std::u16string_view message) {
+  // Yes/No has no Cancel: Esc and the close box give no Yes, so they answer No.
+  return MessageBoxW(hwnd_, Wide(message).c_str(), Wide(window_texts::kConfirmTitle).c_str(),
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+}
+
+void MainWindow::ShowError(std::u16string_view message) {
+  MessageBoxW(hwnd_, Wide(message).c_str(), Wide(window_texts::kErrorTitle).c_str(),
+              MB_OK | MB_ICONERROR);
+}
+
+void MainWindow::MoveWindow(TScreenPoint topLeft) {
+  RECT frame;
+  GetWindowRect(hwnd_, &frame);
+  const TScreenRect stored{topLeft.X, topLeft.Y, topLeft.X + (frame.right - frame.left),
+                           topLeft.Y + (frame.bottom - frame.top)};
+  std::vector<TScreenRect> workAreas;
+  EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&workAreas));
+  const TScreenPoint placed = PlaceOnScreen(stored, workAreas);
+  SetWindowPos(hwnd_, nullptr, placed.X, placed.Y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TScreenPoint MainWindow::WindowPosition() const {
+  RECT frame{};
+  GetWindowRect(hwnd_, &frame);
+  return {frame.left, frame.top};
+}
+
+void MainWindow::CloseWindow() {
+  SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void MainWindow::CellCommitted(int col, int row, std::u16string_view text) {
+  form_.CellEdited(col, row, text);
+}
+
+void MainWindow::GridDoubleClicked() {
+  form_.StringGrid1DblClick();
+}

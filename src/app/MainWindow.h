@@ -1,0 +1,88 @@
+// The main window on Win32: it creates the nineteen controls, forwards the user's events to the
+// window's behaviour TForm1 and draws what the behaviour says changed. It decides nothing itself.
+//
+// Panel1 and Panel2 are painted by this window rather than being windows of their own, and the
+// comment field and the grid are siblings laid over the tab control's page: to the user the
+// layout is the designed one, and every control's messages come straight here.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+
+#include "ControlIds.h"
+#include "LayerGrid.h"
+#include "UiFonts.h"
+#include "platform/FileSystem.h"
+#include "window/MainWindowBehaviour.h"
+
+class MainWindow final : public TFormView, private LayerGridEvents {
+ public:
+  // `programFile`: see TForm1. Tests pass a program file in a scratch folder.
+  explicit MainWindow(std::u16string programFile = platform::ProgramFilePath());
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Creates the window and its controls, hidden. With `endsMessageLoop` its closing ends the
+  // thread's message loop (the program); a test that opens one window after another says no.
+  bool Create(bool endsMessageLoop = true);
+  // The show sequence (FormShow: settings, position, JWC_TEMP.TXT, the table), then the window.
+  void Show(int showCommand);
+  // Tab order, Enter (OK), Esc (Cancel) and the mnemonics. The message loop offers every
+  // message here first; true when it was taken.
+  bool TranslateDialogKey(MSG& message);
+
+  HWND Handle() const { return hwnd_; }
+  HWND Control(ControlId id) const;
+  TForm1& Form() { return form_; }
+  LayerGrid& Grid() { return grid_; }
+
+ private:
+  // TFormView
+  void Changed(TFormPart part) override;
+  bool Confirm(std::u16string_view message) override;
+  void ShowError(std::u16string_view message) override;
+  void MoveWindow(TScreenPoint topLeft) override;
+  TScreenPoint WindowPosition() const override;
+  void CloseWindow() override;
+
+  // LayerGridEvents
+  void CellCommitted(int col, int row, std::u16string_view text) override;
+  void GridDoubleClicked() override;
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR data);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void OnCreate();
+  void OnPaint();
+  void OnCommand(int id, int code);
+  LRESULT OnNotify(const NMHDR& header);
+  LRESULT OnCtlColor(HDC dc, HWND control);
+  void OnActivate(bool active);
+  void OnClose();
+  void OnDestroy();
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+
+  void CreateControls();
+  void LayoutControls();
+  void MoveFocus(int step);
+  void ShowStatus();
+  void SetControlText(ControlId id, std::u16string_view text);
+
+  TForm1 form_;
+  LayerGrid grid_;
+  UiFonts fonts_;
+  HWND hwnd_ = nullptr;
+  UINT dpi_ = 96;
+  bool endsMessageLoop_ = true;
+  bool updating_ = false;  // texts set from the behaviour: their change events are not the user's
+  HWND lastFocus_ = nullptr;
+  HBRUSH panelBrush_ = nullptr;
+  HBRUSH memoBrush_ = nullptr;
+};

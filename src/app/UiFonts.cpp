@@ -1,0 +1,80 @@
+#include "UiFonts.h"
+
+#include <cwchar>
+#include <initializer_list>
+
+#include "WindowLayout.h"
+
+namespace {
+
+int CALLBACK NoteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool FontInstalled(const wchar_t* face) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+  bool found = false;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, NoteFound, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// A Japanese Windows names its own UI font in the message font. Elsewhere (an English Windows,
+// Wine) that font may lack the kana and kanji: then the first Japanese UI font that is there.
+LOGFONTW JapaneseUiFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  LOGFONTW font = metrics.lfMessageFont;
+  if (font.lfCharSet == SHIFTJIS_CHARSET) return font;
+  for (const wchar_t* face : {L"Meiryo UI", L"MS UI Gothic", L"Yu Gothic UI"}) {
+    if (FontInstalled(face)) {
+      wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+      font.lfCharSet = SHIFTJIS_CHARSET;
+      return font;
+    }
+  }
+  font.lfCharSet = DEFAULT_CHARSET;
+  return font;
+}
+
+}  // namespace
+
+UiFonts::~UiFonts() {
+  Release();
+}
+
+void UiFonts::Release() {
+  for (HFONT* font : {&window_, &italic_, &gothic_}) {
+    if (*font != nullptr) DeleteObject(*font);
+    *font = nullptr;
+  }
+}
+
+void UiFonts::Create(UINT dpi) {
+  Release();
+  LOGFONTW font = JapaneseUiFont();
+  font.lfHeight = -layout::Scale(layout::kFontHeight, dpi);
+  font.lfWidth = 0;
+  font.lfWeight = FW_NORMAL;
+  font.lfItalic = FALSE;
+  font.lfQuality = DEFAULT_QUALITY;
+  window_ = CreateFontIndirectW(&font);
+  font.lfItalic = TRUE;
+  italic_ = CreateFontIndirectW(&font);
+
+  // The clear buttons' font: the full-width name that a Japanese Windows knows, the Shift-JIS
+  // character set letting the font mapper pick a Japanese gothic where that name is unknown.
+  LOGFONTW gothic{};
+  gothic.lfHeight = font.lfHeight;
+  gothic.lfWeight = FW_NORMAL;
+  gothic.lfCharSet = SHIFTJIS_CHARSET;
+  gothic.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  wcsncpy(gothic.lfFaceName, FontInstalled(L"ＭＳ ゴシック") ? L"ＭＳ ゴシック" : L"MS Gothic",
+          LF_FACESIZE - 1);
+  gothic_ = CreateFontIndirectW(&gothic);
+}

@@ -1,0 +1,74 @@
+// Where every control of the main window sits, at 96 DPI, in the window's client coordinates. The
+// window is drawn for the monitor's DPI: every size here goes through Scale, and nowhere else is a
+// pixel count scaled.
+//
+// The panels are painted by the main window itself, and the controls on the tab control are its
+// siblings placed over its page: positions below are the designed ones (a child of the tab control
+// at 4, 28 sits at 8 + 4, 8 + 28), the parents only moved.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace layout {
+
+struct TLayoutRect {
+  int Left;
+  int Top;
+  int Width;
+  int Height;
+};
+
+inline constexpr int kDesignDpi = 96;
+inline constexpr int kClientWidth = 523;
+inline constexpr int kClientHeight = 361;
+inline constexpr int kFontHeight = 13;  // pixels, the window's font and the clear buttons' font
+
+inline constexpr TLayoutRect kPanel1{0, 0, 523, 320};
+inline constexpr TLayoutRect kPanel2{0, 320, 523, 41};
+
+inline constexpr TLayoutRect kOkButton{4, 324, 85, 35};
+inline constexpr TLayoutRect kCancelButton{100, 324, 130, 35};
+inline constexpr TLayoutRect kClearGroupsButton{240, 324, 170, 35};
+inline constexpr TLayoutRect kClearLayersButton{416, 324, 105, 35};
+
+inline constexpr TLayoutRect kTabControl{8, 8, 321, 241};
+inline constexpr int kTabWidth = 26;
+inline constexpr POINT kCommentLabel{8 + 4, 8 + 28};  // labels size themselves to their text
+inline constexpr TLayoutRect kCommentEdit{8 + 64, 8 + 24, 249, 24};
+inline constexpr TLayoutRect kLayerGrid{8 + 8, 8 + 50, 305, 183};
+inline constexpr int kGridRowHeight = 24;
+inline constexpr int kGridColWidths[3] = {84, 125, 70};
+
+inline constexpr TLayoutRect kHelpMemo{335, 0, 186, 294};
+inline constexpr TLayoutRect kCheckBoxes[5] = {{8, 255, 41, 17},
+                                               {48, 255, 53, 17},
+                                               {104, 255, 83, 17},
+                                               {193, 254, 65, 17},
+                                               {261, 254, 74, 17}};
+inline constexpr POINT kBulkInputLabel{8, 278};
+inline constexpr TLayoutRect kBulkInputEdit{100, 275, 76, 24};
+// Docked to the bottom of Panel1, inside its one-pixel bevel.
+inline constexpr TLayoutRect kStatusLabel{1, 320 - 1 - 16, 521, 16};
+
+// A length at 96 DPI for a monitor of `dpi`.
+inline int Scale(int pixels, UINT dpi) {
+  return MulDiv(pixels, static_cast<int>(dpi), kDesignDpi);
+}
+
+inline RECT Scale(const TLayoutRect& r, UINT dpi) {
+  const int left = Scale(r.Left, dpi);
+  const int top = Scale(r.Top, dpi);
+  return {left, top, left + Scale(r.Width, dpi), top + Scale(r.Height, dpi)};
+}
+
+// The DPI the window is drawn for: its monitor's where Windows tells it (10 1607 and later),
+// else the system's.
+UINT WindowDpi(HWND window);
+
+// The outer size of a window of `style` whose client area is 523 x 361 at 96 DPI.
+SIZE WindowSizeFor(DWORD style, DWORD exStyle, UINT dpi);
+
+}  // namespace layout

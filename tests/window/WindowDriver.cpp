@@ -1,0 +1,228 @@
+#include "WindowDriver.h"
+
+#include <algorithm>
+
+namespace window_driver {
+namespace {
+
+constexpr DWORD kPollMs = 10;
+constexpr UINT kSystemTimer = 0x0118;    // the caret's and mouse tracking's timer message
+constexpr DWORD kBoxStaysOpenMs = 2000;  // after this an answer counts as ignored
+
+void Send(std::vector<INPUT> inputs) {
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+INPUT KeyInput(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+INPUT MouseInput(DWORD flags, POINT screen = {}) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  if (flags & MOUSEEVENTF_ABSOLUTE) {
+    // Absolute coordinates run from 0 to 65535 across the primary monitor.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    input.mi.dx = MulDiv(screen.x, 65535, width - 1);
+    input.mi.dy = MulDiv(screen.y, 65535, height - 1);
+  }
+  return input;
+}
+
+BoxAnswerer* activeAnswerer = nullptr;
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+bool IsStatic(HWND control) {
+  wchar_t name[16] = {};
+  GetClassNameW(control, name, 16);
+  return lstrcmpiW(name, L"Static") == 0;
+}
+
+// A message box holds its icon and its text in two static controls.
+HWND IconOf(HWND box) {
+  for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (IsStatic(c) && (GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return c;
+  }
+  return nullptr;
+}
+
+std::wstring MessageTextOf(HWND box) {
+  for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (IsStatic(c) && (GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) return TextOf(c);
+  }
+  return {};
+}
+
+}  // namespace
+
+void Settle(MainWindow& window) {
+  MSG message;
+  int idleRounds = 0;
+  // Injected input may reach the queue a moment after SendInput returns: a few empty rounds.
+  while (idleRounds < 3) {
+    bool any = false;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      // Timers tick on (a polling timer, the hover tracking of a button): no work to wait for.
+      any = any || (message.message != WM_TIMER && message.message != kSystemTimer);
+      if (message.message == WM_QUIT) continue;
+      if (window.TranslateDialogKey(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    idleRounds = any ? 0 : idleRounds + 1;
+    if (!any) MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+  }
+}
+
+bool PumpUntil(MainWindow& window, const std::function<bool()>& done, int timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (true) {
+    Settle(window);
+    if (done()) return true;
+    if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+  }
+}
+
+void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
+  std::vector<INPUT> inputs;
+  for (WORD modifier : modifiers)
+    inputs.push_back(KeyInput(modifier, false));
+  inputs.push_back(KeyInput(key, false));
+  inputs.push_back(KeyInput(key, true));
+  for (auto m = modifiers.end(); m != modifiers.begin();)
+    inputs.push_back(KeyInput(*--m, true));
+  Send(inputs);
+}
+
+void TypeText(std::wstring_view text) {
+  std::vector<INPUT> inputs;
+  for (wchar_t ch : text) {
+    for (bool up : {false, true}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = ch;
+      input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+      inputs.push_back(input);
+    }
+  }
+  Send(inputs);
+}
+
+void ClickAt(POINT screen, int clicks, std::initializer_list<WORD> modifiers) {
+  std::vector<INPUT> inputs;
+  for (WORD modifier : modifiers)
+    inputs.push_back(KeyInput(modifier, false));
+  inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen));
+  for (int i = 0; i < clicks; ++i) {
+    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTDOWN));
+    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP));
+  }
+  for (auto m = modifiers.end(); m != modifiers.begin();)
+    inputs.push_back(KeyInput(*--m, true));
+  Send(inputs);
+}
+
+void DragFromTo(POINT from, POINT to) {
+  Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, from), MouseInput(MOUSEEVENTF_LEFTDOWN),
+        MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE,
+                   {(from.x + to.x) / 2, (from.y + to.y) / 2}),
+        MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, to), MouseInput(MOUSEEVENTF_LEFTUP)});
+}
+
+POINT CentreOf(HWND control, const RECT& clientRect) {
+  POINT centre{(clientRect.left + clientRect.right) / 2, (clientRect.top + clientRect.bottom) / 2};
+  ClientToScreen(control, &centre);
+  return centre;
+}
+
+POINT CentreOf(HWND control) {
+  RECT client;
+  GetClientRect(control, &client);
+  return CentreOf(control, client);
+}
+
+// --- Message boxes ------------------------------------------------------------------------------
+
+BoxAnswerer::BoxAnswerer(std::wstring title, std::vector<Answer> answers)
+    : title_(std::move(title)), answers_(std::move(answers)) {
+  activeAnswerer = this;
+  timer_ = SetTimer(nullptr, 0, kPollMs, OnTimer);
+}
+
+BoxAnswerer::~BoxAnswerer() {
+  KillTimer(nullptr, timer_);
+  activeAnswerer = nullptr;
+}
+
+void CALLBACK BoxAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (activeAnswerer != nullptr) activeAnswerer->Poll();
+}
+
+void BoxAnswerer::Poll() {
+  if (answered_ != nullptr) {
+    if (!IsWindow(answered_)) {
+      answered_ = nullptr;
+    } else if (GetTickCount() - answeredAt_ > kBoxStaysOpenMs) {
+      // The answer was ignored (Windows keeps a Yes/No box open on Esc): No closes it.
+      seen_.back().stayedOpen = true;
+      PostMessageW(answered_, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(answered_, IDNO)));
+      answeredAt_ = GetTickCount();
+    }
+    return;
+  }
+  if (seen_.size() >= answers_.size()) return;
+  HWND box = FindWindowW(L"#32770", title_.c_str());
+  if (box == nullptr || !IsWindowVisible(box) || GetForegroundWindow() != box) return;
+
+  SeenBox seen;
+  seen.seen = true;
+  seen.title = TextOf(box);
+  seen.text = MessageTextOf(box);
+  HWND yes = GetDlgItem(box, IDYES);
+  HWND no = GetDlgItem(box, IDNO);
+  HWND ok = GetDlgItem(box, IDOK);
+  if (yes != nullptr) seen.yes = TextOf(yes);
+  if (no != nullptr) seen.no = TextOf(no);
+  if (ok != nullptr) seen.yes = TextOf(ok);
+  HWND first = yes != nullptr ? yes : ok;
+  seen.yesIsDefault = first != nullptr && (GetWindowLongW(first, GWL_STYLE) & BS_DEFPUSHBUTTON);
+  HWND icon = IconOf(box);
+  HICON shown =
+      icon != nullptr ? reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0)) : nullptr;
+  seen.errorIcon = shown != nullptr && shown == LoadIconW(nullptr, IDI_ERROR);
+  seen_.push_back(seen);
+
+  switch (answers_[seen_.size() - 1]) {
+    case Answer::Yes:
+    case Answer::Ok:
+      PressKey(VK_RETURN);  // the default button
+      break;
+    case Answer::No:
+      ClickAt(CentreOf(no));
+      break;
+    case Answer::Escape:
+      PressKey(VK_ESCAPE);
+      break;
+    case Answer::CloseBox:
+      PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+  }
+  answered_ = box;
+  answeredAt_ = GetTickCount();
+}
+
+}  // namespace window_driver

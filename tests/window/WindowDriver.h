@@ -1,0 +1,66 @@
+// Drives the real main window as a person does: keys and mouse clicks through SendInput, the
+// message loop of the program (dialog keys first), and waiting by polling, never by sleeping a
+// fixed time. Message boxes are answered from a timer that runs inside their own modal loop.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MainWindow.h"
+
+namespace window_driver {
+
+// Runs the window's message loop until nothing is waiting.
+void Settle(MainWindow& window);
+// Runs the message loop until `done` holds or `timeoutMs` passed; whether it holds.
+bool PumpUntil(MainWindow& window, const std::function<bool()>& done, int timeoutMs = 5000);
+
+void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
+void TypeText(std::wstring_view text);  // as typed characters, input method or not
+void ClickAt(POINT screen, int clicks = 1, std::initializer_list<WORD> modifiers = {});
+void DragFromTo(POINT from, POINT to);
+POINT CentreOf(HWND control);
+POINT CentreOf(HWND control, const RECT& clientRect);
+
+// What a message box showed and how it was answered.
+enum class Answer { Yes, No, Escape, CloseBox, Ok };
+struct SeenBox {
+  bool seen = false;
+  std::wstring title;
+  std::wstring text;
+  std::wstring yes;  // the Yes button's caption, or OK's
+  std::wstring no;
+  bool yesIsDefault = false;
+  bool errorIcon = false;
+  bool stayedOpen = false;  // the answer did not close it; No was clicked then
+};
+
+// Answers the message boxes titled `title` that the next actions open, in order, one answer
+// each. Poll for them while the actions run: they are found by polling on a timer.
+class BoxAnswerer {
+ public:
+  BoxAnswerer(std::wstring title, std::vector<Answer> answers);
+  ~BoxAnswerer();
+  const std::vector<SeenBox>& Seen() const { return seen_; }
+
+ private:
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+  void Poll();
+
+  std::wstring title_;
+  std::vector<Answer> answers_;
+  std::vector<SeenBox> seen_;
+  HWND answered_ = nullptr;  // the box last answered, until it is gone
+  DWORD answeredAt_ = 0;
+  UINT_PTR timer_ = 0;
+};
+
+}  // namespace window_driver
