@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/setup.sh
-build=$root/build-win-gui
+build=$root/build-win64
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DW418_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target w418 w418-apply

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real window under Wine: cross-builds w418.exe and the window test (tests/window) with
-# MinGW-w64 in build-win-gui and runs the test on a virtual display (Xvfb), in a Wine prefix of its
+# MinGW-w64 (in the 64-bit build of scripts/test-windows.sh when it is there) and runs the test on a virtual display (Xvfb), in a Wine prefix of its
 # own: a Japanese system (code page 932) with the X11 graphics driver, the heap check on (freed
 # memory is poisoned) and no debugger, so that a crash fails the run instead of waiting for a
 # person. Prints how long the stage took.
@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 started=$SECONDS
-build=$root/build-win-gui
+build=${W418_WINDOW_BUILD:-$root/build-win64}
 wine=/usr/lib/wine/wine64  # Debian's 64-bit loader
 
 echo "== build (Windows window, cross)"

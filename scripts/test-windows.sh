@@ -89,11 +89,12 @@ for width in "${widths[@]}"; do
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw$width.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
-    -DW418_BUILD_GUI=OFF -DW418_BUILD_BENCH=OFF >/dev/null
+    -DW418_BUILD_BENCH=OFF >/dev/null
   if [[ " ${run_widths[*]} " == *" $width "* ]]; then
     cmake --build "$build" -j "$jobs"
   else
-    cmake --build "$build" -j "$jobs" --target w418-apply  # tests that cannot run are not built
+    # Tests that cannot run are not built.
+    cmake --build "$build" -j "$jobs" --target w418-apply w418
   fi
   cmake --build "$build" --target package-zip >/dev/null
   check_zip_listing "$build"/w418-*-win"$width".zip "$width"
