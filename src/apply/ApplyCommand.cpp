@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "MyFunc.h"
+#include "TextFile.h"
 #include "jww/JwwGaibu.h"
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
@@ -169,6 +170,19 @@ void ReleaseElements(TJGdata& store) {
   release(store.EntSldG, store.EntSldGN);
 }
 
+// A file that begins with "hd" is a result not yet read back by the host. Converting it again
+// would change its texts: their colours come from header lines the result no longer has.
+std::optional<std::u16string> CheckNotConvertedYet(const std::u16string& tempFile) {
+  std::vector<std::u16string> first;
+  if (!LoadTextLines(tempFile, first, nullptr, 1) || first.empty()) return std::nullopt;
+  std::u16string_view line = first[0];
+  while (!line.empty() && (line.back() == u' ' || line.back() == u'\t'))
+    line.remove_suffix(1);
+  if (line != u"hd") return std::nullopt;
+  return Quoted(tempFile) +
+         u" was already converted and not yet read back by the host; it is left as it is";
+}
+
 TApplyOutcome Failure(std::u16string message) {
   return {kExitError, {}, u"w418-apply: " + std::move(message)};
 }
@@ -183,15 +197,28 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   const std::u16string settingsFile = options.settingsFile.value_or(folder + u"w418.dat");
   const std::u16string outFile = options.outFile.value_or(tempFile);
 
-  // A missing settings file gives the window's defaults, as it does when the window starts.
+  // The output must never land on the tables it was converted with.
+  if (platform::SameFile(outFile, settingsFile))
+    return Failure(Quoted(outFile) + u" is the settings file; it is never written");
+
+  // Only the settings file beside the command may be missing: that gives the window's defaults,
+  // as it does when the window starts. A file named on purpose must be read.
   TSettings settings;
-  LoadSettingsFile(settingsFile, settings);
+  const bool settingsNamed = options.settingsFile.has_value();
+  if (!LoadSettingsFile(settingsFile, settings) &&
+      (settingsNamed || platform::FileExists(settingsFile)))
+    return Failure(u"cannot read the settings file " + Quoted(settingsFile));
   const int32_t tableNo = options.table.value_or(settings.LayN);
   const TConversionSwitches switches = EffectiveSwitches(options, settings.switches);
 
+  if (const auto refusal = CheckNotConvertedYet(tempFile)) return Failure(*refusal);
   auto store = std::make_unique<TJGdata>();
   if (!platform::FileExists(tempFile) || !store->OpenTempFile(tempFile))
     return Failure(u"cannot read the exchange file " + Quoted(tempFile));
+  if (store->KnownLineN == 0) {
+    return Failure(Quoted(tempFile) +
+                   u" is no exchange file: none of its lines is one the host writes");
+  }
   store->S_Init();
 
   // Nobody sits at the keyboard of a batch run: Esc must not cut the write-back short.
