@@ -182,4 +182,22 @@ if [[ $status != 2 || -e $work/missing.txt ]]; then
   exit 1
 fi
 
+# What must never be written is refused with status 2 and left as it was: the settings file in
+# use as the output, a device name as the output, and a file that is no exchange file.
+cp "$work/w418.dat" "$work/kept.dat"
+printf '\xef\xbb\xbf' >"$work/mark-only.txt"
+for refused in "-o $(windows_path "$work/w418.dat") $(windows_path "$work/ansi.txt")" \
+  "-o NUL $(windows_path "$work/ansi.txt")" "$(windows_path "$work/mark-only.txt")"; do
+  read -r -a arguments <<<"$refused"
+  status=0
+  run_wine "$windows_apply" --settings "$(windows_path "$work/w418.dat")" "${arguments[@]}" \
+    2>/dev/null || status=$?
+  if [[ $status != 2 ]] || ! cmp -s "$work/w418.dat" "$work/kept.dat" ||
+    [[ $(wc -c <"$work/mark-only.txt") != 3 ]]; then
+    echo "test-windows: w418-apply.exe $refused ended with $status or wrote a file" >&2
+    exit 1
+  fi
+done
+echo "the settings file, a device and a file without exchange lines: refused"
+
 echo "== Windows part took $((SECONDS - started)) s"

@@ -30,13 +30,16 @@ constexpr std::u16string_view kUsage =
     u"\n"
     u"  TEMP             exchange file (default: JWC_TEMP.TXT beside this command)\n"
     u"  --settings FILE  settings file of w418 (default: w418.dat beside this command);\n"
-    u"                   it is only read\n"
+    u"                   it is only read, and must be readable when named\n"
     u"  --table N        preset table 1 to 20 (default: the table last used in the window)\n"
     u"  --points, --texts, --dimensions, --solids, --any-colour\n"
     u"                   let points, texts, dimensions, solids, solids of arbitrary colour\n"
     u"                   take part; --no-... keeps them out (default: the window's check boxes)\n"
     u"  -o OUT           write the result to OUT instead of TEMP\n"
     u"  --help           show this text\n"
+    u"\n"
+    u"TEMP is refused when none of its lines is one of the exchange file, or when it was\n"
+    u"converted already and not yet read back by the host (its first line is \"hd\").\n"
     u"\n"
     u"Exit status: 0 done, 2 error (TEMP is then left as it was).\n";
 
