@@ -234,10 +234,10 @@ bool ReadFilePieces(std::u16string_view path,
 
 bool SameFile(std::u16string_view first, std::u16string_view second) {
   std::string a, b;
-  struct stat stA {
-  }, stB{};
-  return NativePath(first, a) && NativePath(second, b) && ::stat(a.c_str(), &stA) == 0 &&
-         ::stat(b.c_str(), &stB) == 0 && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+  struct stat one {};
+  struct stat other {};
+  return NativePath(first, a) && NativePath(second, b) && ::stat(a.c_str(), &one) == 0 &&
+         ::stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 bool WriteFileAtomically(std::u16string_view path,
