@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
-# Fuzzes the reader of the exchange file: builds the libFuzzer target with clang in build-fuzz
-# and runs it for SECONDS seconds (default 60). With 0 it only runs the seed corpus once, as a
-# quick regression check. New inputs are kept in build-fuzz/corpus-read, findings in build-fuzz/.
+# Fuzzes the readers of the exchange file (target "read") and of the settings file ("settings"):
+# builds the libFuzzer targets with clang in build-fuzz and runs each named target (default: both)
+# for SECONDS seconds (default 60). With 0 it only runs the seed corpora once, as a quick
+# regression check. New inputs are kept in build-fuzz/corpus-TARGET, findings in build-fuzz/.
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift || true
+targets=("$@")
+[[ ${#targets[@]} -gt 0 ]] || targets=(read settings)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DW418_FUZZ=ON -DW418_BUILD_GUI=OFF -DW418_BUILD_TESTS=OFF -DW418_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_read
+cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 
-fuzzer=build-fuzz/fuzz/fuzz_read
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
-if [[ "$seconds" == 0 ]]; then
-  "$fuzzer" -runs=0 fuzz/corpus/read
-else
-  mkdir -p build-fuzz/corpus-read
-  "$fuzzer" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-    -dict=fuzz/read.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
-    build-fuzz/corpus-read fuzz/corpus/read
-fi
+for target in "${targets[@]}"; do
+  fuzzer=build-fuzz/fuzz/fuzz_$target
+  case $target in
+    read) options=(-max_len=16384 -dict=fuzz/read.dict) ;;
+    # Long enough for more lines than a settings file holds (10 668 line ends).
+    settings) options=(-max_len=32768) ;;
+    *) echo "unknown fuzz target $target" >&2; exit 2 ;;
+  esac
+  if [[ "$seconds" == 0 ]]; then
+    "$fuzzer" -runs=0 "fuzz/corpus/$target"
+  else
+    mkdir -p "build-fuzz/corpus-$target"
+    "$fuzzer" -max_total_time="$seconds" "${options[@]}" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix=build-fuzz/ -print_final_stats=1 \
+      "build-fuzz/corpus-$target" "fuzz/corpus/$target"
+  fi
+done

@@ -248,6 +248,26 @@ compare_with_linux() {
   fi
   echo "$width-bit: report identical, in code page 932"
 
+  # What must never be written is refused with status 2 and left as it was: the settings file in
+  # use as the output, a device name as the output, and a file that is no exchange file.
+  cp "$work/w418.dat" "$work/kept.dat"
+  printf '\xef\xbb\xbf' >"$work/mark-only.txt"
+  local refused status
+  local -a arguments
+  for refused in "-o $(windows_path "$work/w418.dat") $(windows_path "$work/$first.txt")" \
+    "-o NUL $(windows_path "$work/$first.txt")" "$(windows_path "$work/mark-only.txt")"; do
+    read -r -a arguments <<<"$refused"
+    status=0
+    run_wine_width "$width" "$windows_apply" --settings "$(windows_path "$work/w418.dat")" \
+      "${arguments[@]}" 2>/dev/null || status=$?
+    if [[ $status != 2 ]] || ! cmp -s "$work/w418.dat" "$work/kept.dat" ||
+      [[ $(wc -c <"$work/mark-only.txt") != 3 ]]; then
+      echo "test-windows: $width-bit w418-apply.exe $refused ended with $status or wrote a file" >&2
+      exit 1
+    fi
+  done
+  echo "$width-bit: the settings file, a device and a file without exchange lines: refused"
+
   # The exit status reaches the caller: 2 for a missing exchange file, which stays missing.
   local status=0
   run_wine_width "$width" "$windows_apply" "$(windows_path "$work/missing.txt")" 2>/dev/null ||

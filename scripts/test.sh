@@ -31,5 +31,5 @@ done
 bash scripts/test-windows.sh
 bash scripts/test-window.sh
 
-echo "== fuzz target of the reader over its seed corpus (clang, sanitizers)"
+echo "== fuzz targets of the exchange file and the settings file over their seed corpora (clang, sanitizers)"
 bash scripts/fuzz.sh 0

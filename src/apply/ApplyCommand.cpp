@@ -11,6 +11,7 @@
 
 #include "MyFunc.h"
 #include "Report.h"
+#include "TextFile.h"
 #include "jww/JwwGaibu.h"
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
@@ -31,7 +32,7 @@ constexpr std::u16string_view kUsage =
     u"\n"
     u"  TEMP             exchange file (default: JWC_TEMP.TXT beside this command)\n"
     u"  --settings FILE  settings file of w418 (default: w418.dat beside this command);\n"
-    u"                   it is only read\n"
+    u"                   it is only read, and must be readable when named\n"
     u"  --table N        preset table 1 to 20 (default: the table last used in the window)\n"
     u"  --points, --texts, --dimensions, --solids, --any-colour\n"
     u"                   let points, texts, dimensions, solids, solids of arbitrary colour\n"
@@ -41,6 +42,9 @@ constexpr std::u16string_view kUsage =
     u"                   elements: its elements, its layer group and layer in the table, how\n"
     u"                   many of them would move; then the totals\n"
     u"  --help           show this text\n"
+    u"\n"
+    u"TEMP is refused when none of its lines is one of the exchange file, or when it was\n"
+    u"converted already and not yet read back by the host (its first line is \"hd\").\n"
     u"\n"
     u"Exit status: 0 done, 2 error (TEMP is then left as it was).\n";
 
@@ -179,6 +183,19 @@ void ReleaseElements(TJGdata& store) {
   release(store.EntSldG, store.EntSldGN);
 }
 
+// A file that begins with "hd" is a result not yet read back by the host. Converting it again
+// would change its texts: their colours come from header lines the result no longer has.
+std::optional<std::u16string> CheckNotConvertedYet(const std::u16string& tempFile) {
+  std::vector<std::u16string> first;
+  if (!LoadTextLines(tempFile, first, nullptr, 1) || first.empty()) return std::nullopt;
+  std::u16string_view line = first[0];
+  while (!line.empty() && (line.back() == u' ' || line.back() == u'\t'))
+    line.remove_suffix(1);
+  if (line != u"hd") return std::nullopt;
+  return Quoted(tempFile) +
+         u" was already converted and not yet read back by the host; it is left as it is";
+}
+
 TApplyOutcome Failure(std::u16string message) {
   return {kExitError, {}, u"w418-apply: " + std::move(message)};
 }
@@ -194,15 +211,28 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   const std::u16string settingsFile = options.settingsFile.value_or(folder + u"w418.dat");
   const std::u16string outFile = options.outFile.value_or(tempFile);
 
-  // A missing settings file gives the window's defaults, as it does when the window starts.
+  // The output must never land on the tables it was converted with.
+  if (platform::SameFile(outFile, settingsFile))
+    return Failure(Quoted(outFile) + u" is the settings file; it is never written");
+
+  // Only the settings file beside the command may be missing: that gives the window's defaults,
+  // as it does when the window starts. A file named on purpose must be read.
   TSettings settings;
-  LoadSettingsFile(settingsFile, settings);
+  const bool settingsNamed = options.settingsFile.has_value();
+  if (!LoadSettingsFile(settingsFile, settings) &&
+      (settingsNamed || platform::FileExists(settingsFile)))
+    return Failure(u"cannot read the settings file " + Quoted(settingsFile));
   const int32_t tableNo = options.table.value_or(settings.LayN);
   const TConversionSwitches switches = EffectiveSwitches(options, settings.switches);
 
+  if (const auto refusal = CheckNotConvertedYet(tempFile)) return Failure(*refusal);
   auto store = std::make_unique<TJGdata>();
   if (!platform::FileExists(tempFile) || !store->OpenTempFile(tempFile))
     return Failure(u"cannot read the exchange file " + Quoted(tempFile));
+  if (store->KnownLineN == 0) {
+    return Failure(Quoted(tempFile) +
+                   u" is no exchange file: none of its lines is one the host writes");
+  }
   store->S_Init();
   if (options.report) return {0, ColourReport(*store, settings.LayTbl[tableNo], switches), {}};
 

@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <csignal>
 #endif
 
 namespace {
@@ -54,6 +56,11 @@ void WriteText(std::FILE* stream, std::u16string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+  // Under a file size limit (ulimit -f) a write past it must fail and be reported like a full
+  // disk; by default the signal would end the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   const TApplyOutcome outcome = RunApplyCommand(Arguments(argc, argv));
   WriteText(stdout, outcome.output);
   if (!outcome.error.empty()) WriteText(stderr, outcome.error + u"\n");

@@ -72,21 +72,63 @@ void ForEachRawLine(std::string_view bytes, const TTextFileInfo& info,
   }
 }
 
-bool LoadTextLines(std::u16string_view path, std::vector<std::u16string>& lines,
-                   TTextFileInfo* info) {
+bool TTextFileStart::Add(std::string_view piece) {
+  bytes_.append(piece);
+  if (!info_) {
+    if (bytes_.size() < 3) return true;  // too short yet to tell whether a mark begins it
+    info_ = DetectTextEncoding(bytes_);
+    scanned_ = info_->bomLength;
+  }
+  const bool bigEndian = info_->encoding == platform::TextEncoding::Utf16BE;
+  if (bigEndian || info_->encoding == platform::TextEncoding::Utf16LE) {
+    for (; scanned_ + 2 <= bytes_.size() && lineEnds_ < maxLines_; scanned_ += 2) {
+      const auto first = static_cast<unsigned char>(bytes_[scanned_]);
+      const auto second = static_cast<unsigned char>(bytes_[scanned_ + 1]);
+      Count(static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first));
+    }
+  } else {
+    for (; scanned_ < bytes_.size() && lineEnds_ < maxLines_; ++scanned_)
+      Count(static_cast<unsigned char>(bytes_[scanned_]));
+  }
+  return lineEnds_ < maxLines_;
+}
+
+// A line ends at CR, at LF, and at CR LF taken together.
+void TTextFileStart::Count(char16_t unit) {
+  if (unit == u'\n') {
+    if (!afterCr_) ++lineEnds_;
+    afterCr_ = false;
+  } else if (unit == u'\r') {
+    ++lineEnds_;
+    afterCr_ = true;
+  } else {
+    afterCr_ = false;
+  }
+}
+
+void DecodeTextLines(std::string_view bytes, std::vector<std::u16string>& lines,
+                     TTextFileInfo* info, std::size_t maxLines) {
   lines.clear();
-  std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return false;
   const TTextFileInfo detected = DetectTextEncoding(bytes);
   if (info != nullptr) *info = detected;
   ForEachRawLine(bytes, detected, [&](std::string_view rawLine) {
-    lines.push_back(platform::DecodeText(rawLine, detected.encoding));
+    if (lines.size() < maxLines) lines.push_back(platform::DecodeText(rawLine, detected.encoding));
   });
+}
+
+bool LoadTextLines(std::u16string_view path, std::vector<std::u16string>& lines,
+                   TTextFileInfo* info, std::size_t maxLines) {
+  lines.clear();
+  TTextFileStart start(maxLines);
+  if (!platform::ReadFilePieces(path,
+                                [&start](std::string_view piece) { return start.Add(piece); }))
+    return false;
+  DecodeTextLines(start.Bytes(), lines, info, maxLines);
   return true;
 }
 
-bool SaveTextLines(std::u16string_view path, const std::vector<std::u16string>& lines,
-                   std::size_t count, platform::TextEncoding encoding, bool withBom) {
+std::string EncodeTextLines(const std::vector<std::u16string>& lines, std::size_t count,
+                            platform::TextEncoding encoding, bool withBom) {
   count = std::min(count, lines.size());
   std::size_t estimate = 3;
   for (std::size_t i = 0; i < count; ++i)
@@ -102,5 +144,10 @@ bool SaveTextLines(std::u16string_view path, const std::vector<std::u16string>& 
     platform::EncodeTextAppend(lines[i], encoding, bytes);
     bytes.append(lineEnd);
   }
-  return platform::WriteFileAtomically(path, bytes);
+  return bytes;
+}
+
+bool SaveTextLines(std::u16string_view path, const std::vector<std::u16string>& lines,
+                   std::size_t count, platform::TextEncoding encoding, bool withBom) {
+  return platform::WriteFileAtomically(path, EncodeTextLines(lines, count, encoding, withBom));
 }

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +30,44 @@ TTextFileInfo DetectTextEncoding(std::string_view bytes);
 void ForEachRawLine(std::string_view bytes, const TTextFileInfo& info,
                     const std::function<void(std::string_view rawLine)>& onLine);
 
-// Loads and decodes a whole text file; false (and `lines` empty) when it cannot be read.
-bool LoadTextLines(std::u16string_view path, std::vector<std::u16string>& lines,
-                   TTextFileInfo* info = nullptr);
+// Gathers the start of a text file piece by piece and tells when its first `maxLines` lines are
+// complete, so that a reader that needs no more can stop there: a huge file then costs no more
+// than its first lines. The line ends counted are those of ForEachRawLine.
+class TTextFileStart {
+ public:
+  explicit TTextFileStart(std::size_t maxLines) : maxLines_(maxLines) {}
+  // Appends the next piece of the file; false once the first maxLines lines are complete.
+  bool Add(std::string_view piece);
+  const std::string& Bytes() const { return bytes_; }
 
-// Encodes lines[0 .. count-1], each followed by CR LF, optionally behind the UTF-8 mark (only
-// for UTF-8), and replaces the file atomically. False when the file could not be written; the
-// previous file is then left as it was.
+ private:
+  void Count(char16_t unit);
+
+  std::size_t maxLines_;
+  std::string bytes_;
+  std::optional<TTextFileInfo> info_;  // known once the bytes can hold a whole mark
+  std::size_t scanned_ = 0;            // bytes looked at for line ends
+  std::size_t lineEnds_ = 0;
+  bool afterCr_ = false;
+};
+
+constexpr std::size_t kAllLines = std::numeric_limits<std::size_t>::max();
+
+// Decodes the first `maxLines` lines of a text file's bytes (all of them by default).
+void DecodeTextLines(std::string_view bytes, std::vector<std::u16string>& lines,
+                     TTextFileInfo* info = nullptr, std::size_t maxLines = kAllLines);
+
+// Loads and decodes a text file, or only its first `maxLines` lines, reading no further than
+// they reach; false (and `lines` empty) when it cannot be read.
+bool LoadTextLines(std::u16string_view path, std::vector<std::u16string>& lines,
+                   TTextFileInfo* info = nullptr, std::size_t maxLines = kAllLines);
+
+// The bytes of lines[0 .. count-1], each followed by CR LF, optionally behind the UTF-8 mark
+// (only for UTF-8).
+std::string EncodeTextLines(const std::vector<std::u16string>& lines, std::size_t count,
+                            platform::TextEncoding encoding, bool withBom);
+
+// Encodes the lines as EncodeTextLines does and replaces the file atomically. False when the
+// file could not be written; the previous file is then left as it was.
 bool SaveTextLines(std::u16string_view path, const std::vector<std::u16string>& lines,
                    std::size_t count, platform::TextEncoding encoding, bool withBom);

@@ -19,9 +19,24 @@ bool DeleteFileQuietly(std::u16string_view path);
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::u16string_view path, std::string& bytes);
 
+// Reads a regular file from its start and hands its bytes to `take` piece by piece, until the
+// end or until `take` returns false; false when the file cannot be opened or read.
+bool ReadFilePieces(std::u16string_view path,
+                    const std::function<bool(std::string_view piece)>& take);
+
+// Both names lead to one existing file, whatever path or link each takes to it.
+bool SameFile(std::u16string_view first, std::u16string_view second);
+
 // Writes a file's bytes to a temporary file in the target's folder and then replaces the target
 // with it, so that a crash leaves either the old file or the new one, never a partial file. On
 // failure the temporary file is removed and the target is left as it was; returns false.
+//
+// A target that is a symbolic link keeps its link: the file it leads to is replaced, in that
+// file's own folder. A target that exists but is no regular file (a folder, a device, a pipe, a
+// dangling link) is refused. Where the system cannot write through an unnamed file, the
+// temporary file bears a name that is clearly this program's (".w418-tmp." on Linux, ".w418-"
+// and ".tmp" on Windows), and such files left behind by a killed save are removed by the next
+// save into that folder.
 //
 // `produce` hands the bytes over piece by piece through the writer it is given, so that a big
 // file need not be put together in memory first; the writer returns false once writing failed,

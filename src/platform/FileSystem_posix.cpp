@@ -1,9 +1,12 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -48,6 +51,93 @@ void SyncFolder(const std::string& folder) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// The file a save replaces: the target itself, a new file of that name, or the regular file a
+// symbolic link leads to (the link stays as it is). False for anything else: a save must not
+// put a file in the place of a folder, a device or a pipe, nor create the target of a dangling
+// link somewhere else.
+bool ResolveSaveTarget(const std::string& path, std::string& resolved) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    resolved = path;
+    return errno == ENOENT;
+  }
+  if (S_ISREG(st.st_mode)) {
+    resolved = path;
+    return true;
+  }
+  if (!S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), ::free);
+  if (!real) return false;
+  resolved = real.get();
+  return true;
+}
+
+// Temporary files of a save are named ".w418-tmp.NAME.PID-N" beside the target. While a save
+// runs it holds a lock on its file; a file of that form that nobody holds is left from a save
+// that was killed.
+constexpr std::string_view kTemporaryPrefix = ".w418-tmp.";
+
+std::string TemporaryName(const std::string& folderPrefix, const std::string& name,
+                          unsigned attempt) {
+  return folderPrefix + std::string(kTemporaryPrefix) + (name.size() > 200 ? "save" : name) + "." +
+         std::to_string(::getpid()) + "-" + std::to_string(attempt);
+}
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (!name.starts_with(kTemporaryPrefix)) continue;
+    const int fd =
+        ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// Linux writes into an unnamed file of the folder, which vanishes with the process if it is
+// killed, and names it only when it is complete. It needs /proc to give the file its name:
+// linking the descriptor itself takes a privilege.
+int OpenUnnamedFile([[maybe_unused]] const std::string& folder, [[maybe_unused]] mode_t mode) {
+#ifdef O_TMPFILE
+  if (::access("/proc/self/fd", X_OK) == 0)
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#endif
+  return -1;
+}
+
+bool NameUnnamedFile(int fd, const std::string& folderPrefix, const std::string& name,
+                     std::string& temporary) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    temporary = TemporaryName(folderPrefix, name, attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    if (errno != EEXIST) break;
+  }
+  temporary.clear();
+  return false;
+}
+
+int CreateNamedFile(const std::string& folderPrefix, const std::string& name, mode_t mode,
+                    std::string& temporary) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    temporary = TemporaryName(folderPrefix, name, attempt);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) {
+      if (fd < 0) temporary.clear();
+      return fd;
+    }
+  }
+  temporary.clear();
+  return -1;
 }
 
 }  // namespace
@@ -119,32 +209,72 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
   return ok;
 }
 
+bool ReadFilePieces(std::u16string_view path,
+                    const std::function<bool(std::string_view piece)>& take) {
+  std::string native;
+  if (!NativePath(path, native)) return false;
+  // Non-blocking open: a FIFO of that name must not stall the program.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  constexpr std::size_t kPiece = 64 * 1024;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+  while (ok) {
+    const ssize_t got = ::read(fd, buffer.get(), kPiece);
+    if (got < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    if (got == 0 || !take(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) break;
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool SameFile(std::u16string_view first, std::u16string_view second) {
+  std::string a, b;
+  struct stat one {};
+  struct stat other {};
+  return NativePath(first, a) && NativePath(second, b) && ::stat(a.c_str(), &one) == 0 &&
+         ::stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 bool WriteFileAtomically(std::u16string_view path,
                          const std::function<bool(const TByteWriter& write)>& produce) {
-  std::string target;
-  if (!NativePath(path, target)) return false;
+  std::string requested, target;
+  if (!NativePath(path, requested) || !ResolveSaveTarget(requested, target)) return false;
   const std::size_t slash = target.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+  const std::string folderPrefix =
+      slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string folder = folderPrefix.empty() ? std::string(".") : folderPrefix;
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   if (name.empty()) return false;
 
-  // A hidden name beside the target; a very long target name gets a short one instead.
-  std::string temporary = (slash == std::string::npos ? std::string() : folder) + "." +
-                          (name.size() > 200 ? std::string("w418-save") : name) + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
+  RemoveStaleTemporaryFiles(folder);
+  const mode_t mode = ModeForReplacement(target);
+  std::string temporary;  // the temporary file's name, once it has one
+  int fd = OpenUnnamedFile(folder, mode);
+  const bool unnamed = fd >= 0;
+  if (!unnamed) fd = CreateNamedFile(folderPrefix, name, mode, temporary);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, ModeForReplacement(target)) == 0;
+  // Held until the file is in place, so that a save running beside this one leaves it alone.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+
+  bool ok = ::fchmod(fd, mode) == 0;
   if (ok) {
     TStagedWriter staged([fd](std::string_view piece) { return WriteAll(fd, piece); });
     ok = produce([&staged](std::string_view piece) { return staged.Write(piece); }) &&
          staged.Flush();
   }
   ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
+  if (ok && unnamed) ok = NameUnnamedFile(fd, folderPrefix, name, temporary);
   ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+  // Closed only now, so that the lock lasts until the file is in place; what was written was
+  // already synced, so closing cannot lose it.
+  ::close(fd);
   if (!ok) {
-    ::unlink(temporary.c_str());
+    if (!temporary.empty()) ::unlink(temporary.c_str());
     return false;
   }
   SyncFolder(folder);

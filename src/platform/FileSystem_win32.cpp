@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 #include "platform/StagedWriter.h"
@@ -60,6 +62,11 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+// Temporary files of a save are named "NAME.w418-PID-N.tmp" beside the target, and the backup
+// of the replaced file "NAME.w418-PID-N.bak": clearly this program's, so that the next save can
+// tell what a killed one left.
+constexpr wchar_t kOwnTag[] = L".w418-";
+
 // Creates a new, empty file whose name is `path` plus a suffix no other file has; the caller
 // owns the file and its name.
 bool CreateUniqueFileBeside(const std::wstring& path, const wchar_t* tag, std::wstring& name,
@@ -67,7 +74,7 @@ bool CreateUniqueFileBeside(const std::wstring& path, const wchar_t* tag, std::w
   static std::atomic<unsigned> counter{0};
   const DWORD process = GetCurrentProcessId();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = path + L"." + std::to_wstring(process) + L"-" + std::to_wstring(++counter) + tag;
+    name = path + kOwnTag + std::to_wstring(process) + L"-" + std::to_wstring(++counter) + tag;
     handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
     if (handle != INVALID_HANDLE_VALUE) return true;
@@ -102,6 +109,72 @@ bool ReplaceExisting(const std::wstring& target, const std::wstring& temporary) 
     }
   }
   DeleteFileW(backup.c_str());
+  return false;
+}
+
+// The folder part of a path, with its separator; empty for a bare name.
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// Removes what saves into `folder` left when they were killed. A temporary file that a running
+// save still writes is held open without sharing and cannot be deleted. A backup goes only
+// when the file it belongs to is there again: a save killed inside the replace may have left
+// the old file under the backup name alone.
+void RemoveStaleFiles(const std::wstring& folder) {
+  for (const wchar_t* tag : {L".tmp", L".bak"}) {
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = folder + L"*" + kOwnTag + L"*" + tag;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) continue;
+    do {
+      const std::wstring name = found.cFileName;
+      const std::size_t own = name.rfind(kOwnTag);
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || own == std::wstring::npos ||
+          !name.ends_with(tag))
+        continue;
+      const std::wstring belongsTo = folder + name.substr(0, own);
+      if (tag == std::wstring_view(L".bak") &&
+          GetFileAttributesW(belongsTo.c_str()) == INVALID_FILE_ATTRIBUTES)
+        continue;
+      DeleteFileW((folder + name).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+}
+
+// The file a save replaces: the target itself, a new file of that name, or the file a
+// symbolic link (a reparse point) leads to, so that the link stays. False for what is no
+// regular file: a folder, a device name such as NUL or CON, a dangling link.
+bool ResolveSaveTarget(const std::wstring& path, std::wstring& resolved) {
+  resolved = path;
+  THandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.Valid()) {
+    // Nothing of that name: a new file. Something that cannot be opened: left alone.
+    const DWORD error = GetLastError();
+    return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) &&
+           GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  const DWORD own = GetFileAttributesW(path.c_str());
+  if (own == INVALID_FILE_ATTRIBUTES || !(own & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  std::wstring finalPath(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD length = GetFinalPathNameByHandleW(file.Get(), finalPath.data(),
+                                                   static_cast<DWORD>(finalPath.size()), 0);
+    if (length == 0) return false;
+    if (length < finalPath.size()) {
+      finalPath.resize(length);
+      resolved = finalPath;
+      return true;
+    }
+    finalPath.resize(length);  // the length needed, with its terminating zero
+  }
   return false;
 }
 
@@ -183,14 +256,47 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
   return true;
 }
 
+bool ReadFilePieces(std::u16string_view path,
+                    const std::function<bool(std::string_view piece)>& take) {
+  const std::wstring name = ToWidePath(path);
+  if (name.empty()) return false;
+  THandle file(CreateFileW(name.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  // Only files on a disk: a device name such as CON would wait for input.
+  if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK) return false;
+  constexpr DWORD kPiece = 64 * 1024;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), buffer.get(), kPiece, &read, nullptr)) return false;
+    if (read == 0 || !take(std::string_view(buffer.get(), read))) return true;
+  }
+}
+
+bool SameFile(std::u16string_view first, std::u16string_view second) {
+  // The volume and the file index name a file, whatever path or link leads to it.
+  auto identity = [](std::u16string_view path, BY_HANDLE_FILE_INFORMATION& info) {
+    const std::wstring name = ToWidePath(path);
+    if (name.empty()) return false;
+    THandle file(CreateFileW(name.c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file.Valid() && GetFileInformationByHandle(file.Get(), &info);
+  };
+  BY_HANDLE_FILE_INFORMATION a, b;
+  return identity(first, a) && identity(second, b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
 bool WriteFileAtomically(std::u16string_view path,
                          const std::function<bool(const TByteWriter& write)>& produce) {
-  const std::wstring target = ToWidePath(path);
-  if (target.empty()) return false;
-  // A folder in the target's place stays a folder (Wine's ReplaceFileW would move it aside).
-  const DWORD targetAttributes = GetFileAttributesW(target.c_str());
-  const bool targetThere = targetAttributes != INVALID_FILE_ATTRIBUTES;
-  if (targetThere && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  const std::wstring requested = ToWidePath(path);
+  std::wstring target;
+  if (requested.empty() || !ResolveSaveTarget(requested, target)) return false;
+  RemoveStaleFiles(FolderOf(target));
+  const bool targetThere = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
 
   std::wstring temporary;
   HANDLE handle = INVALID_HANDLE_VALUE;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +48,7 @@ ChildResult RunChild(const fs::path& program, const std::vector<std::string>& ar
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (chdir(workingFolder.c_str()) != 0) _exit(126);
     if (fileSizeLimit) {
-      signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
+      signal(SIGXFSZ, SIG_DFL);  // as a shell's ulimit -f leaves it: the command must cope
       rlimit limit{};
       getrlimit(RLIMIT_FSIZE, &limit);
       limit.rlim_cur = *fileSizeLimit;
@@ -306,13 +307,129 @@ TEST_F(ApplyCommand, MalformedExchangeFileDoesNotStopTheCommand) {
   for (int i = 0; i < 20000; ++i)
     garbage.push_back(static_cast<char>((i * 7919 + i / 13) % 256));
   garbage += "\r\nci 1 2\r\nsl 1\r\n\"\"\"\r\nlc99999999999\r\ncn-5\r\nmsg\r\ncs 1 2 3 4 \"x";
-  for (const std::string& bytes : {garbage, std::string("\xFF\xFE\x41"), std::string("\xEF\xBB")}) {
-    WriteBytes(temp, bytes);
-    const ChildResult r = RunApply({"--settings", settingsFile.string(), "--points", "--texts",
-                                    "--dimensions", "--solids", "--any-colour", temp.string()});
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(ReadBytes(temp).substr(0, 2), "hd");
+  WriteBytes(temp, garbage);
+  const ChildResult r = RunApply({"--settings", settingsFile.string(), "--points", "--texts",
+                                  "--dimensions", "--solids", "--any-colour", temp.string()});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(ReadBytes(temp).substr(0, 2), "hd");
+}
+
+// Whatever is not an exchange file, or must not be written, stays exactly as it was: exit 2,
+// one line, no file written or left.
+TEST_F(ApplyCommand, NeverOverwritesWhatIsNoExchangeFile) {
+  std::string binary = "JwwData.";
+  for (int i = 0; i < 20000; ++i)
+    binary.push_back(static_cast<char>((i * 7919 + i / 13) % 256));
+  const struct {
+    const char* what;
+    std::string bytes;
+  } contents[] = {
+      {"empty", ""},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF"},
+      {"UTF-16 mark and half a unit", "\xFF\xFE\x41"},
+      {"zeros", std::string(4096, '\0')},
+      {"a drawing file", binary},
+      {"numbers one to a line", "50\r\n50\r\n0\r\n1\r\n"},
+  };
+  for (const auto& c : contents) {
+    WriteBytes(temp, c.bytes);
+    const ChildResult r = RunApply({"--settings", settingsFile.string(), temp.string()});
+    EXPECT_EQ(r.exitStatus, 2) << c.what;
+    EXPECT_TRUE(IsOneLine(r.err)) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find("no exchange file"), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(ReadBytes(temp), c.bytes) << c.what;
   }
+  WriteBytes(temp, tempBytes);
+
+  // The settings file in use, by any name: as TEMP, as the output, through links.
+  fs::create_symlink(settingsFile.filename(), folder / "soft.dat");
+  fs::create_hard_link(settingsFile, folder / "hard.dat");
+  const std::string t = temp.string(), s = settingsFile.string();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } calls[] = {
+      {"settings as TEMP", {"--settings", s, s}},
+      {"settings as output", {"--settings", s, "-o", s, t}},
+      {"settings through a link", {"--settings", s, "-o", (folder / "soft.dat").string(), t}},
+      {"settings through a hard link", {"--settings", s, "-o", (folder / "hard.dat").string(), t}},
+      {"settings by another path",
+       {"--settings", (folder / "." / "w418.dat").string(), "-o", s, t}},
+  };
+  for (const auto& c : calls) {
+    const ChildResult r = RunApply(c.args);
+    EXPECT_EQ(r.exitStatus, 2) << c.what;
+    EXPECT_TRUE(IsOneLine(r.err)) << c.what << ": " << r.err;
+    EXPECT_EQ(ReadBytes(settingsFile), settingsBytes) << c.what;
+    EXPECT_EQ(ReadBytes(temp), tempBytes) << c.what;
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"JWC_TEMP.TXT", "hard.dat",
+                                                          "original.TXT", "soft.dat", "w418.dat"}))
+        << c.what;
+  }
+
+  // The settings file beside the command, which it reads by default.
+  ScratchFolder installed("apply-own-settings");
+  const fs::path program = installed / "w418-apply";
+  fs::copy_file(W418_APPLY_BINARY, program);
+  fs::copy_file(settingsFile, installed / "w418.dat");
+  const ChildResult r = RunChild(program, {"-o", "w418.dat", t}, installed.path());
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_EQ(ReadBytes(installed / "w418.dat"), settingsBytes);
+}
+
+// A converted file that the host has not read back yet begins with "hd"; converting it again
+// would change its texts, so the second run refuses and leaves it as the first one wrote it.
+TEST_F(ApplyCommand, RefusesAFileItAlreadyConverted) {
+  const std::vector<std::string> args = {"--settings", settingsFile.string(), "--texts",
+                                         temp.string()};
+  ASSERT_EQ(RunApply(args).exitStatus, 0);
+  const std::string converted = ReadBytes(temp);
+  ASSERT_EQ(converted.substr(0, 4), "hd\r\n");
+  const ChildResult r = RunApply(args);
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+  EXPECT_NE(r.err.find("already converted"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(temp), converted);
+
+  // The same behind the UTF-8 mark.
+  WriteBytes(temp, "\xEF\xBB\xBFhd\r\nlg1\r\n0 0 1 1\r\n");
+  EXPECT_EQ(RunApply(args).exitStatus, 2);
+  EXPECT_EQ(ReadBytes(temp), "\xEF\xBB\xBFhd\r\nlg1\r\n0 0 1 1\r\n");
+}
+
+// A settings file named on purpose must be read: a typo is an error, not an empty table.
+TEST_F(ApplyCommand, NamedSettingsFileThatCannotBeReadIsAnError) {
+  fs::create_directory(folder / "a-folder.dat");
+  ASSERT_EQ(mkfifo((folder / "pipe.dat").c_str(), 0600), 0);
+  for (const char* name : {"w418.dta", "a-folder.dat", "pipe.dat"}) {
+    const ChildResult r = RunApply({"--settings", (folder / name).string(), temp.string()});
+    EXPECT_EQ(r.exitStatus, 2) << name;
+    EXPECT_TRUE(IsOneLine(r.err)) << name << ": " << r.err;
+    EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(temp), tempBytes) << name;
+  }
+}
+
+// TEMP behind a link is converted where it lies and the link stays; an output that is a pipe
+// (or a device) is refused and stays what it is.
+TEST_F(ApplyCommand, LinksAreFollowedAndSpecialFilesRefused) {
+  ScratchFolder elsewhere("apply-link-target");
+  const fs::path real = elsewhere / "real.txt";
+  fs::copy_file(original, real);
+  fs::remove(temp);
+  fs::create_symlink(real, temp);
+  ChildResult r = RunApply({"--settings", settingsFile.string(), temp.string()});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(temp));
+  EXPECT_EQ(ReadBytes(real), ConvertInProcess(original, settings.LayTbl[4], settings.switches));
+  EXPECT_EQ(elsewhere.Entries(), std::vector<std::string>{"real.txt"});
+
+  const fs::path pipe = folder / "pipe.txt";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  r = RunApply({"--settings", settingsFile.string(), "-o", pipe.string(), original.string()});
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+  EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 // The file a real host wrote, converted by the command with a table that moves colour 2 to

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -348,5 +352,36 @@ TEST(SettingsFile, FailedSaveKeepsThePreviousFileWithAllItsTables) {
   TSettings loaded;
   ASSERT_TRUE(LoadSettingsFile(U16(path), loaded));
   ExpectSameSettings(loaded, previous);
+}
+
+// Only the first 10 668 lines count, and only they are read: a file that goes on for a terabyte
+// (sparse, so that the disk holds only its start) loads like one that ends after them.
+TEST(SettingsFile, ReadingStopsAtTheLastLineThatCounts) {
+  ScratchFolder folder("settings-huge");
+  const auto path = folder / "w418.dat";
+  const TSettings saved = SampleSettings();
+  ASSERT_TRUE(SaveSettingsFile(U16(path), saved));
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 40);
+  TSettings loaded;
+  ASSERT_TRUE(LoadSettingsFile(U16(path), loaded));
+  ExpectSameSettings(loaded, saved);
+}
+
+// A settings file kept elsewhere behind a link stays there; a pipe in its place stays a pipe.
+TEST(SettingsFile, SaveUpdatesTheFileALinkLeadsToAndRefusesAPipe) {
+  ScratchFolder folder("settings-link");
+  std::filesystem::create_directory(folder / "backup");
+  WriteBytes(folder / "backup" / "w418.dat", "old");
+  std::filesystem::create_symlink("backup/w418.dat", folder / "w418.dat");
+  ASSERT_TRUE(SaveSettingsFile(U16(folder / "w418.dat"), SampleSettings()));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "w418.dat"));
+  TSettings loaded;
+  ASSERT_TRUE(LoadSettingsFile(U16(folder / "backup" / "w418.dat"), loaded));
+  ExpectSameSettings(loaded, SampleSettings());
+
+  ASSERT_EQ(::mkfifo((folder / "pipe.dat").c_str(), 0600), 0);
+  EXPECT_FALSE(SaveSettingsFile(U16(folder / "pipe.dat"), SampleSettings()));
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe.dat"));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"backup", "pipe.dat", "w418.dat"}));
 }
 #endif  // _WIN32

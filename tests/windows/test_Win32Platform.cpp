@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,76 @@ TEST(Win32AtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporaryOne) {
   std::vector<std::wstring> entries = scratch.Entries();
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::wstring>{L"JWC_TEMP.TXT", L"w418.dat"}));
+}
+
+TEST(Win32AtomicWrite, RefusesDevicesAndFolders) {
+  ScratchFolder scratch(L"write-devices");
+  fs::create_directory(scratch.path() / L"w418.dat");
+  for (const std::u16string& name : {std::u16string(u"NUL"), std::u16string(u"\\\\.\\NUL"),
+                                     std::u16string(u"CON"), U16(scratch.path() / L"w418.dat")}) {
+    EXPECT_FALSE(platform::WriteFileAtomically(name, "hd\r\n"))
+        << std::string(name.begin(), name.end());
+  }
+  EXPECT_TRUE(fs::is_directory(scratch.path() / L"w418.dat"));
+  EXPECT_EQ(scratch.Entries(), std::vector<std::wstring>{L"w418.dat"});
+}
+
+// What a killed save left is removed by the next save into that folder: temporary files that
+// no running save holds, and backups whose file is there again. A backup whose file is missing
+// may be the only copy of it and stays, as does every file of another name.
+TEST(Win32AtomicWrite, NextSaveRemovesWhatKilledSavesLeft) {
+  ScratchFolder scratch(L"write-stale");
+  const fs::path folder = scratch.path();
+  PutFile(folder / L"JWC_TEMP.TXT", "hq\r\n");
+  for (const wchar_t* name :
+       {L"JWC_TEMP.TXT.w418-4242-1.tmp", L"w418.dat.w418-77-2.tmp", L"JWC_TEMP.TXT.w418-4242-2.bak",
+        L"gone.txt.w418-5-1.bak", L"other.tmp", L"JWC_TEMP.TXT.bak"})
+    std::ofstream(folder / name, std::ios::binary) << "left";  // not through a save
+  {
+    OpenFile held(folder / L"w418.dat.w418-77-2.tmp", 0);  // a save that is still running
+    ASSERT_TRUE(held.valid());
+    PutFile(folder / L"JWC_TEMP.TXT", "hd\r\n");
+  }
+  std::vector<std::wstring> entries = scratch.Entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::wstring>{L"JWC_TEMP.TXT", L"JWC_TEMP.TXT.bak",
+                                                L"gone.txt.w418-5-1.bak", L"other.tmp",
+                                                L"w418.dat.w418-77-2.tmp"}));
+  EXPECT_EQ(ReadBytes(folder / L"JWC_TEMP.TXT"), "hd\r\n");
+}
+
+TEST(Win32Files, SameFileSeesHardLinksAndOtherPaths) {
+  ScratchFolder scratch(L"same-file");
+  const fs::path settings = scratch.path() / L"w418.dat";
+  PutFile(settings, "tables");
+  PutFile(scratch.path() / L"other.dat", "tables");
+  fs::create_directory(scratch.path() / L"sub");
+  EXPECT_TRUE(platform::SameFile(U16(settings), U16(settings)));
+  EXPECT_TRUE(
+      platform::SameFile(U16(scratch.path() / L"sub" / L".." / L"W418.DAT"), U16(settings)));
+  if (CreateHardLinkW((scratch.path() / L"hard.dat").c_str(), settings.c_str(), nullptr)) {
+    EXPECT_TRUE(platform::SameFile(U16(scratch.path() / L"hard.dat"), U16(settings)));
+  }
+  EXPECT_FALSE(platform::SameFile(U16(scratch.path() / L"other.dat"), U16(settings)));
+  EXPECT_FALSE(platform::SameFile(U16(scratch.path() / L"missing.dat"), U16(settings)));
+  EXPECT_FALSE(platform::SameFile(U16(scratch.path() / L"missing.dat"),
+                                  U16(scratch.path() / L"missing.dat")));
+}
+
+TEST(Win32Files, ReadFilePiecesReadsOnlyFilesOnADisk) {
+  ScratchFolder scratch(L"pieces");
+  PutFile(scratch.path() / L"big.txt", std::string(200 * 1024, 'a'));
+  std::size_t bytes = 0, pieces = 0;
+  EXPECT_TRUE(platform::ReadFilePieces(U16(scratch.path() / L"big.txt"), [&](std::string_view p) {
+    bytes += p.size();
+    return ++pieces < 2;
+  }));
+  EXPECT_EQ(pieces, 2u);
+  EXPECT_LT(bytes, 200u * 1024);
+  const auto never = [](std::string_view) { return true; };
+  EXPECT_FALSE(platform::ReadFilePieces(u"CON", never));  // would wait for typing
+  EXPECT_FALSE(platform::ReadFilePieces(U16(scratch.path()), never));
+  EXPECT_FALSE(platform::ReadFilePieces(U16(scratch.path() / L"missing"), never));
 }
 
 TEST(Win32Keyboard, EscapeKeyAnswersWithoutAWindow) {

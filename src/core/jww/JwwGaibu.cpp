@@ -71,6 +71,7 @@ void TJGdata::DataInit() {
   LayStat.assign(256, 0);
   LayName.assign(256, std::u16string());
 
+  KnownLineN = 0;
   EntN = 0;
   EntNo.clear();
   EntLineN = 0;

@@ -44,6 +44,9 @@ class TJGdata {
   bool OpenTempFile(std::u16string_view fn);
   // The same from the file's bytes (mark detection, decoding, every line); always true.
   bool ReadTempBytes(std::string_view bytes);
+  // Lines read that one of the line forms took; the others were ignored. A file without any
+  // such line is no exchange file at all.
+  int64_t KnownLineN = 0;
 
   // --- Output buffer, header and attribute commands, saving -----------------------------------
   void S_Init();

@@ -398,6 +398,7 @@ void TJGdata::ReadTempLine(std::u16string_view line) {
 void TJGdata::ReadTempTokens() {
   const TTempLineTokenizer& tokens = LineTokenizer();
   if (tokens.Blank()) return;
+  ++KnownLineN;  // rows 1 to 36 keep the count; the end of the dispatch takes it back
 
   const int n = tokens.Count();
   const u16string_view t0 = tokens.Token(0);
@@ -807,14 +808,16 @@ void TJGdata::ReadTempTokens() {
     }
   }
 
-  // Row 37: four tokens that no earlier row took are a line record.
-  if (n == 4) ReadLineRecord(real(0), real(1), real(2), real(3));
+  // Row 37: four tokens that no earlier row took are a line record (which counts itself).
   // Row 38: anything else is ignored.
+  --KnownLineN;
+  if (n == 4) ReadLineRecord(real(0), real(1), real(2), real(3));
 }
 
 // A line record, or while a dimension is open its dimension line. Either way the curve and a
 // pending dimension stay open.
 void TJGdata::ReadLineRecord(double x1, double y1, double x2, double y2) {
+  ++KnownLineN;
   if (w_DimFl) {
     SetEntAttr(EntSunLine.att);
     EntSunLine.CrvNo = 0;

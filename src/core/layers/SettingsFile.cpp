@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kHeaderLines = 8;
 constexpr std::size_t kLinesPerTable = 1 + 2 * kColourRows;  // comment, layer groups, layers
-constexpr std::size_t kSettingsLines = kHeaderLines + kTableCount * kLinesPerTable;  // 10 668
+static_assert(kSettingsLines == kHeaderLines + kTableCount * kLinesPerTable);
 static_assert(kSettingsLines == 10668);
 
 bool* SwitchOfLine(TConversionSwitches& switches, std::size_t lineNo) {
@@ -59,15 +59,19 @@ std::u16string CommentLine(const std::u16string& comment) {
 }  // namespace
 
 bool LoadSettingsFile(std::u16string_view path, TSettings& settings) {
+  std::vector<std::u16string> lines;
+  const bool read =
+      platform::FileExists(path) && LoadTextLines(path, lines, nullptr, kSettingsLines);
+  ReadSettingsLines(lines, settings);
+  return read;
+}
+
+void ReadSettingsLines(const std::vector<std::u16string>& lines, TSettings& settings) {
   settings.Fmx = 50;
   settings.Fmy = 50;
   settings.LayN = 1;
   for (TLayerTable& table : settings.LayTbl)
     table.Clear();
-
-  if (!platform::FileExists(path)) return false;
-  std::vector<std::u16string> lines;
-  if (!LoadTextLines(path, lines)) return false;
 
   // Lines beyond the last layer of table 20 have no place in the tables and are ignored.
   const std::size_t count = std::min(lines.size(), kSettingsLines);
@@ -86,10 +90,11 @@ bool LoadSettingsFile(std::u16string_view path, TSettings& settings) {
       ReadTableLine(settings, n, line);
     }
   }
-  return true;
 }
 
-bool SaveSettingsFile(std::u16string_view path, const TSettings& settings) {
+namespace {
+
+std::vector<std::u16string> SettingsFileLines(const TSettings& settings) {
   std::vector<std::u16string> lines;
   lines.reserve(kSettingsLines);
   lines.push_back(IntText(settings.Fmx));
@@ -106,6 +111,17 @@ bool SaveSettingsFile(std::u16string_view path, const TSettings& settings) {
     for (int r = 1; r <= kColourRows; ++r)
       lines.push_back(IntText(NormalizeLayerValue(table.lay[r])));
   }
+  return lines;
+}
+
+}  // namespace
+
+std::string SettingsFileBytes(const TSettings& settings) {
+  const std::vector<std::u16string> lines = SettingsFileLines(settings);
+  return EncodeTextLines(lines, lines.size(), platform::TextEncoding::Utf8, true);
+}
+
+bool SaveSettingsFile(std::u16string_view path, const TSettings& settings) {
   // Written beside the old file and then swapped in, so a failure keeps the user's tables.
-  return SaveTextLines(path, lines, lines.size(), platform::TextEncoding::Utf8, true);
+  return platform::WriteFileAtomically(path, SettingsFileBytes(settings));
 }
