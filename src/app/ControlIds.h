@@ -20,6 +20,7 @@ enum ControlId : int {
   kBulkInputLabel,
   kBulkInputEdit,
   kStatusLabel,
+  kRowsInUseCommand,  // the grid's context menu: only the rows in use, or all rows
 };
 
 // The icon in w418.rc.

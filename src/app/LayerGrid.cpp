@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "ControlIds.h"
 #include "WideText.h"
 #include "WindowLayout.h"
+#include "window/WindowTexts.h"
 
 namespace {
 
@@ -101,6 +103,9 @@ LRESULT LayerGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       OnLButtonDblClk();
       return 0;
+    case WM_CONTEXTMENU:
+      OnContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_GETDLGCODE:
       return OnGetDlgCode(reinterpret_cast<const MSG*>(lParam));
     case WM_KEYDOWN:
@@ -142,7 +147,12 @@ void LayerGrid::SetMetrics(UINT dpi, HFONT font, HFONT italic) {
 
 void LayerGrid::Refresh() {
   if (editing_ && !(model_.Options() & goEditing)) EndEdit(true);
-  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+  if (hwnd_ == nullptr) return;
+  // The rows on show may have changed: keep the range valid and the current cell in view.
+  UpdateScrollBar();
+  SetTopIndex(topIndex_);
+  ScrollIntoView(model_.Row());
+  InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void LayerGrid::CommitEdit() {
@@ -160,7 +170,7 @@ int LayerGrid::ColLeft(int col) const {
 
 int LayerGrid::RowTop(int row) const {
   if (row < kFirstRow) return 0;
-  return (rowHeight_ + kLineWidth) * (1 + row - topRow_);
+  return (rowHeight_ + kLineWidth) * (1 + model_.ShownIndexOf(row) - topIndex_);
 }
 
 RECT LayerGrid::CellRect(int col, int row) const {
@@ -188,27 +198,37 @@ bool LayerGrid::HitCell(POINT at, int& col, int& row) const {
   }
   if (col < 0) return false;
   const int pitch = rowHeight_ + kLineWidth;
-  row = at.y < pitch ? 0 : topRow_ + at.y / pitch - 1;
-  return row <= kLastRow;
+  if (at.y < pitch) {
+    row = 0;
+    return true;
+  }
+  const int index = topIndex_ + at.y / pitch - 1;
+  row = model_.ShownRow(index);
+  return index < model_.ShownRowCount();
 }
 
-void LayerGrid::SetTopRow(int row) {
-  const int last = std::max(kFirstRow, kLastRow - VisibleRows() + 1);
-  row = std::clamp(row, kFirstRow, last);
-  if (row == topRow_) return;
+void LayerGrid::SetTopIndex(int index) {
+  const int last = std::max(0, model_.ShownRowCount() - VisibleRows());
+  index = std::clamp(index, 0, last);
+  if (index == topIndex_) return;
   if (editing_) EndEdit(true);  // the editor stays with its cell: it goes when the cell scrolls
-  topRow_ = row;
+  topIndex_ = index;
   UpdateScrollBar();
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void LayerGrid::ScrollIntoView(int row) {
-  if (row < kFirstRow) return;
-  if (row < topRow_) {
-    SetTopRow(row);
-  } else if (row >= topRow_ + VisibleRows()) {
-    SetTopRow(row - VisibleRows() + 1);
+  const int index = model_.ShownIndexOf(row);
+  if (index < 0) return;
+  if (index < topIndex_) {
+    SetTopIndex(index);
+  } else if (index >= topIndex_ + VisibleRows()) {
+    SetTopIndex(index - VisibleRows() + 1);
   }
+}
+
+std::u16string LayerGrid::RowCountShown(int row) const {
+  return row >= kFirstRow ? window_texts::CountText(events_.RowElements(row)) : std::u16string();
 }
 
 void LayerGrid::UpdateScrollBar() {
@@ -216,16 +236,16 @@ void LayerGrid::UpdateScrollBar() {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  info.nMin = kFirstRow;
-  info.nMax = kLastRow;
+  info.nMin = 0;
+  info.nMax = model_.ShownRowCount() - 1;
   info.nPage = static_cast<UINT>(VisibleRows());
-  info.nPos = topRow_;
+  info.nPos = topIndex_;
   SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);
 }
 
 void LayerGrid::OnSize() {
   UpdateScrollBar();
-  SetTopRow(topRow_);  // a taller grid may show the last rows with room to spare
+  SetTopIndex(topIndex_);  // a taller grid may show the last rows with room to spare
   if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -254,15 +274,16 @@ void LayerGrid::PaintCells(HDC dc, const RECT& client) {
   SetBkMode(dc, TRANSPARENT);
   HGDIOBJ oldFont = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   HBRUSH lines = CreateSolidBrush(kLineColour);
-  const TGridRect selection = model_.Selection();
   const bool focused = GetFocus() == hwnd_;
-  const int lastShown = std::min(kLastRow, topRow_ + VisibleRows());  // a part row too
+  const int lastIndex =
+      std::min(model_.ShownRowCount() - 1, topIndex_ + VisibleRows());  // a part row too
 
   auto paintCell = [&](int col, int row) {
     RECT cell = CellRect(col, row);
     const bool fixed = col < TStringGridModel::kFixedCols || row < kFirstRow;
     const bool current = col == model_.Col() && row == model_.Row();
-    const bool selected = !fixed && !current && selection.Contains(col, row);
+    const bool selected = !fixed && !current && model_.IsSelected(col, row);
+    const bool dimmed = row >= kFirstRow && events_.RowElements(row) == 0;
     int background = fixed ? COLOR_BTNFACE : (selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
     FillRect(dc, &cell, GetSysColorBrush(background));
     // Grid lines right of and below every cell; fixed cells get the darker face edge.
@@ -271,22 +292,33 @@ void LayerGrid::PaintCells(HDC dc, const RECT& client) {
     HBRUSH edge = fixed ? GetSysColorBrush(COLOR_BTNSHADOW) : lines;
     FillRect(dc, &right, edge);
     FillRect(dc, &below, edge);
-    SetTextColor(dc, GetSysColor(fixed ? COLOR_BTNTEXT
-                                       : (selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
+    const int textColour =
+        selected ? COLOR_HIGHLIGHTTEXT
+                 : (dimmed ? COLOR_GRAYTEXT : (fixed ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, GetSysColor(textColour));
     // Values are set in italics, the labels of the fixed cells upright.
     SelectObject(dc, fixed || italic_ == nullptr
                          ? (font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT))
                          : italic_);
-    const std::wstring text = Wide(model_.Cells(col, row));
     RECT textRect{cell.left + kTextIndent, cell.top, cell.right - kTextIndent, cell.bottom};
+    constexpr UINT kFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    if (col == 0 && row >= kFirstRow) {
+      // The count sits at the right of the row's name; the name gives way to it.
+      const std::wstring count = Wide(RowCountShown(row));
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, count.c_str(), static_cast<int>(count.size()), &extent);
+      DrawTextW(dc, count.c_str(), static_cast<int>(count.size()), &textRect, kFormat | DT_RIGHT);
+      textRect.right = std::max(textRect.left, textRect.right - extent.cx - kTextIndent);
+    }
+    const std::wstring text = Wide(model_.Cells(col, row));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+              kFormat | DT_END_ELLIPSIS);
     if (current && focused && !editing_) DrawFocusRect(dc, &cell);
   };
 
-  for (int row = topRow_; row <= lastShown; ++row) {
+  for (int index = topIndex_; index <= lastIndex; ++index) {
     for (int col = 0; col < TStringGridModel::kColCount; ++col)
-      paintCell(col, row);
+      paintCell(col, model_.ShownRow(index));
   }
   for (int col = 0; col < TStringGridModel::kColCount; ++col)
     paintCell(col, 0);  // the header row last: it never scrolls
@@ -303,29 +335,29 @@ void LayerGrid::OnVScroll(int code) {
   GetScrollInfo(hwnd_, SB_VERT, &info);
   switch (code) {
     case SB_LINEUP:
-      SetTopRow(topRow_ - 1);
+      SetTopIndex(topIndex_ - 1);
       break;
     case SB_LINEDOWN:
-      SetTopRow(topRow_ + 1);
+      SetTopIndex(topIndex_ + 1);
       break;
     case SB_PAGEUP:
-      SetTopRow(topRow_ - VisibleRows());
+      SetTopIndex(topIndex_ - VisibleRows());
       break;
     case SB_PAGEDOWN:
-      SetTopRow(topRow_ + VisibleRows());
+      SetTopIndex(topIndex_ + VisibleRows());
       break;
     case SB_THUMBTRACK:
       // The content follows the thumb while it is dragged.
-      if (model_.Options() & goThumbTracking) SetTopRow(info.nTrackPos);
+      if (model_.Options() & goThumbTracking) SetTopIndex(info.nTrackPos);
       break;
     case SB_THUMBPOSITION:
-      SetTopRow(info.nTrackPos);
+      SetTopIndex(info.nTrackPos);
       break;
     case SB_TOP:
-      SetTopRow(kFirstRow);
+      SetTopIndex(0);
       break;
     case SB_BOTTOM:
-      SetTopRow(kLastRow);
+      SetTopIndex(model_.ShownRowCount());
       break;
     default:
       break;
@@ -339,7 +371,7 @@ void LayerGrid::OnMouseWheel(int delta) {
   UINT linesPerNotch = 3;
   SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &linesPerNotch, 0);
   if (linesPerNotch == WHEEL_PAGESCROLL) linesPerNotch = static_cast<UINT>(VisibleRows());
-  SetTopRow(topRow_ - notches * static_cast<int>(linesPerNotch));
+  SetTopIndex(topIndex_ - notches * static_cast<int>(linesPerNotch));
 }
 
 // --- Mouse --------------------------------------------------------------------------------------
@@ -365,8 +397,9 @@ void LayerGrid::OnMouseMove(POINT at) {
   const POINT inside{std::clamp<LONG>(at.x, 0, ColLeft(TStringGridModel::kColCount) - 1),
                      std::clamp<LONG>(at.y, 0, client.bottom - 1)};
   if (!HitCell(inside, col, row)) return;
-  if (at.y < rowHeight_ + kLineWidth) row = topRow_ - 1;
-  if (at.y >= client.bottom) row = topRow_ + VisibleRows();
+  const int last = model_.ShownRowCount() - 1;
+  if (at.y < rowHeight_ + kLineWidth) row = model_.ShownRow(std::max(topIndex_ - 1, 0));
+  if (at.y >= client.bottom) row = model_.ShownRow(std::min(topIndex_ + VisibleRows(), last));
   model_.DragTo(col, std::clamp(row, kFirstRow, kLastRow));
   AfterMove();
 }
@@ -380,6 +413,23 @@ void LayerGrid::OnLButtonUp() {
 void LayerGrid::OnLButtonDblClk() {
   if (editing_) EndEdit(true);
   events_.GridDoubleClicked();
+}
+
+void LayerGrid::OnContextMenu(POINT screen) {
+  if (editing_) EndEdit(true);
+  if (screen.x == -1 && screen.y == -1) {  // from the keyboard: at the current cell
+    const RECT cell = CellRect(model_.Col(), model_.Row());
+    screen = {cell.left, cell.bottom};
+    ClientToScreen(hwnd_, &screen);
+  }
+  HMENU menu = CreatePopupMenu();
+  const std::wstring item =
+      Wide(events_.RowsInUseOnly() ? window_texts::kShowAllRows : window_texts::kShowRowsInUse);
+  AppendMenuW(menu, MF_STRING, kRowsInUseCommand, item.c_str());
+  const UINT chosen = static_cast<UINT>(TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr));
+  DestroyMenu(menu);
+  if (chosen == kRowsInUseCommand) events_.RowsInUseToggled();
 }
 
 // --- Keys ---------------------------------------------------------------------------------------
@@ -439,6 +489,9 @@ void LayerGrid::OnKeyDown(UINT key) {
     case VK_F2:
     case VK_RETURN:
       BeginEdit(true);
+      return;
+    case 'U':
+      if (ControlDown()) events_.RowsInUseToggled();
       return;
     default:
       return;

@@ -1,5 +1,7 @@
 // The layer grid: a window class of its own that draws a TStringGridModel (fixed header row and
-// column, 266 colour rows that scroll) and turns mouse and keys into the model's moves. Cells are
+// column, the colour rows on show that scroll: all 266, or those in use) and turns mouse and keys
+// into the model's moves. Beside each row's name it shows how many selected elements the row
+// holds; rows without any are dimmed. Cells are
 // edited in place in an EDIT child when the model's options allow editing: a typed character
 // starts an edit of the current cell, F2 and Enter edit its text, Enter or leaving the cell
 // commits, Esc cancels. What a committed text or a double click means is the behaviour's: the
@@ -11,6 +13,8 @@
 #endif
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "window/StringGridModel.h"
@@ -20,6 +24,11 @@ class LayerGridEvents {
   virtual void CellCommitted(int col, int row, std::u16string_view text) = 0;
   // A double click anywhere in the grid, fixed cells included.
   virtual void GridDoubleClicked() = 0;
+  // The context menu's item or Ctrl+U: only the rows in use, or all rows again.
+  virtual void RowsInUseToggled() = 0;
+  virtual bool RowsInUseOnly() const = 0;
+  // Selected elements in a colour row: shown beside the row's name; a row without any is dimmed.
+  virtual int64_t RowElements(int row) const = 0;
 
  protected:
   ~LayerGridEvents() = default;
@@ -46,7 +55,9 @@ class LayerGrid {
   // Scrolls the row into view; the cell's rectangle in the grid's client coordinates.
   void ScrollIntoView(int row);
   RECT CellRect(int col, int row) const;
-  int TopRow() const { return topRow_; }
+  int TopRow() const { return model_.ShownRow(topIndex_); }
+  // The count drawn beside a row's name: "" for the header row.
+  std::u16string RowCountShown(int row) const;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -64,6 +75,7 @@ class LayerGrid {
   void OnMouseMove(POINT at);
   void OnLButtonUp();
   void OnLButtonDblClk();
+  void OnContextMenu(POINT screen);
   LRESULT OnGetDlgCode(const MSG* message);
   void OnKeyDown(UINT key);
   void OnChar(wchar_t ch);
@@ -72,7 +84,7 @@ class LayerGrid {
   void PaintCells(HDC dc, const RECT& client);
   void BeginEdit(bool keepText);
   void EndEdit(bool commit);
-  void SetTopRow(int row);
+  void SetTopIndex(int index);
   void UpdateScrollBar();
   int VisibleRows() const;  // rows wholly shown below the header row
   int ColLeft(int col) const;
@@ -88,7 +100,7 @@ class LayerGrid {
   HFONT italic_ = nullptr;
   int rowHeight_ = 24;
   int colWidths_[TStringGridModel::kColCount] = {84, 125, 70};
-  int topRow_ = 1;  // the first colour row below the header row
+  int topIndex_ = 0;  // the first row on show below the header row, as an index of those rows
   int wheelDelta_ = 0;
   bool tracking_ = false;  // the mouse button is down over the cells
   bool editing_ = false;

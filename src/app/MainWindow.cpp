@@ -149,6 +149,7 @@ void MainWindow::CreateControls() {
                   tabs, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCommentLabel)), instance,
                   nullptr);
   SetWindowSubclass(tabs, TabControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(Control(kStatusLabel), StatusLineProc, 0, reinterpret_cast<DWORD_PTR>(this));
   SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (int n = 0; n < kTableCount; ++n) {
     wchar_t circled[2] = {static_cast<wchar_t>(L'①' + n), L'\0'};
@@ -287,6 +288,16 @@ LRESULT CALLBACK MainWindow::TabControlProc(HWND hwnd, UINT message, WPARAM wPar
     return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
   }
   if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, TabControlProc, 0);
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::StatusLineProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR, DWORD_PTR self) {
+  if (message == WM_PAINT) {
+    reinterpret_cast<MainWindow*>(self)->PaintStatusLine(hwnd);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, StatusLineProc, 0);
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
@@ -446,6 +457,42 @@ void MainWindow::ShowStatus() {
   RedrawWindow(status, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+// The status line holds two texts: the live total at its left, and LabelM as its style aligns it
+// (centred, or right-aligned in range mode). A centred text that would run into the total is
+// centred in the room right of it.
+void MainWindow::PaintStatusLine(HWND status) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(status, &paint);
+  RECT client;
+  GetClientRect(status, &client);
+  FillRect(dc, &client, panelBrush_);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  HGDIOBJ oldFont = SelectObject(dc, fonts_.Window());
+  constexpr UINT kFormat = DT_SINGLELINE | DT_TOP | DT_NOPREFIX;
+  RECT room = client;
+  const std::wstring total = Wide(form_.LabelTotal);
+  if (!total.empty()) {
+    RECT left = client;
+    left.left += layout::Scale(4, dpi_);
+    DrawTextW(dc, total.c_str(), static_cast<int>(total.size()), &left, kFormat | DT_LEFT);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, total.c_str(), static_cast<int>(total.size()), &extent);
+    room.left = left.left + extent.cx + layout::Scale(8, dpi_);
+  }
+  const std::wstring text = Wide(WindowText(status));
+  const bool right = (GetWindowLongW(status, GWL_STYLE) & SS_TYPEMASK) == SS_RIGHT;
+  if (!right) {
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if ((client.right - extent.cx) / 2 >= room.left) room.left = client.left;
+  }
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room,
+            kFormat | (right ? DT_RIGHT : DT_CENTER) | DT_END_ELLIPSIS);
+  SelectObject(dc, oldFont);
+  EndPaint(status, &paint);
+}
+
 void MainWindow::Changed(TFormPart part) {
   if (hwnd_ == nullptr) return;
   switch (part) {
@@ -521,4 +568,16 @@ void MainWindow::CellCommitted(int col, int row, std::u16string_view text) {
 
 void MainWindow::GridDoubleClicked() {
   form_.StringGrid1DblClick();
+}
+
+void MainWindow::RowsInUseToggled() {
+  form_.ToggleRowsInUse();
+}
+
+bool MainWindow::RowsInUseOnly() const {
+  return form_.RowsInUseOnly;
+}
+
+int64_t MainWindow::RowElements(int row) const {
+  return form_.RowElements(row);
 }

@@ -53,10 +53,15 @@ class MainWindow final : public TFormView, private LayerGridEvents {
   // LayerGridEvents
   void CellCommitted(int col, int row, std::u16string_view text) override;
   void GridDoubleClicked() override;
+  void RowsInUseToggled() override;
+  bool RowsInUseOnly() const override;
+  int64_t RowElements(int row) const override;
 
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR data);
+  static LRESULT CALLBACK StatusLineProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void OnCreate();
@@ -73,6 +78,7 @@ class MainWindow final : public TFormView, private LayerGridEvents {
   void LayoutControls();
   void MoveFocus(int step);
   void ShowStatus();
+  void PaintStatusLine(HWND status);
   void SetControlText(ControlId id, std::u16string_view text);
 
   TForm1 form_;

@@ -471,6 +471,52 @@ TEST_F(WindowTest, BulkInputFillsTheRangeSelectedByDragging) {
   EXPECT_EQ(Form().StringGrid1.Selection(), (TGridRect{2, 4, 2, 4}));
 }
 
+// What the selection holds, seen before OK: a count beside each row's name (rows without
+// elements dimmed), only the rows in use on Ctrl+U or from the context menu, and the total that
+// the table shown would move, after every typed value and check box.
+TEST_F(WindowTest, CountsRowsInUseAndTheLiveTotal) {
+  WriteBytes(TempFile(), kDrawing);
+  MainWindow& window = Open();
+  LayerGrid& grid = window.Grid();
+  EXPECT_EQ(grid.RowCountShown(3), u"1");
+  EXPECT_EQ(grid.RowCountShown(2), u"0");
+  EXPECT_EQ(Form().RowElements(2), 0);  // drawn dimmed
+  EXPECT_EQ(Form().LabelTotal, window_texts::LiveTotal(0, 3));
+
+  ClickControl(kPointsCheckBox);
+  EXPECT_EQ(grid.RowCountShown(3), u"2");
+  EXPECT_EQ(Form().LabelTotal, window_texts::LiveTotal(0, 4));
+  TypeIntoCell(1, 3, L"5");
+  PressKey(VK_RETURN);
+  Settle();
+  EXPECT_EQ(Form().LabelTotal, window_texts::LiveTotal(2, 2));
+  EXPECT_EQ(TextOf(kStatusLabel), window_texts::kRangeSelectHint);
+
+  // Ctrl+U: the rows in use, the current cell where it was.
+  ClickCell(2, 15);
+  PressKey('U', {VK_CONTROL});
+  Settle();
+  ASSERT_TRUE(Form().RowsInUseOnly);
+  const TStringGridModel& model = Form().StringGrid1;
+  ASSERT_EQ(model.ShownRowCount(), 3);
+  EXPECT_EQ(grid.TopRow(), 1);
+  EXPECT_EQ(model.Row(), 15);
+  // Clicks land on the rows on show: the second row below the header is row 3.
+  ClickCell(2, 3);
+  EXPECT_EQ(model.Row(), 3);
+  PressKey(VK_DOWN);
+  Settle();
+  EXPECT_EQ(model.Row(), 15);
+
+  // The context menu from the keyboard shows all rows again.
+  PressKey(VK_APPS);
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(PumpUntil(window, [&] { return !Form().RowsInUseOnly; }));
+  EXPECT_TRUE(model.ShowsAllRows());
+  EXPECT_EQ(model.Row(), 15);
+}
+
 TEST_F(WindowTest, BeforeTheFirstDoubleClickShiftArrowsSelectForTheBulkInput) {
   Open();
   ClickCell(1, 1);
