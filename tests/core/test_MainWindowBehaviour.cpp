@@ -10,6 +10,7 @@
 
 #include "MyFunc.h"
 #include "ReaderTestSupport.h"
+#include "SmallDrawing.h"
 #include "TestFiles.h"
 #include "jww/JwwGaibu.h"
 #include "layers/Conversion.h"
@@ -20,20 +21,6 @@
 namespace {
 
 namespace texts = window_texts;
-
-// A small drawing: lines of colours 3, 105 and 1, a point, a text and a dimension of colour 3,
-// a solid of colour 4 and one of the arbitrary colour; everything on layer group 1, layer 1.
-const char kDrawing[] =
-    "hq\r\n"
-    "lg1\r\nly1\r\n"
-    "lc3\r\n 0 0 10 0\r\n"
-    "lc105\r\n 0 1 10 1\r\n"
-    "lc1\r\n 0 2 10 2\r\n"
-    "pn3\r\npt 5 5\r\n"
-    "cn0 2 2 0 3\r\nch 0 0 1 0 \"text\r\n"
-    "lc3\r\nmsg\r\n 0 -5 10 -5\r\ncs 5 -5 1 0 \"10\r\n"
-    "lc4\r\nsl 0 0 1 0 1 1 0 1\r\n"
-    "lc10 255\r\nsl 2 0 3 0 3 1 2 1\r\n";
 
 class RecordingView : public TFormView {
  public:
@@ -271,7 +258,7 @@ TEST_F(MainWindowBehaviour, ClearButtonsAskFirst) {
 }
 
 TEST_F(MainWindowBehaviour, OkConvertsLikeTheCoreAndSavesTheSettings) {
-  WriteBytes(TempFile(), kDrawing);
+  WriteBytes(TempFile(), kSmallDrawing);
   TForm1& form = Open();
   for (const int box : {0, 2, 3, 4})
     form.CheckBoxClick(box, true);
@@ -301,7 +288,7 @@ TEST_F(MainWindowBehaviour, OkConvertsLikeTheCoreAndSavesTheSettings) {
   table.lgrp[4] = 6;
   table.lgrp[10] = 7;
   const std::filesystem::path expected = folder_ / "expected.txt";
-  WriteBytes(expected, kDrawing);
+  WriteBytes(expected, kSmallDrawing);
   TJGdata store;
   ASSERT_TRUE(store.OpenTempFile(U16(expected)));
   store.S_Init();
@@ -325,7 +312,7 @@ TEST_F(MainWindowBehaviour, OkConvertsLikeTheCoreAndSavesTheSettings) {
 }
 
 TEST_F(MainWindowBehaviour, LeavingWithoutOkWritesNothing) {
-  WriteBytes(TempFile(), kDrawing);
+  WriteBytes(TempFile(), kSmallDrawing);
   TSettings settings;
   settings.LayTbl[1].lgrp[3] = 5;
   ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
@@ -346,7 +333,7 @@ TEST_F(MainWindowBehaviour, LeavingWithoutOkWritesNothing) {
     }
     EXPECT_FALSE(form.OKflag);
     EXPECT_EQ(form.JG, nullptr);
-    EXPECT_EQ(ReadBytes(TempFile()), kDrawing);
+    EXPECT_EQ(ReadBytes(TempFile()), kSmallDrawing);
     EXPECT_EQ(ReadBytes(DatFile()), savedSettings);
     EXPECT_EQ(folder_.Entries().size(), 2u);
   }
@@ -424,7 +411,7 @@ TEST_F(MainWindowBehaviour, FailedSavesAreReportedAndKeepTheOldFiles) {
 // What the selection holds, before OK: counts per row that follow the check boxes, a live total
 // that follows every edit, and a view of the rows in use that keeps the user's place.
 TEST_F(MainWindowBehaviour, CountsFollowTheCheckBoxes) {
-  WriteBytes(TempFile(), kDrawing);
+  WriteBytes(TempFile(), kSmallDrawing);
   TForm1& form = Open();
   auto counts = [&] {
     std::vector<std::pair<int, int64_t>> rows;
@@ -444,7 +431,7 @@ TEST_F(MainWindowBehaviour, CountsFollowTheCheckBoxes) {
 }
 
 TEST_F(MainWindowBehaviour, LiveTotalFollowsEditsTabsAndCheckBoxes) {
-  WriteBytes(TempFile(), kDrawing);
+  WriteBytes(TempFile(), kSmallDrawing);
   TSettings settings;
   settings.LayTbl[2].lay[15] = 7;
   settings.LayTbl[2].lgrp[1] = 1;  // the element's own layer group: stays
@@ -473,7 +460,7 @@ TEST_F(MainWindowBehaviour, LiveTotalFollowsEditsTabsAndCheckBoxes) {
 }
 
 TEST_F(MainWindowBehaviour, RowsInUseViewKeepsPlaceAndFillsOnlyShownRows) {
-  WriteBytes(TempFile(), kDrawing);
+  WriteBytes(TempFile(), kSmallDrawing);
   TForm1& form = Open();
   TStringGridModel& grid = form.StringGrid1;
   grid.ClickCell(2, 15, false);

@@ -16,6 +16,7 @@
 
 #include "ControlIds.h"
 #include "MainWindow.h"
+#include "SmallDrawing.h"
 #include "TestFiles.h"
 #include "WideText.h"
 #include "WindowDriver.h"
@@ -27,20 +28,6 @@
 using namespace window_driver;
 
 namespace {
-
-// A small drawing: lines of colours 3, 105 and 1, a point, a text and a dimension of colour 3,
-// a solid of colour 4 and one of the arbitrary colour; everything on layer group 1, layer 1.
-constexpr std::string_view kDrawing =
-    "hq\r\n"
-    "lg1\r\nly1\r\n"
-    "lc3\r\n 0 0 10 0\r\n"
-    "lc105\r\n 0 1 10 1\r\n"
-    "lc1\r\n 0 2 10 2\r\n"
-    "pn3\r\npt 5 5\r\n"
-    "cn0 2 2 0 3\r\nch 0 0 1 0 \"text\r\n"
-    "lc3\r\nmsg\r\n 0 -5 10 -5\r\ncs 5 -5 1 0 \"10\r\n"
-    "lc4\r\nsl 0 0 1 0 1 1 0 1\r\n"
-    "lc10 255\r\nsl 2 0 3 0 3 1 2 1\r\n";
 
 std::wstring W(std::u16string_view text) {
   return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
@@ -171,7 +158,7 @@ class WindowTest : public ::testing::Test {
   std::string ExpectedExchangeFile(const TLayerTable& table, const TConversionSwitches& switches,
                                    bool withDrawing = true) {
     ScratchFolder expected("window-expected");
-    if (withDrawing) WriteBytes(expected / "JWC_TEMP.TXT", kDrawing);
+    if (withDrawing) WriteBytes(expected / "JWC_TEMP.TXT", kSmallDrawing);
     TJGdata store;
     EXPECT_EQ(store.OpenTempFile(U16(expected / "JWC_TEMP.TXT")), withDrawing);
     store.S_Init();
@@ -188,7 +175,7 @@ class WindowTest : public ::testing::Test {
 // --- Opening ------------------------------------------------------------------------------------
 
 TEST_F(WindowTest, OpensWithDefaultsWithoutSettingsFile) {
-  WriteBytes(TempFile(), kDrawing);
+  WriteBytes(TempFile(), kSmallDrawing);
   MainWindow& window = Open();
 
   EXPECT_EQ(WindowRect().left, 50);
@@ -475,7 +462,7 @@ TEST_F(WindowTest, BulkInputFillsTheRangeSelectedByDragging) {
 // elements dimmed), only the rows in use on Ctrl+U or from the context menu, and the total that
 // the table shown would move, after every typed value and check box.
 TEST_F(WindowTest, CountsRowsInUseAndTheLiveTotal) {
-  WriteBytes(TempFile(), kDrawing);
+  WriteBytes(TempFile(), kSmallDrawing);
   MainWindow& window = Open();
   LayerGrid& grid = window.Grid();
   EXPECT_EQ(grid.RowCountShown(3), u"1");
@@ -550,7 +537,7 @@ TEST_F(WindowTest, ClearButtonsAskFirst) {
   settings.LayTbl[1].lay.fill(4);
   ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
   const std::string savedSettings = ReadBytes(DatFile());
-  WriteBytes(TempFile(), kDrawing);
+  WriteBytes(TempFile(), kSmallDrawing);
 
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.button << " answered " << static_cast<int>(c.answer));
@@ -581,7 +568,7 @@ TEST_F(WindowTest, ClearButtonsAskFirst) {
     ClickControl(kCancelButton);
     ASSERT_TRUE(WaitUntilClosed());
     EXPECT_EQ(ReadBytes(DatFile()), savedSettings);
-    EXPECT_EQ(ReadBytes(TempFile()), kDrawing);
+    EXPECT_EQ(ReadBytes(TempFile()), kSmallDrawing);
   }
 }
 
@@ -627,7 +614,7 @@ TEST_F(WindowTest, OkConvertsAndWritesBothFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     std::filesystem::remove(DatFile());
-    WriteBytes(TempFile(), kDrawing);
+    WriteBytes(TempFile(), kSmallDrawing);
     Open();
     TConversionSwitches switches;
     bool* flags[] = {&switches.points, &switches.texts, &switches.dimensions, &switches.solids,
@@ -686,7 +673,7 @@ TEST_F(WindowTest, LeavingWithoutOkWritesNothing) {
   const char* ways[] = {"Cancel", "Esc in the grid", "Esc in the comment", "close box", "Alt+N"};
   for (const char* how : ways) {
     SCOPED_TRACE(how);
-    WriteBytes(TempFile(), kDrawing);
+    WriteBytes(TempFile(), kSmallDrawing);
     TSettings settings;
     settings.LayTbl[1].lgrp[3] = 5;
     ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
@@ -715,7 +702,7 @@ TEST_F(WindowTest, LeavingWithoutOkWritesNothing) {
     ASSERT_TRUE(WaitUntilClosed());
     EXPECT_FALSE(Form().OKflag);
     EXPECT_EQ(Form().JG, nullptr);
-    EXPECT_EQ(ReadBytes(TempFile()), kDrawing);
+    EXPECT_EQ(ReadBytes(TempFile()), kSmallDrawing);
     EXPECT_EQ(ReadBytes(DatFile()), savedSettings);
     EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"JWC_TEMP.TXT", "w418.dat"}));
   }
@@ -734,7 +721,7 @@ TEST_F(WindowTest, OkWithoutExchangeFileAnswersTheHostWithAnEmptyDrawing) {
 // When the host's file cannot be written (held open by another program, a full disk), it stays
 // exactly as it was and a message box says so; so does a settings file that cannot be saved.
 TEST_F(WindowTest, FailingSavesLeaveTheFilesAndSaySo) {
-  WriteBytes(TempFile(), kDrawing);
+  WriteBytes(TempFile(), kSmallDrawing);
   TSettings settings;
   settings.LayTbl[1].lgrp[3] = 5;
   ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
@@ -763,7 +750,7 @@ TEST_F(WindowTest, FailingSavesLeaveTheFilesAndSaySo) {
   }
   CloseHandle(lockedTemp);
   CloseHandle(lockedDat);
-  EXPECT_EQ(ReadBytes(TempFile()), kDrawing);
+  EXPECT_EQ(ReadBytes(TempFile()), kSmallDrawing);
   EXPECT_EQ(ReadBytes(DatFile()), savedSettings);
   EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"JWC_TEMP.TXT", "w418.dat"}));
 }

@@ -81,13 +81,7 @@ int TStringGridModel::ShownIndexOf(int row) const {
 
 void TStringGridModel::ClickCell(int col, int row, bool shift) {
   if (col < kFixedCols || col >= kColCount || ShownIndexOf(row) < 0) return;
-  if (shift && (options_ & goRangeSelect)) {
-    endCol_ = col;
-    endRow_ = row;
-    return;
-  }
-  col_ = endCol_ = col;
-  row_ = endRow_ = row;
+  MoveTo(col, row, shift);
 }
 
 void TStringGridModel::DragTo(int col, int row) {
