@@ -23,7 +23,7 @@ struct TGeneratorOptions {
     double nonAsciiBytes = -1;   // % of the bytes in lines with other characters than ASCII
     double unusualNumbers = -1;  // % of reals in forms the host never prints ("1.50", "+12.5",
                                  // "007.25", "1.5e3", 17 significant digits)
-  } mix;
+  } mix = {};
 };
 
 // What a generated file holds, counted while it was generated.

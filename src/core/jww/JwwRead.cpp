@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -279,22 +280,123 @@ std::vector<std::size_t> ChunkStarts(std::string_view text, std::size_t size) {
 constexpr std::size_t kReadChunk = 128 * 1024;
 constexpr int32_t kReadOwnShare = 1, kReadShareOf = 16;
 
-// About how many elements the bytes hold: a line record of a drawing takes a few dozen bytes.
-// Only a hint for reserving; a file of shorter records just grows its arrays the usual way.
-std::size_t ElementHint(std::string_view bytes, platform::TextEncoding encoding) {
-  const bool wide =
-      encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE;
-  return bytes.size() / (wide ? 48 : 24) + 1000;
+bool Wide(platform::TextEncoding encoding) {
+  return encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE;
 }
+
+// About how many elements a file of that size holds: a line record of a drawing takes a few
+// dozen bytes. Only a hint for reserving; a file of shorter records just grows its arrays the
+// usual way.
+std::size_t ElementHint(uint64_t bytes, platform::TextEncoding encoding) {
+  return static_cast<std::size_t>(
+             std::min<uint64_t>(bytes / (Wide(encoding) ? 48 : 24), 1u << 28)) +
+         1000;
+}
+
+// Where the last whole line of `text` ends (behind its line end), 0 when no line ends in it. A CR
+// at the very end may be the first half of a CR LF and does not count; UTF-16 is looked at in
+// code units.
+std::size_t AfterLastLineEnd(std::string_view text, platform::TextEncoding encoding) {
+  if (!Wide(encoding)) {
+    const std::size_t lf = text.rfind('\n');
+    if (lf != std::string_view::npos) return lf + 1;
+    const std::size_t cr =
+        text.size() < 2 ? std::string_view::npos : text.rfind('\r', text.size() - 2);
+    return cr == std::string_view::npos ? 0 : cr + 1;
+  }
+  const bool big = encoding == platform::TextEncoding::Utf16BE;
+  auto unit = [&](std::size_t k) {
+    const auto a = static_cast<unsigned char>(text[2 * k]),
+               b = static_cast<unsigned char>(text[2 * k + 1]);
+    return big ? (a << 8 | b) : (b << 8 | a);
+  };
+  const std::size_t units = text.size() / 2;
+  for (std::size_t k = units; k-- > 0;) {
+    if (unit(k) == '\n' || (unit(k) == '\r' && k + 1 < units)) return 2 * (k + 1);
+  }
+  return 0;
+}
+
+// Pieces of this many bytes when a file is read: a few hundred chunks of the reading threads.
+constexpr std::size_t kReadPiece = 4 << 20;
 
 }  // namespace
 
 bool TJGdata::OpenTempFile(std::u16string_view fn) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
-  std::string bytes;
-  if (!platform::ReadWholeFile(fn, bytes)) return false;
-  return ReadTempBytes(bytes);
+  platform::TFileReader file;
+  if (!file.Open(fn)) return false;
+  const bool read =
+      ReadTempPieces([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); },
+                     file.Size(), kReadPiece, kReadChunk);
+  LineTokenizer().Release(kKeptLineBuffer);
+  return read;
+}
+
+bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
+                             std::size_t chunkSize) {
+  // The buffer is overwritten by the reads; it is never filled with zeros first.
+  std::size_t capacity = std::max<std::size_t>(pieceSize, 4);
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t held = 0;
+  bool atEnd = false, detected = false;
+  std::size_t mark = 0;  // bytes of the byte-order mark still at the front
+  platform::TextEncoding encoding = platform::TextEncoding::Ansi;
+  while (true) {
+    while (!atEnd && held < capacity) {
+      const std::ptrdiff_t got = read(buffer.get() + held, capacity - held);
+      if (got < 0) return false;
+      atEnd = got == 0;
+      held += static_cast<std::size_t>(got);
+    }
+    const std::string_view bytes(buffer.get(), held);
+    if (!detected) {
+      const TTextFileInfo info = DetectTextEncoding(bytes);
+      encoding = info.encoding;
+      mark = info.bomLength;
+      MojiCode = encoding == platform::TextEncoding::Utf8;
+      ReserveForElements(ElementHint(sizeHint, encoding));
+      detected = true;
+    }
+    const std::string_view text = bytes.substr(mark);
+    const std::size_t lines = atEnd ? text.size() : AfterLastLineEnd(text, encoding);
+    if (lines == 0 && !atEnd) {
+      // A line longer than the buffer: the buffer grows until it holds the line's end.
+      auto grown = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(grown.get(), buffer.get(), held);
+      buffer = std::move(grown);
+      capacity *= 2;
+      continue;
+    }
+    ReadText(text.substr(0, lines), encoding, chunkSize);
+    if (atEnd) return true;
+    const std::size_t used = mark + lines;
+    std::memmove(buffer.get(), buffer.get() + used, held - used);
+    held -= used;
+    mark = 0;
+  }
+}
+
+void TJGdata::ReserveForElements(std::size_t hint) {
+  // Reserving the reading order and the line array (lines are most of a drawing) up front spares
+  // them the copies of growing; their pages are touched only as elements arrive.
+  EntNo.reserve(EntNo.size() + hint);
+  EntLine.reserve(EntLine.size() + hint);
+}
+
+void TJGdata::ReadText(std::string_view text, platform::TextEncoding encoding,
+                       std::size_t chunkSize) {
+  if (!Wide(encoding)) {
+    ReadByteChunks(text, encoding, chunkSize);
+    return;
+  }
+  std::u16string line;
+  ForEachRawLine(text, TTextFileInfo{encoding, 0}, [&](std::string_view raw) {
+    line.clear();
+    platform::DecodeTextAppend(raw, encoding, line);
+    ReadTempLine(line);
+  });
 }
 
 bool TJGdata::ReadTempBytes(std::string_view bytes) {
@@ -305,22 +407,8 @@ bool TJGdata::ReadTempBytes(std::string_view bytes) {
 void TJGdata::ReadTempBytes(std::string_view bytes, std::size_t chunkSize) {
   const TTextFileInfo info = DetectTextEncoding(bytes);
   MojiCode = info.encoding == platform::TextEncoding::Utf8;
-  // Reserving the reading order and the line array (lines are most of a drawing) up front spares
-  // them the copies of growing; their pages are touched only as elements arrive.
-  const std::size_t hint = ElementHint(bytes, info.encoding);
-  EntNo.reserve(EntNo.size() + hint);
-  EntLine.reserve(EntLine.size() + hint);
-  if (info.encoding == platform::TextEncoding::Ansi ||
-      info.encoding == platform::TextEncoding::Utf8) {
-    ReadByteChunks(bytes.substr(info.bomLength), info.encoding, chunkSize);
-  } else {
-    std::u16string line;
-    ForEachRawLine(bytes, info, [&](std::string_view raw) {
-      line.clear();
-      platform::DecodeTextAppend(raw, info.encoding, line);
-      ReadTempLine(line);
-    });
-  }
+  ReserveForElements(ElementHint(bytes.size(), info.encoding));
+  ReadText(bytes.substr(std::min(info.bomLength, bytes.size())), info.encoding, chunkSize);
   LineTokenizer().Release(kKeptLineBuffer);
 }
 

@@ -449,6 +449,8 @@ namespace {
 // saves.
 constexpr int32_t kLinesAheadFrom = 20000;
 constexpr int32_t kLinesAheadChunk = 4096;
+// A drained buffer goes to the file after this many entries: some 200 KB of lines.
+constexpr int32_t kDrainInterval = 4096;
 
 }  // namespace
 
@@ -462,7 +464,7 @@ void TJGdata::S_EntAllChunked(int32_t a1, int32_t a2, int32_t a3, int32_t a4, in
                               int32_t a6, int32_t a7, int32_t a8, int32_t chunk) {
   if (Zusun) SendMem(u"bz");
   const int32_t n = UsedEntries(*this);
-  ReserveLines(*this, n);
+  if (!w_Drain) ReserveLines(*this, n);  // a drained buffer never holds more than a few chunks
   TLinesAhead ahead(*this, n, chunk);
   struct TReset {
     TJGdata& store;
@@ -473,6 +475,7 @@ void TJGdata::S_EntAllChunked(int32_t a1, int32_t a2, int32_t a3, int32_t a4, in
       StopJwwGaibu();  // the user gave up: nothing of this output may reach the host
       break;
     }
+    if (w_Drain && i % kDrainInterval == 0) w_Drain();
     w_Ahead = ahead.At(i) ? &ahead : nullptr;
     S_EntOne(EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
   }
