@@ -291,6 +291,10 @@ class TJGdata {
   // Whole lines of text after the byte-order mark.
   void ReadText(std::string_view text, platform::TextEncoding encoding, std::size_t chunkSize);
   void ReserveForElements(std::size_t hint);
+  // Once the first piece of a big file is read: room in every element array for what the whole
+  // file will hold if it goes on as it began (`scale` is the file's size over the piece's), so
+  // that no array is copied as it grows, an old and a new copy at once.
+  void ReserveLikeTheStart(double scale);
   void ReadLineRecord(double x1, double y1, double x2, double y2);
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;

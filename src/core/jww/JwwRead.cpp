@@ -341,7 +341,8 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
   std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t held = 0;
   bool atEnd = false, detected = false;
-  std::size_t mark = 0;  // bytes of the byte-order mark still at the front
+  std::size_t mark = 0;   // bytes of the byte-order mark still at the front
+  uint64_t consumed = 0;  // bytes read into the store so far
   platform::TextEncoding encoding = platform::TextEncoding::Ansi;
   while (true) {
     while (!atEnd && held < capacity) {
@@ -371,6 +372,8 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
     }
     ReadText(text.substr(0, lines), encoding, chunkSize);
     if (atEnd) return true;
+    if (consumed == 0) ReserveLikeTheStart(static_cast<double>(sizeHint) / (mark + lines));
+    consumed += mark + lines;
     const std::size_t used = mark + lines;
     std::memmove(buffer.get(), buffer.get() + used, held - used);
     held -= used;
@@ -383,6 +386,32 @@ void TJGdata::ReserveForElements(std::size_t hint) {
   // them the copies of growing; their pages are touched only as elements arrive.
   EntNo.reserve(EntNo.size() + hint);
   EntLine.reserve(EntLine.size() + hint);
+}
+
+void TJGdata::ReserveLikeTheStart(double scale) {
+  // A quarter more than the start of the file promises; a file whose mix changes further on just
+  // grows the arrays the usual way.
+  auto reserve = [scale](auto& array, int32_t count) {
+    const double expected = static_cast<double>(count) * scale * 1.25 + 1000;
+    if (count > 0 && expected < 1e9 && expected > static_cast<double>(array.capacity()))
+      array.reserve(static_cast<std::size_t>(expected));
+  };
+  reserve(EntNo, EntN);
+  reserve(EntLine, EntLineN);
+  reserve(EntCirc, EntCircN);
+  reserve(EntArc, EntArcN);
+  reserve(EntText, EntTextN);
+  reserve(EntPnt, EntPntN);
+  reserve(EntMark, EntMarkN);
+  reserve(EntDim, EntDimN);
+  reserve(EntBlk, EntBlkN);
+  reserve(EntSld2, EntSld2N);
+  reserve(EntSld3, EntSld3N);
+  reserve(EntSld4, EntSld4N);
+  reserve(EntSldC, EntSldCN);
+  reserve(EntSldE, EntSldEN);
+  reserve(EntSldO, EntSldON);
+  reserve(EntSldG, EntSldGN);
 }
 
 void TJGdata::ReadText(std::string_view text, platform::TextEncoding encoding,
