@@ -295,6 +295,7 @@ class TJGdata {
   // file will hold if it goes on as it began (`scale` is the file's size over the piece's), so
   // that no array is copied as it grows, an old and a new copy at once.
   void ReserveLikeTheStart(double scale);
+  class TPagesAhead;
   void ReadLineRecord(double x1, double y1, double x2, double y2);
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;

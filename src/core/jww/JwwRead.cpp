@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ChunkHelper.h"
@@ -19,6 +21,7 @@
 #include "jww/JwwGaibu.h"
 #include "jww/TempLineTokenizer.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -317,8 +320,9 @@ std::size_t AfterLastLineEnd(std::string_view text, platform::TextEncoding encod
   return 0;
 }
 
-// Pieces of this many bytes when a file is read: a few hundred chunks of the reading threads.
-constexpr std::size_t kReadPiece = 4 << 20;
+// Pieces of this many bytes when a file is read (sixteen chunks of the reading threads): little
+// memory beside the store, and few enough pieces that the helper threads rarely wait.
+constexpr std::size_t kReadPiece = 2 << 20;
 
 }  // namespace
 
@@ -333,6 +337,49 @@ bool TJGdata::OpenTempFile(std::u16string_view fn) {
   LineTokenizer().Release(kKeptLineBuffer);
   return read;
 }
+
+// The store's pages that a piece of the file will fill, backed on a thread of their own while
+// the piece is read: a new page costs the reading thread, which is the busier one, several
+// microseconds. Only the reserved room past the elements in use is touched, where nothing
+// reads or writes yet, and only about as much as the piece will fill, so the memory is no more
+// than the store would take anyway.
+class TJGdata::TPagesAhead {
+ public:
+  // `share`: the piece's size over the size of what was read before it; 0 prepares nothing.
+  TPagesAhead(TJGdata& store, double share) {
+    if (share <= 0.0) return;
+    std::vector<std::pair<void*, std::size_t>> ranges;
+    auto ahead = [&](auto& array, int32_t count) {
+      const std::size_t from = array.size();
+      const auto expected = static_cast<std::size_t>(std::min(count * share, 1e9));
+      const std::size_t to = std::min(array.capacity(), from + expected);
+      if (to > from) ranges.emplace_back(array.data() + from, (to - from) * sizeof(array[0]));
+    };
+    // The arrays that most drawings fill.
+    ahead(store.EntNo, store.EntN);
+    ahead(store.EntLine, store.EntLineN);
+    ahead(store.EntText, store.EntTextN);
+    ahead(store.EntDim, store.EntDimN);
+    ahead(store.EntCirc, store.EntCircN);
+    ahead(store.EntArc, store.EntArcN);
+    try {
+      thread_ = std::thread([ranges = std::move(ranges)] {
+        for (const auto& [data, bytes] : ranges)
+          platform::PrepareForWriting(data, bytes);
+      });
+    } catch (...) {
+      // No thread: the reading thread backs the pages as it writes them.
+    }
+  }
+  ~TPagesAhead() {
+    if (thread_.joinable()) thread_.join();
+  }
+  TPagesAhead(const TPagesAhead&) = delete;
+  TPagesAhead& operator=(const TPagesAhead&) = delete;
+
+ private:
+  std::thread thread_;
+};
 
 bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
                              std::size_t chunkSize) {
@@ -370,7 +417,10 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
       capacity *= 2;
       continue;
     }
-    ReadText(text.substr(0, lines), encoding, chunkSize);
+    {
+      TPagesAhead ahead(*this, consumed == 0 ? 0.0 : static_cast<double>(lines) / consumed);
+      ReadText(text.substr(0, lines), encoding, chunkSize);
+    }
     if (atEnd) return true;
     if (consumed == 0) ReserveLikeTheStart(static_cast<double>(sizeHint) / (mark + lines));
     consumed += mark + lines;
