@@ -227,23 +227,36 @@ TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
 }
 
 // The lines of one chunk of a file as the helper thread leaves them for the reading thread:
-// classified, line records with their numbers, other lines decoded. Nothing of that depends on
-// the lines before; the dispatch, which does, stays on the reading thread.
+// classified, line records with their numbers, keyword lines split into tokens, other lines
+// decoded. Nothing of that depends on the lines before; the dispatch, which does, stays on the
+// reading thread.
 struct TLineChunk {
   struct TLine {
-    std::size_t start;   // in the chunk's bytes, or for a decoded line in `texts`
-    std::size_t length;  // the same
+    // A line record: unused. Keyword line: its first token in `tokens` and how many. Decoded
+    // line: where it stands in `texts`. Anything else: where it stands in the chunk's bytes.
+    std::size_t start;
+    std::size_t length;
     TLineForm form;
+  };
+  struct TToken {
+    std::size_t start, length;  // in `tokenChars`
   };
   std::vector<TLine> lines;
   std::vector<double> numbers;  // four per line record
   std::u16string texts;         // the decoded lines, one after the other
+  std::vector<TToken> tokens;
+  std::u16string tokenChars;  // the characters of the tokens, one after the other
+  // The helper's own tokenizer: a thread_local one would be destroyed after MinGW has already
+  // freed the helper thread's storage.
+  TTempLineTokenizer tokenizer;
 };
 
 void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, TLineChunk& chunk) {
   chunk.lines.clear();
   chunk.numbers.clear();
   chunk.texts.clear();
+  chunk.tokens.clear();
+  chunk.tokenChars.clear();
   std::array<double, 4> numbers;
   ForEachByteLine(bytes, [&](std::string_view line) {
     const TLineForm form = ClassifyLine(line, numbers);
@@ -251,6 +264,15 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
     std::size_t length = line.size();
     if (form == TLineForm::LineRecord) {
       chunk.numbers.insert(chunk.numbers.end(), numbers.begin(), numbers.end());
+    } else if (form == TLineForm::Tokens) {
+      chunk.tokenizer.SplitAscii(line);
+      start = chunk.tokens.size();
+      length = static_cast<std::size_t>(chunk.tokenizer.Count());
+      for (int k = 0; k < chunk.tokenizer.Count(); ++k) {
+        const std::u16string_view token = chunk.tokenizer.Token(k);
+        chunk.tokens.push_back({chunk.tokenChars.size(), token.size()});
+        chunk.tokenChars += token;
+      }
     } else if (form == TLineForm::Text) {
       start = chunk.texts.size();
       platform::DecodeTextAppend(line, encoding, chunk.texts);
@@ -258,6 +280,7 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
     }
     chunk.lines.push_back({start, length, form});
   });
+  chunk.tokenizer.Release(kKeptLineBuffer);
 }
 
 // Where each chunk of about `size` bytes begins: behind the first line end at or after its
@@ -527,6 +550,7 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
     }
   };
 
+  std::vector<std::u16string_view> views;  // the tokens of a keyword line split ahead
   for (int32_t c = 0; c < chunks; ++c) {
     const std::string_view bytes = piece(c);
     const TLineChunk* chunk = helper.Take(c);
@@ -536,6 +560,7 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
     }
     const double* numbers = chunk->numbers.data();
     const std::u16string_view texts = chunk->texts;
+    const std::u16string_view tokenChars = chunk->tokenChars;
     for (const TLineChunk::TLine& line : chunk->lines) {
       switch (line.form) {
         case TLineForm::LineRecord:
@@ -543,7 +568,11 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
           numbers += 4;
           break;
         case TLineForm::Tokens:
-          readTokens(bytes.substr(line.start, line.length));
+          views.clear();
+          for (std::size_t k = line.start; k < line.start + line.length; ++k)
+            views.push_back(tokenChars.substr(chunk->tokens[k].start, chunk->tokens[k].length));
+          LineTokenizer().Adopt(views);
+          ReadTempTokens();
           break;
         case TLineForm::Text:
           ReadTempLine(texts.substr(line.start, line.length));
