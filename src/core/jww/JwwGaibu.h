@@ -276,7 +276,9 @@ class TJGdata {
   void SendMemAscii(std::string_view line);  // `line` holds ASCII only
 
   void ReadTempLine(std::u16string_view line);
-  void ReadTempTokens();  // dispatches the line that the reader's tokenizer split last
+  // Dispatches the line that the reader's tokenizer split last; `reals`, when given, holds the
+  // value of each token as TokenReal reads it, worked out ahead on another thread.
+  void ReadTempTokens(const double* reals = nullptr);
   // Reads the bytes in chunks of about `chunkSize` bytes, most of which a second thread
   // prepares; the public overload chooses the size.
   void ReadTempBytes(std::string_view bytes, std::size_t chunkSize);

@@ -246,6 +246,7 @@ struct TLineChunk {
   std::u16string texts;         // the decoded lines, one after the other
   std::vector<TToken> tokens;
   std::u16string tokenChars;  // the characters of the tokens, one after the other
+  std::vector<double> reals;  // per token, its value as a real (the dispatch asks for most)
   // The helper's own tokenizer: a thread_local one would be destroyed after MinGW has already
   // freed the helper thread's storage.
   TTempLineTokenizer tokenizer;
@@ -257,6 +258,7 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
   chunk.texts.clear();
   chunk.tokens.clear();
   chunk.tokenChars.clear();
+  chunk.reals.clear();
   std::array<double, 4> numbers;
   ForEachByteLine(bytes, [&](std::string_view line) {
     const TLineForm form = ClassifyLine(line, numbers);
@@ -272,6 +274,7 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
         const std::u16string_view token = chunk.tokenizer.Token(k);
         chunk.tokens.push_back({chunk.tokenChars.size(), token.size()});
         chunk.tokenChars += token;
+        chunk.reals.push_back(k == 0 ? 0.0 : TokenReal(token));
       }
     } else if (form == TLineForm::Text) {
       start = chunk.texts.size();
@@ -572,7 +575,7 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
           for (std::size_t k = line.start; k < line.start + line.length; ++k)
             views.push_back(tokenChars.substr(chunk->tokens[k].start, chunk->tokens[k].length));
           LineTokenizer().Adopt(views);
-          ReadTempTokens();
+          ReadTempTokens(chunk->reals.data() + line.start);
           break;
         case TLineForm::Text:
           ReadTempLine(texts.substr(line.start, line.length));
@@ -589,13 +592,15 @@ void TJGdata::ReadTempLine(std::u16string_view line) {
   ReadTempTokens();
 }
 
-void TJGdata::ReadTempTokens() {
+void TJGdata::ReadTempTokens(const double* reals) {
   const TTempLineTokenizer& tokens = LineTokenizer();
   if (tokens.Blank()) return;
 
   const int n = tokens.Count();
   const u16string_view t0 = tokens.Token(0);
-  auto real = [&tokens](int k) { return TokenReal(tokens.Token(k)); };
+  auto real = [&tokens, reals, n](int k) {
+    return reals != nullptr && k >= 1 && k < n ? reals[k] : TokenReal(tokens.Token(k));
+  };
   auto integer = [&tokens](int k) { return TextToInt(tokens.Token(k)); };
 
   // Attribute bits and the indicated point belong to one element; the curve and a pending
