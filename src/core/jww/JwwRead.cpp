@@ -346,9 +346,9 @@ std::size_t AfterLastLineEnd(std::string_view text, platform::TextEncoding encod
   return 0;
 }
 
-// Pieces of this many bytes when a file is read (sixteen chunks of the reading threads): little
+// Pieces of this many bytes when a file is read (eight chunks of the reading threads): little
 // memory beside the store, and few enough pieces that the helper threads rarely wait.
-constexpr std::size_t kReadPiece = 2 << 20;
+constexpr std::size_t kReadPiece = 1 << 20;
 
 }  // namespace
 
