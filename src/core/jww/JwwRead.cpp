@@ -346,8 +346,8 @@ std::size_t AfterLastLineEnd(std::string_view text, platform::TextEncoding encod
   return 0;
 }
 
-// Pieces of this many bytes when a file is read (eight chunks of the reading threads): little
-// memory beside the store, and few enough pieces that the helper threads rarely wait.
+// Pieces of this many bytes when a file is read (eight chunks of the reading threads): the
+// reading takes little memory beside the store.
 constexpr std::size_t kReadPiece = 1 << 20;
 
 }  // namespace
@@ -639,22 +639,25 @@ void TJGdata::ReadTempTokens(const double* reals) {
   }
 
   if (MayBeKeyword(t0)) {
+    // Each row below asks first for the keyword's first character, a cheap test that spares
+    // most lines the comparisons of the rows that cannot take them; the order stays as it is.
+    const char16_t c0 = t0[0];
     // Rows 2 to 11: header values.
-    if (t0 == u"hk" && n >= 2) {
+    if (c0 == u'h' && t0 == u"hk" && n >= 2) {
       Jikukaku = real(1);
       return;
     }
-    if (t0 == u"hs" && n >= 17) {
+    if (c0 == u'h' && t0 == u"hs" && n >= 17) {
       for (int k = 0; k < 16; ++k)
         LGrpScale[static_cast<std::size_t>(k)] = real(k + 1);
       return;
     }
-    if (t0 == u"hzs" && n >= 3) {
+    if (c0 == u'h' && t0 == u"hzs" && n >= 3) {
       ZumenXsize = real(1);
       ZumenYsize = real(2);
       return;
     }
-    if (n >= 11) {
+    if (c0 == u'h' && n >= 11) {
       const bool width = t0 == u"hcw", height = t0 == u"hch", spacing = t0 == u"hcd",
                  colour = t0 == u"hcc";
       if (width || height || spacing || colour) {
@@ -668,18 +671,18 @@ void TJGdata::ReadTempTokens(const double* reals) {
         return;
       }
     }
-    if (t0 == u"bz") {
+    if (c0 == u'b' && t0 == u"bz") {
       Zusun = true;
       return;
     }
-    if (t0 == u"hn" && n >= 5) {
+    if (c0 == u'h' && t0 == u"hn" && n >= 5) {
       AreaX1 = real(1);
       AreaY1 = real(2);
       AreaX2 = real(3);
       AreaY2 = real(4);
       return;
     }
-    if (t0 == u"hrgb" && n >= 9) {
+    if (c0 == u'h' && t0 == u"hrgb" && n >= 9) {
       // Values beyond the table's 356 entries have no place and are dropped.
       for (int k = 1; k < n && k <= static_cast<int>(RGB.size()); ++k) {
         RGB[static_cast<std::size_t>(k - 1)] = integer(k);
@@ -688,20 +691,20 @@ void TJGdata::ReadTempTokens(const double* reals) {
     }
 
     // Rows 12 to 23: names and the running attributes. Rows 14 to 21 and 23 end a curve.
-    if (t0.starts_with(u"lgn")) {
+    if (c0 == u'l' && t0.starts_with(u"lgn")) {
       if (static_cast<std::size_t>(w_LGrp) < LGrpName.size()) {
         LGrpName[static_cast<std::size_t>(w_LGrp)] = joinedName();
       }
       return;
     }
-    if (t0.starts_with(u"lyn")) {
+    if (c0 == u'l' && t0.starts_with(u"lyn")) {
       const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + w_Lay;
       if (w_LGrp >= 0 && w_Lay >= 0 && w_Lay < 16 && index < LayName.size()) {
         LayName[index] = joinedName();
       }
       return;
     }
-    if (t0.starts_with(u"lg")) {
+    if (c0 == u'l' && t0.starts_with(u"lg")) {
       const int32_t group = HexDigitAt(t0, 2);
       if (w_FlgLGrp) {
         CurLGrp = group;
@@ -714,7 +717,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"ly")) {
+    if (c0 == u'l' && t0.starts_with(u"ly")) {
       const int32_t layer = HexDigitAt(t0, 2);
       if (w_FlgLay) {
         CurLay = layer;
@@ -726,7 +729,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"lc")) {
+    if (c0 == u'l' && t0.starts_with(u"lc")) {
       const int32_t code = TextToInt(RestFrom(t0, 2));
       if (w_FlgCol) {
         CurCol = code;
@@ -737,7 +740,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"lt")) {
+    if (c0 == u'l' && t0.starts_with(u"lt")) {
       const int32_t code = TextToInt(RestFrom(t0, 2));
       if (w_FlgLtp) {
         CurLtp = code;
@@ -747,7 +750,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"lw")) {
+    if (c0 == u'l' && t0.starts_with(u"lw")) {
       const int32_t width = TextToInt(RestFrom(t0, 2));
       if (w_FlgWid) {
         CurWid = width;
@@ -758,14 +761,14 @@ void TJGdata::ReadTempTokens(const double* reals) {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"cn$")) {
+    if (c0 == u'c' && t0.starts_with(u"cn$")) {
       const u16string_view font = RestFrom(t0, 3);
       if (CurFont.empty()) CurFont = font;
       w_Font = font;
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"cn")) {
+    if (c0 == u'c' && t0.starts_with(u"cn")) {
       const int32_t type = TextToInt(RestFrom(t0, 2));
       const bool withSize = type == 0 && n >= 5;
       if (w_FlgMjs) {
@@ -788,7 +791,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"cc")) {
+    if (c0 == u'c' && t0.starts_with(u"cc")) {
       w_Mbs = BasePointAt(t0, 2);
       w_CrvFl = false;
       return;
@@ -797,32 +800,32 @@ void TJGdata::ReadTempTokens(const double* reals) {
       w_Attr |= 1 << (t0[1] - u'1');
       return;
     }
-    if (t0.starts_with(u"pn")) {
+    if (c0 == u'p' && t0.starts_with(u"pn")) {
       w_PtCol = TextToInt(RestFrom(t0, 2));
       w_CrvFl = false;
       return;
     }
 
     // Rows 24 to 26: curve and dimension brackets.
-    if (t0 == u"pl") {
+    if (c0 == u'p' && t0 == u"pl") {
       ++w_CrvNo;
       w_CrvFl = true;
       w_DimFl = false;
       return;
     }
-    if (t0 == u"msg") {
+    if (c0 == u'm' && t0 == u"msg") {
       w_DimFl = true;
       w_CrvFl = false;
       return;
     }
-    if (t0 == u"#") {
+    if (c0 == u'#' && t0 == u"#") {
       w_CrvFl = false;
       w_DimFl = false;
       return;
     }
 
     // Rows 27 and 28: indicated points.
-    if (t0.starts_with(u"hp") && n >= 3) {
+    if (c0 == u'h' && t0.starts_with(u"hp") && n >= 3) {
       // Each suffix found later overrides the one before: "-", then "ln", "ci", "ch".
       u16string_view numberText = RestFrom(t0, 2);
       int32_t suffix = 0;
@@ -845,7 +848,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       }
       return;
     }
-    if (t0.starts_with(u"hhp")) {
+    if (c0 == u'h' && t0.starts_with(u"hhp")) {
       std::size_t end = t0.size();
       static constexpr u16string_view kSuffixes[] = {u"ln", u"ci", u"ch"};
       for (const u16string_view suffix : kSuffixes) {
@@ -857,7 +860,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
     }
 
     // Rows 29 to 36: elements other than lines.
-    if (t0 == u"ci" && n == 4) {
+    if (c0 == u'c' && t0 == u"ci" && n == 4) {
       TJwwEntCircle& circle = AppendEnt(jkCirc, EntCircN, EntCirc);
       circle.cx = real(1);
       circle.cy = real(2);
@@ -865,7 +868,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       afterElement();
       return;
     }
-    if (t0 == u"ci" && n >= 8) {
+    if (c0 == u'c' && t0 == u"ci" && n >= 8) {
       TJwwEntArc& arc = AppendEnt(jkArc, EntArcN, EntArc);
       arc.cx = real(1);
       arc.cy = real(2);
@@ -877,7 +880,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       afterElement();
       return;
     }
-    if (n >= 6) {
+    if (c0 == u'c' && n >= 6) {
       const int32_t form = TextFormCode(t0);
       if (form >= 0) {
         if (w_DimFl && form == 2) {
@@ -900,7 +903,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
         return;
       }
     }
-    if (t0 == u"pt" && n == 3) {
+    if (c0 == u'p' && t0 == u"pt" && n == 3) {
       TJwwEntPnt& point = AppendEnt(jkPnt, EntPntN, EntPnt);
       point.att.Col = w_PtCol;
       point.px = real(1);
@@ -908,7 +911,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       afterElement();
       return;
     }
-    if (t0 == u"pt" && n >= 6) {
+    if (c0 == u'p' && t0 == u"pt" && n >= 6) {
       TJwwEntMark& mark = AppendEnt(jkMark, EntMarkN, EntMark);
       mark.att.Col = w_PtCol;
       mark.px = real(1);
@@ -919,7 +922,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       afterElement();
       return;
     }
-    if (t0 == u"BL" && n >= 4) {
+    if (c0 == u'B' && t0 == u"BL" && n >= 4) {
       TJwwEntBlk& block = AppendEnt(jkBlk, EntBlkN, EntBlk);
       block.px = real(1);
       block.py = real(2);
@@ -927,7 +930,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       afterElement();
       return;
     }
-    if (t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
+    if (c0 == u's' && t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
       const double x1 = real(1), y1 = real(2), x2 = real(3), y2 = real(4);
       const double x3 = real(5), y3 = real(6), x4 = real(7), y4 = real(8);
       auto two = [&](double ax, double ay, double bx, double by) {
@@ -976,7 +979,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
       afterElement();
       return;
     }
-    if (n >= 9) {
+    if (c0 == u's' && n >= 9) {
       const int32_t kind = RoundSolidKind(t0);
       if (kind != 0) {
         auto fill = [&](auto& solid) {
