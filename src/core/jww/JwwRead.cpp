@@ -227,13 +227,13 @@ TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
 }
 
 // The lines of one chunk of a file as the helper thread leaves them for the reading thread:
-// classified, line records with their numbers, keyword lines split into tokens, other lines
-// decoded. Nothing of that depends on the lines before; the dispatch, which does, stays on the
-// reading thread.
+// classified, line records with their numbers, keyword lines and lines that are not ASCII
+// (decoded first) split into tokens with their reals. Nothing of that depends on the lines before;
+// the dispatch, which does, stays on the reading thread.
 struct TLineChunk {
   struct TLine {
-    // A line record: unused. Keyword line: its first token in `tokens` and how many. Decoded
-    // line: where it stands in `texts`. Anything else: where it stands in the chunk's bytes.
+    // A line record: unused. Keyword or decoded line: its first token in `tokens` and how many.
+    // Anything else: where it stands in the chunk's bytes.
     std::size_t start;
     std::size_t length;
     TLineForm form;
@@ -243,7 +243,7 @@ struct TLineChunk {
   };
   std::vector<TLine> lines;
   std::vector<double> numbers;  // four per line record
-  std::u16string texts;         // the decoded lines, one after the other
+  std::u16string texts;         // the line being decoded
   std::vector<TToken> tokens;
   std::u16string tokenChars;  // the characters of the tokens, one after the other
   std::vector<double> reals;  // per token, its value as a real (the dispatch asks for most)
@@ -260,26 +260,34 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
   chunk.tokenChars.clear();
   chunk.reals.clear();
   std::array<double, 4> numbers;
+  // Keeps the tokens the tokenizer split last, with their reals; returns where they start.
+  auto keepTokens = [&chunk] {
+    const std::size_t first = chunk.tokens.size();
+    for (int k = 0; k < chunk.tokenizer.Count(); ++k) {
+      const std::u16string_view token = chunk.tokenizer.Token(k);
+      chunk.tokens.push_back({chunk.tokenChars.size(), token.size()});
+      chunk.tokenChars += token;
+      chunk.reals.push_back(k == 0 ? 0.0 : TokenReal(token));
+    }
+    return first;
+  };
   ForEachByteLine(bytes, [&](std::string_view line) {
-    const TLineForm form = ClassifyLine(line, numbers);
+    TLineForm form = ClassifyLine(line, numbers);
     std::size_t start = static_cast<std::size_t>(line.data() - bytes.data());
     std::size_t length = line.size();
     if (form == TLineForm::LineRecord) {
       chunk.numbers.insert(chunk.numbers.end(), numbers.begin(), numbers.end());
-    } else if (form == TLineForm::Tokens) {
-      chunk.tokenizer.SplitAscii(line);
-      start = chunk.tokens.size();
-      length = static_cast<std::size_t>(chunk.tokenizer.Count());
-      for (int k = 0; k < chunk.tokenizer.Count(); ++k) {
-        const std::u16string_view token = chunk.tokenizer.Token(k);
-        chunk.tokens.push_back({chunk.tokenChars.size(), token.size()});
-        chunk.tokenChars += token;
-        chunk.reals.push_back(k == 0 ? 0.0 : TokenReal(token));
+    } else if (form == TLineForm::Tokens || form == TLineForm::Text) {
+      if (form == TLineForm::Tokens) {
+        chunk.tokenizer.SplitAscii(line);
+      } else {
+        chunk.texts.clear();
+        platform::DecodeTextAppend(line, encoding, chunk.texts);
+        chunk.tokenizer.Split(chunk.texts);
+        form = TLineForm::Tokens;  // decoded and split: the reading thread only dispatches it
       }
-    } else if (form == TLineForm::Text) {
-      start = chunk.texts.size();
-      platform::DecodeTextAppend(line, encoding, chunk.texts);
-      length = chunk.texts.size() - start;
+      start = keepTokens();
+      length = static_cast<std::size_t>(chunk.tokenizer.Count());
     }
     chunk.lines.push_back({start, length, form});
   });
@@ -562,7 +570,6 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
       continue;
     }
     const double* numbers = chunk->numbers.data();
-    const std::u16string_view texts = chunk->texts;
     const std::u16string_view tokenChars = chunk->tokenChars;
     for (const TLineChunk::TLine& line : chunk->lines) {
       switch (line.form) {
@@ -577,9 +584,7 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
           LineTokenizer().Adopt(views);
           ReadTempTokens(chunk->reals.data() + line.start);
           break;
-        case TLineForm::Text:
-          ReadTempLine(texts.substr(line.start, line.length));
-          break;
+        case TLineForm::Text:  // the helper splits these too
         case TLineForm::Nothing:
           break;
       }
