@@ -313,8 +313,8 @@ std::vector<std::size_t> ChunkStarts(std::string_view text, std::size_t size) {
 
 // Chunks of this many bytes. The reading thread's part of a chunk the helper prepared (the
 // dispatch) is a little less than the helper's, so the reading thread reads only a few chunks
-// on its own: both threads are then about equally busy.
-constexpr std::size_t kReadChunk = 128 * 1024;
+// on its own (the first of each piece among them): both threads are then about equally busy.
+constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr int32_t kReadOwnShare = 1, kReadShareOf = 16;
 
 bool Wide(platform::TextEncoding encoding) {
@@ -354,7 +354,7 @@ std::size_t AfterLastLineEnd(std::string_view text, platform::TextEncoding encod
   return 0;
 }
 
-// Pieces of this many bytes when a file is read (eight chunks of the reading threads): the
+// Pieces of this many bytes when a file is read (sixteen chunks of the reading threads): the
 // reading takes little memory beside the store.
 constexpr std::size_t kReadPiece = 1 << 20;
 

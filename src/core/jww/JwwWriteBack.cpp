@@ -49,8 +49,9 @@ const T* Entry(const std::vector<T>& items, int32_t count, int32_t i) {
 // Element lines formatted on a second thread while the writing thread writes. Formatting numbers
 // is most of the work of writing back, and an element's lines depend on nothing written before
 // them; the attribute lines, which do, stay on the writing thread. The helper formats three
-// chunks of entries out of five into buffers of its own, and the writing thread copies their
-// lines and formats the other two itself: both threads are then about equally busy.
+// chunks of entries out of four into buffers of its own, and the writing thread copies their
+// lines, formats the fourth itself and hands the lines on to the file: both threads are then
+// about equally busy.
 class TJGdata::TLinesAhead {
  public:
   // `chunk` entries a chunk; 0 formats everything in place.
@@ -86,7 +87,7 @@ class TJGdata::TLinesAhead {
   }
 
  private:
-  static constexpr int32_t kOwnShare = 2, kShareOf = 5;
+  static constexpr int32_t kOwnShare = 1, kShareOf = 4;
   struct TSlot {
     TJGdata lines;               // only its output buffer is used
     std::vector<uint32_t> ends;  // per entry: the buffer's line count after it
