@@ -396,6 +396,7 @@ class TJGdata::TPagesAhead {
     ahead(store.EntDim, store.EntDimN);
     ahead(store.EntCirc, store.EntCircN);
     ahead(store.EntArc, store.EntArcN);
+    if (ranges.empty()) return;
     try {
       thread_ = std::thread([ranges = std::move(ranges)] {
         for (const auto& [data, bytes] : ranges)
