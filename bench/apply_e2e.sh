@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# End-to-end benchmark of w418-apply: converts a generated exchange file of 1,000,000 elements
-# with every switch on and a table that moves every colour, and prints wall time and peak memory
-# beside a plain `cp` of the same file.
+# End-to-end benchmark of w418-apply: converts two generated exchange files of 1,000,000
+# elements each, with every switch on and a table that moves every colour, and prints wall time,
+# CPU time and peak memory beside a plain `cp` of the same file:
+#   plain  the generator's own mix
+#   rich   a drawing with many attribute changes and Japanese texts (w418-gen --rich: 70 % keyword
+#          lines, 100 k numbers per MB, 18.6 % of the bytes in non-ASCII lines, 9.3 % of the
+#          numbers in forms the host never prints)
 #   bench/apply_e2e.sh [BUILD_DIR] [ELEMENTS] [RUNS]
-# Targets: under 1 s wall time, peak memory under 4 x the file's size.
+# Each figure is the median of RUNS runs (default 5); this machine is shared, so single runs
+# wander. Targets: the rich file under 0.5 s wall, peak memory under 2.5 x the file's size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
 elements=${2:-1000000}
-runs=${3:-3}
+runs=${3:-5}
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DW418_BUILD_GUI=OFF >/dev/null
@@ -21,9 +26,6 @@ gen=$build/tools/w418-gen
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-"$gen" -n "$elements" --seed 1 --encoding ansi -o "$work/pristine.txt"
-size=$(stat -c %s "$work/pristine.txt")
 
 # Settings: all five check boxes on, table 1 sends colour row r to group r % 16, layer (r+1) % 16.
 {
@@ -41,22 +43,33 @@ measure() {
   /usr/bin/time -f '%e %U %S %M' -o "$work/time.out" "$@" >/dev/null
   awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time.out"
 }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf 'file: %d elements, %d bytes (%.1f MiB)\n' "$elements" "$size" \
-  "$(echo "$size / 1048576" | bc -l)"
-printf 'load average: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-4s  %-34s  %-34s  %s\n' run "w418-apply wall / cpu / peak" "cp wall / cpu / peak" \
-  "apply peak / file size"
-for i in $(seq 1 "$runs"); do
-  cp "$work/pristine.txt" "$work/JWC_TEMP.TXT"
-  sync
-  read -r apply_s apply_cpu apply_kib < \
-    <(measure "$apply" --settings "$work/w418.dat" "$work/JWC_TEMP.TXT")
-  rm -f "$work/copy.txt"
-  read -r cp_s cp_cpu cp_kib < <(measure cp "$work/pristine.txt" "$work/copy.txt")
-  head -c 2 "$work/JWC_TEMP.TXT" | grep -q hd || { echo "w418-apply wrote no result" >&2; exit 1; }
-  printf '%-4s  %6s s %6s s %9.1f MiB  %6s s %6s s %9.1f MiB  %.2f x\n' "$i" "$apply_s" \
-    "$apply_cpu" "$(echo "$apply_kib / 1024" | bc -l)" "$cp_s" "$cp_cpu" \
-    "$(echo "$cp_kib / 1024" | bc -l)" "$(echo "$apply_kib * 1024 / $size" | bc -l)"
+printf 'load average: %s; %d runs each, medians\n' "$(cut -d' ' -f1-3 /proc/loadavg)" "$runs"
+printf '%-6s %9s  %-30s  %-30s  %s\n' file size "w418-apply wall / cpu / peak" \
+  "cp wall / cpu / peak" "apply peak / size"
+for mix in plain rich; do
+  options=()
+  [ "$mix" = rich ] && options=(--rich)
+  "$gen" -n "$elements" --seed 1 --encoding ansi "${options[@]}" -o "$work/pristine.txt" >/dev/null
+  size=$(stat -c %s "$work/pristine.txt")
+  : >"$work/apply.runs"
+  : >"$work/cp.runs"
+  for _ in $(seq 1 "$runs"); do
+    cp "$work/pristine.txt" "$work/JWC_TEMP.TXT"
+    sync
+    measure "$apply" --settings "$work/w418.dat" "$work/JWC_TEMP.TXT" >>"$work/apply.runs"
+    head -c 2 "$work/JWC_TEMP.TXT" | grep -q hd || { echo "w418-apply wrote no result" >&2; exit 1; }
+    rm -f "$work/copy.txt"
+    measure cp "$work/pristine.txt" "$work/copy.txt" >>"$work/cp.runs"
+  done
+  column() { awk -v k="$2" '{ print $k }' "$1" | median; }
+  apply_kib=$(column "$work/apply.runs" 3)
+  printf '%-6s %6.1f MB  %6.2f s %6.2f s %8.1f MiB  %6.2f s %6.2f s %8.1f MiB  %.2f x\n' "$mix" \
+    "$(echo "$size / 1000000" | bc -l)" "$(column "$work/apply.runs" 1)" \
+    "$(column "$work/apply.runs" 2)" "$(echo "$apply_kib / 1024" | bc -l)" \
+    "$(column "$work/cp.runs" 1)" "$(column "$work/cp.runs" 2)" \
+    "$(echo "$(column "$work/cp.runs" 3) / 1024" | bc -l)" \
+    "$(echo "$apply_kib * 1024 / $size" | bc -l)"
+  printf '       wall of each run: %s\n' "$(awk '{ printf "%s ", $1 }' "$work/apply.runs")"
 done
-printf 'output: %d bytes\n' "$(stat -c %s "$work/JWC_TEMP.TXT")"

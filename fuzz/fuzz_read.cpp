@@ -1,8 +1,8 @@
 // Any bytes through the reader of the exchange file: mark detection, decoding, line splitting,
 // the tokenizer and every line form. Besides the sanitizers, the store must come out whole: the
 // reading order and the counts agree and every entry names an element that exists. Reading the
-// same bytes in small chunks (most of them prepared on the second thread) must give the same
-// store, seen through its write-back.
+// same bytes in small pieces and chunks (most of them prepared on the second thread) must give the
+// same store, seen through its write-back.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -102,8 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   store.ReadTempBytes(bytes);
   if (!StoreIsWhole(store)) __builtin_trap();
 
+  // In pieces (as a file is read) from short reads, each piece in small chunks.
   TJGdata chunked;
-  TJGdataInspector(chunked).ReadTempBytes(bytes, size == 0 ? 1 : 1 + data[0] % 64);
+  const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 64;
+  const std::size_t piece = size < 2 ? 1 : 1 + data[1] % 97, most = 1 + piece % 13;
+  if (!TJGdataInspector(chunked).ReadTempPieces(bytes, most, piece, chunk)) __builtin_trap();
   if (!StoreIsWhole(chunked) || chunked.EntN != store.EntN || !SameWriteBack(store, chunked))
     __builtin_trap();
   return 0;

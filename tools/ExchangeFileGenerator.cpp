@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -60,8 +61,18 @@ constexpr std::array<std::string_view, 10> kTextKeywords = {"ch", "cv", "cs", "c
                                                             "cp", "ct", "ck", "cz", "c2"};
 constexpr std::array<std::string_view, 4> kRoundSolidKeywords = {"sc", "se", "so", "sg"};
 
+// A text encoded once up front, and whether it holds characters other than ASCII.
+struct TEncodedText {
+  std::string bytes;
+  bool nonAscii = false;
+};
+
+// The forms of a real that the host never prints but other writers do.
+enum class TRealForm { Host, TrailingZero, PlusSign, LeadingZeros, Exponent, SeventeenDigits };
+
 // Collects the file's bytes. Lines are built from ASCII pieces and from texts that were encoded
-// once up front, so that the encoder is not asked once per line.
+// once up front, so that the encoder is not asked once per line. Counts what the file holds as
+// it goes, for the generator to steer its mix and for the caller to see it.
 class TFileWriter {
  public:
   explicit TFileWriter(TextEncoding encoding) : encoding_(encoding) {}
@@ -70,8 +81,10 @@ class TFileWriter {
     return encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE;
   }
 
-  std::string Encode(std::u16string_view text) const {
-    return platform::EncodeText(text, encoding_);
+  TEncodedText Encode(std::u16string_view text) const {
+    const bool nonAscii =
+        std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
+    return {platform::EncodeText(text, encoding_), nonAscii};
   }
 
   void Mark() {
@@ -88,9 +101,11 @@ class TFileWriter {
       case TextEncoding::Ansi:
         break;
     }
+    lineStart_ = out_.size();
   }
 
   void Ascii(std::string_view text) {
+    NoteLineStart(text);
     if (!Wide()) {
       out_ += text;
       return;
@@ -105,13 +120,20 @@ class TFileWriter {
       }
     }
   }
-  void Encoded(const std::string& bytes) { out_ += bytes; }
-  void Real(double value) {
+  void Encoded(const TEncodedText& text) {
+    out_ += text.bytes;
+    lineNonAscii_ = lineNonAscii_ || text.nonAscii;
+  }
+  void Real(double value, TRealForm form = TRealForm::Host) {
     // Like the host's printf: general format, up to 15 significant digits.
-    char buffer[32];
+    char buffer[40];
     auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    Ascii(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+    const std::string host(buffer, result.ptr);
+    const std::string text = form == TRealForm::Host ? host : Unusual(host, value, form);
+    ++counted_.numbers;
+    if (text != host) ++counted_.unusualNumbers;
+    Ascii(text);
   }
   void Int(int64_t value) {
     char buffer[24];
@@ -119,20 +141,87 @@ class TFileWriter {
     Ascii(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
   }
   void Blank() { Ascii(" "); }
-  void EndLine() { Ascii("\r\n"); }
+  void EndLine() {
+    Ascii("\r\n");
+    ++counted_.lines;
+    if (lineKeyword_) ++counted_.keywordLines;
+    if (lineNonAscii_) counted_.nonAsciiLineBytes += static_cast<int64_t>(out_.size() - lineStart_);
+    lineStart_ = out_.size();
+    lineBegun_ = lineKeyword_ = lineNonAscii_ = false;
+  }
 
+  const TGeneratedMix& Counted() {
+    counted_.bytes = static_cast<int64_t>(out_.size());
+    return counted_;
+  }
   std::string Take() { return std::move(out_); }
   void Reserve(std::size_t bytes) { out_.reserve(bytes); }
 
  private:
+  // A line carries a keyword when its first character that is not a blank is a letter or "#".
+  void NoteLineStart(std::string_view text) {
+    if (lineBegun_) return;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return;
+    const char c = text[first];
+    lineBegun_ = true;
+    lineKeyword_ = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
+  }
+
+  // `host` in one of the other forms; the value read back is the same (the 17 digits give the
+  // value before the host's rounding). A form that would come out as the host's own is replaced
+  // by a trailing zero.
+  static std::string Unusual(const std::string& host, double value, TRealForm form) {
+    const bool negative = host[0] == '-';
+    const bool exponent = host.find_first_of("eE") != std::string::npos;
+    switch (form) {
+      case TRealForm::PlusSign:
+        if (!negative) return "+" + host;
+        [[fallthrough]];
+      case TRealForm::LeadingZeros:
+        return negative ? "-00" + host.substr(1) : "00" + host;
+      case TRealForm::Exponent: {
+        double rounded = 0.0;
+        std::from_chars(host.data(), host.data() + host.size(), rounded);
+        char buffer[40];
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::scientific);
+        std::string text(buffer, result.ptr);  // "1.5e+03"
+        const std::size_t mark = text.find('e');
+        std::size_t digits = mark + 1;
+        if (text[digits] == '+') text.erase(digits, 1);
+        if (text[digits] == '-') ++digits;
+        while (digits + 1 < text.size() && text[digits] == '0')
+          text.erase(digits, 1);
+        return text;
+      }
+      case TRealForm::SeventeenDigits: {
+        char buffer[40];
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+        std::string text(buffer, result.ptr);
+        if (text != host) return text;
+        break;
+      }
+      case TRealForm::TrailingZero:
+      case TRealForm::Host:
+        break;
+    }
+    if (exponent) return negative ? "-00" + host.substr(1) : "00" + host;
+    return host + (host.find('.') == std::string::npos ? ".0" : "0");
+  }
+
   TextEncoding encoding_;
   std::string out_;
+  TGeneratedMix counted_;
+  std::size_t lineStart_ = 0;
+  bool lineBegun_ = false, lineKeyword_ = false, lineNonAscii_ = false;
 };
 
 class TGenerator {
  public:
   TGenerator(const TGeneratorOptions& options)
-      : options_(options), random_(options.seed), out_(options.encoding) {
+      : options_(options), mix_(options.mix), random_(options.seed), out_(options.encoding) {
     for (auto text : kJapaneseTexts)
       texts_.push_back(out_.Encode(text));
     for (auto font : kFonts)
@@ -147,7 +236,7 @@ class TGenerator {
     originY_ = random_.Uniform(-20000.0, 20000.0);
   }
 
-  std::string Run() {
+  std::string Run(TGeneratedMix* counted) {
     const int64_t elements = options_.elements < 0 ? 0 : options_.elements;
     out_.Reserve(static_cast<std::size_t>(elements) * (out_.Wide() ? 110 : 55) + 4096);
     out_.Mark();
@@ -155,12 +244,44 @@ class TGenerator {
     int64_t left = elements;
     while (left > 0) {
       Attributes();
+      // Further attribute changes until the share of keyword lines is reached.
+      for (int guard = 0;
+           guard < 16 && Below(mix_.keywordLines, Counted().keywordLines, Counted().lines); ++guard)
+        Attribute();
       left -= Element(left);
     }
+    if (counted != nullptr) *counted = Counted();
     return out_.Take();
   }
 
  private:
+  const TGeneratedMix& Counted() { return out_.Counted(); }
+
+  // Whether a share steered towards `target` percent is still below it; never for a share left
+  // to chance.
+  static bool Below(double target, int64_t part, int64_t whole) {
+    return target >= 0 && static_cast<double>(part) * 100.0 < target * static_cast<double>(whole);
+  }
+  bool FewNumbers() {
+    const TGeneratedMix& counted = Counted();
+    return mix_.numbersPerMB >= 0 && static_cast<double>(counted.numbers) * 1e6 <
+                                         mix_.numbersPerMB * static_cast<double>(counted.bytes);
+  }
+
+  // A size, radius or angle; a whole number while the file needs more numbers to the megabyte.
+  double Amount(double lo, double hi) {
+    const double value = random_.Uniform(lo, hi);
+    return FewNumbers() ? std::round(value) : value;
+  }
+
+  void Real(double value) {
+    TRealForm form = TRealForm::Host;
+    if (Below(mix_.unusualNumbers, Counted().unusualNumbers, Counted().numbers)) {
+      form = static_cast<TRealForm>(1 + random_.Below(5));
+    }
+    out_.Real(value, form);
+  }
+
   void Line(std::string_view ascii) {
     out_.Ascii(ascii);
     out_.EndLine();
@@ -172,13 +293,13 @@ class TGenerator {
     if (random_.Chance(70)) out_.Encoded(drawingFile_);  // empty for a drawing never saved
     out_.EndLine();
     out_.Ascii("hk ");
-    out_.Real(random_.Chance(80) ? 0.0 : random_.Uniform(-90.0, 90.0));
+    Real(random_.Chance(80) ? 0.0 : random_.Uniform(-90.0, 90.0));
     out_.EndLine();
     out_.Ascii("hs");
     for (int k = 0; k < 16; ++k) {
       static constexpr double kScales[] = {100, 100, 50, 200, 1, 30};
       out_.Blank();
-      out_.Real(kScales[random_.Below(6)]);
+      Real(kScales[random_.Below(6)]);
     }
     out_.EndLine();
     Line(random_.Chance(50) ? "hzs 841 594" : "hzs 1189 841");
@@ -188,7 +309,7 @@ class TGenerator {
       for (int k = 1; k <= 10; ++k) {
         static constexpr double kSizes[] = {2, 2.5, 3, 4, 5, 6, 7, 8, 9, 10};
         out_.Blank();
-        out_.Real(kSizes[k - 1]);
+        Real(kSizes[k - 1]);
       }
       out_.EndLine();
     }
@@ -208,7 +329,7 @@ class TGenerator {
     out_.Ascii("hn");
     for (int k = 0; k < 4; ++k) {
       out_.Blank();
-      out_.Real(Coordinate());
+      Real(Coordinate());
     }
     out_.EndLine();
     Line("lg0");
@@ -229,7 +350,12 @@ class TGenerator {
   void Attributes() {
     if (!random_.Chance(25)) return;
     const int changes = 1 + random_.Below(2);
-    for (int c = 0; c < changes; ++c) {
+    for (int c = 0; c < changes; ++c)
+      Attribute();
+  }
+
+  void Attribute() {
+    {
       static constexpr char kHex[] = "0123456789ABCDEF";
       switch (random_.Below(14)) {
         case 0: {
@@ -280,11 +406,11 @@ class TGenerator {
           if (random_.Chance(40)) {
             // Arbitrary text size with its colour code.
             out_.Ascii("cn0 ");
-            out_.Real(1.5 + random_.Below(20) * 0.5);
+            Real(1.5 + random_.Below(20) * 0.5);
             out_.Blank();
-            out_.Real(1.5 + random_.Below(20) * 0.5);
+            Real(1.5 + random_.Below(20) * 0.5);
             out_.Blank();
-            out_.Real(random_.Below(4) * 0.5);
+            Real(random_.Below(4) * 0.5);
             out_.Blank();
             out_.Int(1 + random_.Below(9));
           } else {
@@ -318,9 +444,9 @@ class TGenerator {
           static constexpr std::string_view kSuffixes[] = {"", "", "-", "ln", "ci", "ch"};
           out_.Ascii(kSuffixes[random_.Below(6)]);
           out_.Blank();
-          out_.Real(Coordinate());
+          Real(Coordinate());
           out_.Blank();
-          out_.Real(Coordinate());
+          Real(Coordinate());
           out_.EndLine();
           out_.Ascii("hhp");
           out_.Int(number);
@@ -349,7 +475,10 @@ class TGenerator {
   // A coordinate in mm of a drawing at 1:100: often on a grid, often with all 15 digits.
   double Coordinate() {
     const double offset = random_.Uniform(-15000.0, 15000.0);
-    switch (random_.Below(3)) {
+    int form = random_.Below(3);
+    // Grid values are the short numbers: more of them, more numbers to the megabyte.
+    if (mix_.numbersPerMB >= 0 && form != 1) form = FewNumbers() ? 0 : 2;
+    switch (form) {
       case 0:
         return static_cast<double>(static_cast<int64_t>(originX_ + offset) / 50 * 50);
       case 1:
@@ -359,9 +488,9 @@ class TGenerator {
     }
   }
   void Point() {
-    out_.Real(Coordinate());
+    Real(Coordinate());
     out_.Blank();
-    out_.Real(Coordinate());
+    Real(Coordinate());
   }
   void Points(int count) {
     for (int k = 0; k < count; ++k) {
@@ -388,7 +517,15 @@ class TGenerator {
 
   // Writes one element (or a curve of several lines); returns how many elements it wrote.
   int64_t Element(int64_t left) {
-    const int pick = random_.Below(100);
+    int pick = random_.Below(100);
+    if (mix_.nonAsciiBytes >= 0) {
+      // Texts until the share of bytes in lines with other characters is reached, then none.
+      const bool more = Below(mix_.nonAsciiBytes, Counted().nonAsciiLineBytes, Counted().bytes);
+      if (more)
+        pick = 72 + random_.Below(8);
+      else if (pick >= 72 && pick < 80)
+        pick = 0;
+    }
     if (pick < 55) {
       LineRecord();
       return 1;
@@ -398,15 +535,15 @@ class TGenerator {
       Line("pl");
       double x = Coordinate(), y = Coordinate();
       for (int64_t k = 0; k < lines; ++k) {
-        const double nx = x + random_.Uniform(-500.0, 500.0);
-        const double ny = y + random_.Uniform(-500.0, 500.0);
-        out_.Real(x);
+        const double nx = x + Amount(-500.0, 500.0);
+        const double ny = y + Amount(-500.0, 500.0);
+        Real(x);
         out_.Blank();
-        out_.Real(y);
+        Real(y);
         out_.Blank();
-        out_.Real(nx);
+        Real(nx);
         out_.Blank();
-        out_.Real(ny);
+        Real(ny);
         out_.EndLine();
         x = nx;
         y = ny;
@@ -418,7 +555,7 @@ class TGenerator {
       out_.Ascii("ci");
       Points(1);
       out_.Blank();
-      out_.Real(random_.Uniform(1.0, 3000.0));
+      Real(Amount(1.0, 3000.0));
       out_.EndLine();
       return 1;
     }
@@ -426,15 +563,15 @@ class TGenerator {
       out_.Ascii("ci");
       Points(1);
       out_.Blank();
-      out_.Real(random_.Uniform(1.0, 3000.0));
+      Real(Amount(1.0, 3000.0));
       out_.Blank();
-      out_.Real(random_.Uniform(0.0, 360.0));
+      Real(Amount(0.0, 360.0));
       out_.Blank();
-      out_.Real(random_.Uniform(0.0, 360.0));
+      Real(Amount(0.0, 360.0));
       out_.Blank();
-      out_.Real(random_.Chance(80) ? 1.0 : random_.Uniform(0.2, 1.0));  // flatness
+      Real(random_.Chance(80) ? 1.0 : random_.Uniform(0.2, 1.0));  // flatness
       out_.Blank();
-      out_.Real(random_.Chance(80) ? 0.0 : random_.Uniform(0.0, 180.0));  // tilt
+      Real(random_.Chance(80) ? 0.0 : random_.Uniform(0.0, 180.0));  // tilt
       out_.EndLine();
       return 1;
     }
@@ -452,9 +589,9 @@ class TGenerator {
       out_.Ascii("pt");
       Points(1);
       out_.Blank();
-      out_.Real(random_.Uniform(0.5, 5.0));
+      Real(Amount(0.5, 5.0));
       out_.Blank();
-      out_.Real(random_.Uniform(0.0, 360.0));
+      Real(Amount(0.0, 360.0));
       out_.Blank();
       out_.Int(1 + random_.Below(20));
       out_.EndLine();
@@ -489,15 +626,15 @@ class TGenerator {
     out_.Ascii(kRoundSolidKeywords[static_cast<std::size_t>(random_.Below(4))]);
     Points(1);
     out_.Blank();
-    out_.Real(random_.Uniform(10.0, 2000.0));  // radius
+    Real(Amount(10.0, 2000.0));  // radius
     out_.Blank();
-    out_.Real(1);  // flatness
+    Real(1);  // flatness
     out_.Blank();
-    out_.Real(0);  // tilt
+    Real(0);  // tilt
     out_.Blank();
-    out_.Real(random_.Uniform(0.0, 360.0));  // start angle
+    Real(Amount(0.0, 360.0));  // start angle
     out_.Blank();
-    out_.Real(random_.Uniform(10.0, 360.0));  // sweep
+    Real(Amount(10.0, 360.0));  // sweep
     out_.Blank();
     out_.Int(random_.Below(8));
     out_.EndLine();
@@ -505,15 +642,16 @@ class TGenerator {
   }
 
   TGeneratorOptions options_;
+  TGeneratorOptions::TMix mix_;
   TRandom random_;
   TFileWriter out_;
-  std::vector<std::string> texts_, fonts_, blockNames_, layerNames_;
-  std::string drawingFile_;
+  std::vector<TEncodedText> texts_, fonts_, blockNames_, layerNames_;
+  TEncodedText drawingFile_;
   double originX_ = 0.0, originY_ = 0.0;
 };
 
 }  // namespace
 
-std::string GenerateExchangeFile(const TGeneratorOptions& options) {
-  return TGenerator(options).Run();
+std::string GenerateExchangeFile(const TGeneratorOptions& options, TGeneratedMix* counted) {
+  return TGenerator(options).Run(counted);
 }

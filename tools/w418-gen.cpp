@@ -1,5 +1,9 @@
 // w418-gen: writes a large exchange file like the host writes it, for benchmarks and trials.
-//   w418-gen -n COUNT [--seed S] [--encoding ansi|utf8|utf16le|utf16be] -o FILE
+//   w418-gen -n COUNT [--seed S] [--encoding ansi|utf8|utf16le|utf16be]
+//            [--keyword-lines PCT] [--numbers-per-mb N] [--non-ascii PCT] [--unusual-numbers PCT]
+//            [--rich] -o FILE
+// The mix options steer the shares of the file (see TGeneratorOptions::TMix); --rich sets all
+// four to those of a drawing with many attribute changes and Japanese texts.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,8 +16,9 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: w418-gen -n COUNT [--seed S] [--encoding ansi|utf8|utf16le|utf16be] -o "
-               "FILE\n");
+               "usage: w418-gen -n COUNT [--seed S] [--encoding ansi|utf8|utf16le|utf16be]\n"
+               "                [--keyword-lines PCT] [--numbers-per-mb N] [--non-ascii PCT]\n"
+               "                [--unusual-numbers PCT] [--rich] -o FILE\n");
   return 2;
 }
 
@@ -30,6 +35,12 @@ bool ParseEncoding(std::string_view name, platform::TextEncoding& encoding) {
   else
     return false;
   return true;
+}
+
+bool ParseShare(const char* text, double limit, double& share) {
+  char* end = nullptr;
+  share = std::strtod(text, &end);
+  return *end == '\0' && share >= 0 && share <= limit;
 }
 
 }  // namespace
@@ -52,6 +63,17 @@ int main(int argc, char** argv) {
       if (*end != '\0') return Usage();
     } else if (arg == "--encoding" && hasValue) {
       if (!ParseEncoding(argv[++i], options.encoding)) return Usage();
+    } else if (arg == "--keyword-lines" && hasValue) {
+      if (!ParseShare(argv[++i], 95, options.mix.keywordLines)) return Usage();
+    } else if (arg == "--numbers-per-mb" && hasValue) {
+      if (!ParseShare(argv[++i], 400000, options.mix.numbersPerMB)) return Usage();
+    } else if (arg == "--non-ascii" && hasValue) {
+      if (!ParseShare(argv[++i], 90, options.mix.nonAsciiBytes)) return Usage();
+    } else if (arg == "--unusual-numbers" && hasValue) {
+      if (!ParseShare(argv[++i], 100, options.mix.unusualNumbers)) return Usage();
+    } else if (arg == "--rich") {
+      options.mix = {
+          .keywordLines = 70, .numbersPerMB = 100000, .nonAsciiBytes = 18.6, .unusualNumbers = 9.3};
     } else if (arg == "-o" && hasValue) {
       output = argv[++i];
     } else {
@@ -60,7 +82,8 @@ int main(int argc, char** argv) {
   }
   if (!haveCount || output.empty()) return Usage();
 
-  const std::string bytes = GenerateExchangeFile(options);
+  TGeneratedMix mix;
+  const std::string bytes = GenerateExchangeFile(options, &mix);
   std::ofstream file(output, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
@@ -68,7 +91,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "w418-gen: cannot write %s\n", output.c_str());
     return 1;
   }
-  std::printf("%s: %lld elements, %zu bytes\n", output.c_str(),
-              static_cast<long long>(options.elements), bytes.size());
+  auto percent = [](int64_t part, int64_t whole) {
+    return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+  };
+  std::printf(
+      "%s: %lld elements, %zu bytes; %.1f %% keyword lines, %.0f numbers per MB, %.1f %% "
+      "non-ASCII line bytes, %.1f %% unusual numbers\n",
+      output.c_str(), static_cast<long long>(options.elements), bytes.size(),
+      percent(mix.keywordLines, mix.lines),
+      mix.bytes > 0 ? static_cast<double>(mix.numbers) * 1e6 / static_cast<double>(mix.bytes) : 0.0,
+      percent(mix.nonAsciiLineBytes, mix.bytes), percent(mix.unusualNumbers, mix.numbers));
   return 0;
 }

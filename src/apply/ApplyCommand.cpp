@@ -241,11 +241,13 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
 
   // RunConversion saves through SaveTempFile, which deletes the target when the save fails; here
   // the target is usually TEMP itself, which must stay whole on every failure, a full disk
-  // included. WriteTempFile writes the same bytes and keeps the old file.
-  WriteBackConverted(*store, settings.LayTbl[tableNo], switches);
-  ReleaseElements(*store);
-  if (!store->WriteTempFile(outFile))
-    return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
+  // included. WriteTempFileStreamed writes the same bytes and keeps the old file; it takes the
+  // lines of the write-back as they come, so the whole output is never held in memory.
+  const bool written = store->WriteTempFileStreamed(outFile, [&] {
+    WriteBackConverted(*store, settings.LayTbl[tableNo], switches);
+    ReleaseElements(*store);
+  });
+  if (!written) return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
   return {};
 }
 

@@ -1,6 +1,8 @@
 // The few file-system queries the core needs, none of which throws.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,27 @@ bool ReadFilePieces(std::u16string_view path,
 
 // Both names lead to one existing file, whatever path or link each takes to it.
 bool SameFile(std::u16string_view first, std::u16string_view second);
+
+// A file read from start to end in pieces of the caller's choosing, into the caller's memory, so
+// that a big file need not be held whole.
+class TFileReader {
+ public:
+  TFileReader() = default;
+  ~TFileReader();
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+
+  // Opens a file (not a folder or a device) for reading; false when it cannot be opened.
+  bool Open(std::u16string_view path);
+  // The file's size when it was opened.
+  uint64_t Size() const { return size_; }
+  // Reads up to `size` bytes: how many were read, 0 at the end of the file, -1 on an error.
+  std::ptrdiff_t Read(char* buffer, std::size_t size);
+
+ private:
+  intptr_t handle_ = -1;  // the file descriptor, or on Windows the HANDLE
+  uint64_t size_ = 0;
+};
 
 // Writes a file's bytes to a temporary file in the target's folder and then replaces the target
 // with it, so that a crash leaves either the old file or the new one, never a partial file. On

@@ -281,4 +281,33 @@ bool WriteFileAtomically(std::u16string_view path,
   return true;
 }
 
+TFileReader::~TFileReader() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool TFileReader::Open(std::u16string_view path) {
+  std::string native;
+  if (handle_ >= 0 || !NativePath(path, native)) return false;
+  // Non-blocking open: a FIFO of that name must not stall the program.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  handle_ = fd;
+  size_ = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+std::ptrdiff_t TFileReader::Read(char* buffer, std::size_t size) {
+  if (handle_ < 0) return -1;
+  while (true) {
+    const ssize_t got = ::read(static_cast<int>(handle_), buffer, size);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
+  }
+}
+
 }  // namespace platform

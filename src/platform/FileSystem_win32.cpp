@@ -318,4 +318,34 @@ bool WriteFileAtomically(std::u16string_view path,
   return replaced;
 }
 
+TFileReader::~TFileReader() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool TFileReader::Open(std::u16string_view path) {
+  const std::wstring name = ToWidePath(path);
+  if (handle_ != -1 || name.empty()) return false;
+  // Other programs may keep the file open for writing (the host does not, but an editor might).
+  const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+    CloseHandle(file);
+    return false;
+  }
+  handle_ = reinterpret_cast<intptr_t>(file);
+  size_ = static_cast<uint64_t>(size.QuadPart);
+  return true;
+}
+
+std::ptrdiff_t TFileReader::Read(char* buffer, std::size_t size) {
+  if (handle_ == -1) return -1;
+  DWORD read = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min(size, kMaxTransfer));
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, wanted, &read, nullptr)) return -1;
+  return static_cast<std::ptrdiff_t>(read);
+}
+
 }  // namespace platform

@@ -1,6 +1,8 @@
 // Test access to the store's private running state and line parser.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +16,22 @@ struct TJGdataInspector {
   // Reading and writing back with chunks of a chosen size (chunk 0: one thread).
   void ReadTempBytes(std::string_view bytes, std::size_t chunkSize) {
     d.ReadTempBytes(bytes, chunkSize);
+  }
+  // Reading from a source that gives at most `most` bytes a call, in pieces of `pieceSize`.
+  bool ReadTempPieces(std::string_view bytes, std::size_t most, std::size_t pieceSize,
+                      std::size_t chunkSize) {
+    std::size_t at = 0;
+    return d.ReadTempPieces(
+        [&](char* buffer, std::size_t room) {
+          const std::size_t n = std::min({room, most, bytes.size() - at});
+          std::copy_n(bytes.data() + at, n, buffer);
+          at += n;
+          return static_cast<std::ptrdiff_t>(n);
+        },
+        bytes.size(), pieceSize, chunkSize);
+  }
+  bool ReadTempSource(const std::function<std::ptrdiff_t(char*, std::size_t)>& read) {
+    return d.ReadTempPieces(read, 0, 64, 64);
   }
   void S_EntAllChunked(int32_t a3, int32_t a8, int32_t chunk) {
     d.S_EntAllChunked(-1, -1, a3, -1, -1, -1, -1, a8, chunk);

@@ -255,6 +255,53 @@ TEST(ReadFile, ChunksOfAnySizeReadLikeTheWholeFile) {
   }
 }
 
+std::u16string DigestInPieces(const std::string& bytes, std::size_t most, std::size_t pieceSize,
+                              std::size_t chunkSize) {
+  TJGdata d;
+  EXPECT_TRUE(TJGdataInspector(d).ReadTempPieces(bytes, most, pieceSize, chunkSize));
+  return Digest(d);
+}
+
+// A file is read in pieces cut at line ends (a CR at a piece's end may wait for its LF; a line
+// longer than a piece makes it grow), from reads of any length: the edges fall anywhere, and
+// every encoding must read as the whole file does.
+TEST(ReadFile, PiecesOfAnySizeReadLikeTheWholeFile) {
+  const std::string crLines = "hk 3\r\r\n\r0 0 10 0\r\n1 1 2 2\r1 2 3 4\n\n5 6 7 8";
+  for (const std::string& bytes :
+       {crLines, "\xEF\xBB\xBF" + crLines, std::string("\xEF\xBB"), std::string("")}) {
+    const std::u16string whole = DigestInChunks(bytes, bytes.size() + 1);
+    for (std::size_t piece = 1; piece <= 12; ++piece) {
+      for (std::size_t most : {std::size_t{1}, std::size_t{5}, bytes.size() + 1})
+        EXPECT_TRUE(DigestInPieces(bytes, most, piece, 7) == whole) << piece << " " << most;
+    }
+  }
+
+  TGeneratorOptions options;
+  options.elements = 2000;
+  options.mix.nonAsciiBytes = 30;
+  for (auto encoding : {platform::TextEncoding::Ansi, platform::TextEncoding::Utf8,
+                        platform::TextEncoding::Utf16LE, platform::TextEncoding::Utf16BE}) {
+    options.encoding = encoding;
+    std::string generated = GenerateExchangeFile(options);
+    if (encoding == platform::TextEncoding::Utf16LE) generated += 'x';  // an odd last byte
+    const std::u16string expected = DigestInChunks(generated, generated.size());
+    for (std::size_t piece : {5, 333, 4096})
+      EXPECT_TRUE(DigestInPieces(generated, 1000, piece, 128) == expected)
+          << static_cast<int>(encoding) << " in pieces of " << piece;
+  }
+
+  TJGdata d;
+  int calls = 0;
+  const bool read = TJGdataInspector(d).ReadTempSource([&calls](char* buffer, std::size_t room) {
+    if (++calls > 1) return std::ptrdiff_t{-1};  // a read error after the first piece
+    const std::string_view first = "0 0 1 1\r\n";
+    const std::size_t n = std::min(room, first.size());
+    std::copy_n(first.data(), n, buffer);
+    return static_cast<std::ptrdiff_t>(n);
+  });
+  EXPECT_FALSE(read);
+}
+
 TEST(ReadFile, BytesThatAreNoExchangeFileDoNoHarm) {
   const std::vector<std::string> inputs = {
       "ch 0 0 1 0 \"\x81",  // a lead byte without its trail byte

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "ExchangeFileGenerator.h"
 #include "TJGdataInspector.h"
+#include "TestFiles.h"
 #include "WriterTestSupport.h"
 #include "jww/JwwGaibu.h"
 
@@ -359,6 +361,78 @@ TEST(WriteBackInChunks, ChunksOfAnySizeWriteLikeOneThread) {
       }
     }
   }
+}
+
+// --- Saving while writing back ---------------------------------------------------------------
+
+// The file a store writes after "hd" and S_EntAll: saved from the full buffer, or streamed.
+std::string Saved(const std::string& input, bool streamed) {
+  TJGdata d;
+  d.ReadTempBytes(input);
+  d.S_Init();
+  const auto fill = [&d] {
+    if (d.EntN == 0) return;  // nothing to write back: the host is to read "hq"
+    d.SendMem(u"hd");
+    d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  };
+  ScratchFolder folder;
+  const auto target = folder / "JWC_TEMP.TXT";
+  if (streamed) {
+    EXPECT_TRUE(d.WriteTempFileStreamed(target.u16string(), fill));
+  } else {
+    fill();
+    EXPECT_TRUE(d.WriteTempFile(target.u16string()));
+  }
+  return ReadBytes(target);
+}
+
+// A big write-back hands its lines to the file every few thousand elements; the file must be the
+// one saved from the whole buffer, in both encodings, and "hq" when nothing is written.
+TEST(WriteBackStreamed, WritesWhatTheWholeBufferWouldHold) {
+  TGeneratorOptions options;
+  options.elements = 30000;
+  options.mix.nonAsciiBytes = 20;
+  for (auto encoding : {platform::TextEncoding::Ansi, platform::TextEncoding::Utf8}) {
+    options.encoding = encoding;
+    const std::string input = GenerateExchangeFile(options);
+    EXPECT_TRUE(Saved(input, true) == Saved(input, false)) << static_cast<int>(encoding);
+  }
+  EXPECT_EQ(Saved("hq\r\nhk 0\r\n", true), "hq\r\n");
+  EXPECT_EQ(Saved("\xEF\xBB\xBFhq\r\n", true), "\xEF\xBB\xBFhq\r\n");
+  EXPECT_EQ(Saved("0 0 1 1\r\n", true), Saved("0 0 1 1\r\n", false));
+}
+
+// Lines already in the file cannot be taken back: a write-back that fails or is stopped by Esc
+// half-way leaves the target as it was.
+TEST(WriteBackStreamed, AFailedOrStoppedWriteBackKeepsTheTarget) {
+  TGeneratorOptions options;
+  options.elements = 30000;
+  TJGdata d;
+  d.ReadTempBytes(GenerateExchangeFile(options));
+  ScratchFolder folder;
+  const auto target = folder / "JWC_TEMP.TXT";
+  WriteBytes(target, "old");
+
+  d.S_Init();
+  int samples = 0;
+  EXPECT_THROW(d.WriteTempFileStreamed(target.u16string(),
+                                       [&] {
+                                         EscapeProbeGuard guard([&] {
+                                           if (++samples == 200) throw std::bad_alloc();
+                                           return false;
+                                         });
+                                         d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+                                       }),
+               std::bad_alloc);
+  EXPECT_EQ(ReadBytes(target), "old");
+
+  d.S_Init();
+  samples = 0;
+  EscapeProbeGuard guard([&] { return ++samples == 200; });
+  EXPECT_FALSE(d.WriteTempFileStreamed(target.u16string(),
+                                       [&] { d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0); }));
+  EXPECT_EQ(ReadBytes(target), "old");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
 
 // --- Esc ---------------------------------------------------------------------------------------

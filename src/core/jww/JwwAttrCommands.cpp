@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,14 +69,13 @@ void EncodeWideLine(std::string_view units, platform::TextEncoding encoding,
   out.append("\r\n");
 }
 
-// The bytes of the saved file, handed to `write` piece by piece: each line followed by CR LF,
-// UTF-8 with its mark or the ANSI code page. Runs of ASCII lines (the coordinates and attribute
-// lines that make up nearly all of a big file) are packed with their CR LF already and go as
-// they are; only the other lines are encoded.
+// Lines [0, count) of the buffer, handed to `write` piece by piece, each followed by CR LF: in
+// UTF-8 or the ANSI code page. Runs of ASCII lines (the coordinates and attribute lines that
+// make up nearly all of a big file) are packed with their CR LF already and go as they are; only
+// the other lines are encoded.
 bool WriteLines(const TMemLines& lines, std::size_t count, bool utf8,
                 const platform::TByteWriter& write) {
   const auto encoding = utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
-  if (utf8 && !write("\xEF\xBB\xBF")) return false;
   std::u16string scratch;
   std::string encoded;
   std::size_t i = 0;
@@ -94,6 +95,13 @@ bool WriteLines(const TMemLines& lines, std::size_t count, bool utf8,
     if (!write("\r\n")) return false;
   }
   return true;
+}
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The lines of the buffer in use.
+std::size_t LinesInUse(int32_t count, const TMemLines& lines) {
+  return count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), lines.size());
 }
 
 }  // namespace
@@ -138,15 +146,47 @@ std::size_t TJGdata::NextMemSlot() {
 // A partial file would make the host erase the selection and redraw only part of it, so the text
 // goes to a temporary file first and replaces the target in one step.
 bool TJGdata::WriteTempFile(std::u16string_view fn) const {
-  const std::size_t count =
-      t_MemN <= 0 ? 0 : std::min(static_cast<std::size_t>(t_MemN), t_Mem.size());
+  const std::size_t count = LinesInUse(t_MemN, t_Mem);
   if (count == 0) {
     // The host takes a file that still begins with "hq" as "nothing happened".
     return platform::WriteFileAtomically(fn, MojiCode ? "\xEF\xBB\xBFhq\r\n" : "hq\r\n");
   }
   return platform::WriteFileAtomically(fn, [&](const platform::TByteWriter& write) {
-    return WriteLines(t_Mem, count, MojiCode, write);
+    return (!MojiCode || write(kUtf8Mark)) && WriteLines(t_Mem, count, MojiCode, write);
   });
+}
+
+bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<void()>& fill) {
+  std::exception_ptr failure;
+  const bool written = platform::WriteFileAtomically(fn, [&](const platform::TByteWriter& write) {
+    bool ok = !MojiCode || write(kUtf8Mark);
+    std::size_t drained = 0;
+    // The lines so far leave the buffer for the file; the buffer starts again empty.
+    auto drain = [&] {
+      const std::size_t count = LinesInUse(t_MemN, t_Mem);
+      ok = ok && WriteLines(t_Mem, count, MojiCode, write);
+      drained += count;
+      t_MemN = 0;
+      t_Mem.clear();
+    };
+    try {
+      w_DrainStopped = false;
+      w_Drain = drain;
+      fill();
+      w_Drain = nullptr;
+      if (w_DrainStopped) return false;
+      drain();
+    } catch (...) {
+      w_Drain = nullptr;
+      failure = std::current_exception();  // the file stays as it was; the caller hears of it
+      return false;
+    }
+    // The host takes a file that still begins with "hq" as "nothing happened".
+    if (drained == 0) ok = ok && write("hq\r\n");
+    return ok;
+  });
+  if (failure) std::rethrow_exception(failure);
+  return written;
 }
 
 // When the save fails, the old file (the host's own input, or an earlier result) must not be

@@ -142,6 +142,8 @@ void TJGdata::DataFree() {
 }
 
 void TJGdata::StopJwwGaibu() {
+  // Lines already handed to the file cannot be taken back: the streamed save gives up instead.
+  if (w_Drain) w_DrainStopped = true;
   t_MemN = 0;
   Release(t_Mem);
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,12 @@ class TJGdata {
   bool SaveTempFile(std::u16string_view fn);
   // The same bytes as SaveTempFile, but a failure leaves a file of that name as it was.
   bool WriteTempFile(std::u16string_view fn) const;
+  // Runs `fill` (the write-back into the output buffer) and writes the same bytes as
+  // WriteTempFile would afterwards, but S_EntAll hands its lines to the file every few thousand
+  // elements, so that a big write-back never holds its whole output. The buffer is empty
+  // afterwards. A failure, a write-back stopped by Esc, or an exception from `fill` (passed on)
+  // leaves the file as it was.
+  bool WriteTempFileStreamed(std::u16string_view fn, const std::function<void()>& fill);
   void S_Comment(std::u16string_view s);
   void S_Area();
   void S_LGrp(int32_t lgrp);
@@ -272,12 +279,28 @@ class TJGdata {
   void SendMemAscii(std::string_view line);  // `line` holds ASCII only
 
   void ReadTempLine(std::u16string_view line);
-  void ReadTempTokens();  // dispatches the line that the reader's tokenizer split last
+  // Dispatches the line that the reader's tokenizer split last; `reals`, when given, holds the
+  // value of each token as TokenReal reads it, worked out ahead on another thread.
+  void ReadTempTokens(const double* reals = nullptr);
   // Reads the bytes in chunks of about `chunkSize` bytes, most of which a second thread
   // prepares; the public overload chooses the size.
   void ReadTempBytes(std::string_view bytes, std::size_t chunkSize);
   void ReadByteChunks(std::string_view text, platform::TextEncoding encoding,
                       std::size_t chunkSize);
+  // Reads the bytes that `read` gives (buffer, room: how many arrived, 0 at the end, -1 on an
+  // error) in pieces of about `pieceSize` bytes cut at line ends, each in chunks as above; the
+  // file is never held whole. `sizeHint` is the expected size. False on a read error.
+  using TReadSource = std::function<std::ptrdiff_t(char* buffer, std::size_t room)>;
+  bool ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
+                      std::size_t chunkSize);
+  // Whole lines of text after the byte-order mark.
+  void ReadText(std::string_view text, platform::TextEncoding encoding, std::size_t chunkSize);
+  void ReserveForElements(std::size_t hint);
+  // Once the first piece of a big file is read: room in every element array for what the whole
+  // file will hold if it goes on as it began (`scale` is the file's size over the piece's), so
+  // that no array is copied as it grows, an old and a new copy at once.
+  void ReserveLikeTheStart(double scale);
+  class TPagesAhead;
   void ReadLineRecord(double x1, double y1, double x2, double y2);
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;
@@ -330,6 +353,9 @@ class TJGdata {
   // when the element commands format them in place.
   class TLinesAhead;
   TLinesAhead* w_Ahead = nullptr;
+  // Set during WriteTempFileStreamed: hands the buffer's lines to the file and empties it.
+  std::function<void()> w_Drain;
+  bool w_DrainStopped = false;  // the write-back was stopped while it was drained
 
   // Running attribute state: the reader and the builder keep the attributes of the next element
   // here; after S_Init the writer remembers in it the last attribute written.

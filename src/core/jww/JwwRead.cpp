@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ChunkHelper.h"
@@ -18,6 +21,7 @@
 #include "jww/JwwGaibu.h"
 #include "jww/TempLineTokenizer.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -225,37 +229,71 @@ TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
 }
 
 // The lines of one chunk of a file as the helper thread leaves them for the reading thread:
-// classified, line records with their numbers, other lines decoded. Nothing of that depends on
-// the lines before; the dispatch, which does, stays on the reading thread.
+// classified, line records with their numbers, keyword lines and lines that are not ASCII
+// (decoded first) split into tokens with their reals. Nothing of that depends on the lines before;
+// the dispatch, which does, stays on the reading thread.
 struct TLineChunk {
   struct TLine {
-    std::size_t start;   // in the chunk's bytes, or for a decoded line in `texts`
-    std::size_t length;  // the same
+    // A line record: unused. Keyword or decoded line: its first token in `tokens` and how many.
+    // Anything else: where it stands in the chunk's bytes.
+    std::size_t start;
+    std::size_t length;
     TLineForm form;
+  };
+  struct TToken {
+    std::size_t start, length;  // in `tokenChars`
   };
   std::vector<TLine> lines;
   std::vector<double> numbers;  // four per line record
-  std::u16string texts;         // the decoded lines, one after the other
+  std::u16string texts;         // the line being decoded
+  std::vector<TToken> tokens;
+  std::u16string tokenChars;  // the characters of the tokens, one after the other
+  std::vector<double> reals;  // per token, its value as a real (the dispatch asks for most)
+  // The helper's own tokenizer: a thread_local one would be destroyed after MinGW has already
+  // freed the helper thread's storage.
+  TTempLineTokenizer tokenizer;
 };
 
 void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, TLineChunk& chunk) {
   chunk.lines.clear();
   chunk.numbers.clear();
   chunk.texts.clear();
+  chunk.tokens.clear();
+  chunk.tokenChars.clear();
+  chunk.reals.clear();
   std::array<double, 4> numbers;
+  // Keeps the tokens the tokenizer split last, with their reals; returns where they start.
+  auto keepTokens = [&chunk] {
+    const std::size_t first = chunk.tokens.size();
+    for (int k = 0; k < chunk.tokenizer.Count(); ++k) {
+      const std::u16string_view token = chunk.tokenizer.Token(k);
+      chunk.tokens.push_back({chunk.tokenChars.size(), token.size()});
+      chunk.tokenChars += token;
+      chunk.reals.push_back(k == 0 ? 0.0 : TokenReal(token));
+    }
+    return first;
+  };
   ForEachByteLine(bytes, [&](std::string_view line) {
-    const TLineForm form = ClassifyLine(line, numbers);
+    TLineForm form = ClassifyLine(line, numbers);
     std::size_t start = static_cast<std::size_t>(line.data() - bytes.data());
     std::size_t length = line.size();
     if (form == TLineForm::LineRecord) {
       chunk.numbers.insert(chunk.numbers.end(), numbers.begin(), numbers.end());
-    } else if (form == TLineForm::Text) {
-      start = chunk.texts.size();
-      platform::DecodeTextAppend(line, encoding, chunk.texts);
-      length = chunk.texts.size() - start;
+    } else if (form == TLineForm::Tokens || form == TLineForm::Text) {
+      if (form == TLineForm::Tokens) {
+        chunk.tokenizer.SplitAscii(line);
+      } else {
+        chunk.texts.clear();
+        platform::DecodeTextAppend(line, encoding, chunk.texts);
+        chunk.tokenizer.Split(chunk.texts);
+        form = TLineForm::Tokens;  // decoded and split: the reading thread only dispatches it
+      }
+      start = keepTokens();
+      length = static_cast<std::size_t>(chunk.tokenizer.Count());
     }
     chunk.lines.push_back({start, length, form});
   });
+  chunk.tokenizer.Release(kKeptLineBuffer);
 }
 
 // Where each chunk of about `size` bytes begins: behind the first line end at or after its
@@ -277,26 +315,204 @@ std::vector<std::size_t> ChunkStarts(std::string_view text, std::size_t size) {
 
 // Chunks of this many bytes. The reading thread's part of a chunk the helper prepared (the
 // dispatch) is a little less than the helper's, so the reading thread reads only a few chunks
-// on its own: both threads are then about equally busy.
-constexpr std::size_t kReadChunk = 128 * 1024;
+// on its own (the first of each piece among them): both threads are then about equally busy.
+constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr int32_t kReadOwnShare = 1, kReadShareOf = 16;
 
-// About how many elements the bytes hold: a line record of a drawing takes a few dozen bytes.
-// Only a hint for reserving; a file of shorter records just grows its arrays the usual way.
-std::size_t ElementHint(std::string_view bytes, platform::TextEncoding encoding) {
-  const bool wide =
-      encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE;
-  return bytes.size() / (wide ? 48 : 24) + 1000;
+bool Wide(platform::TextEncoding encoding) {
+  return encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE;
 }
+
+// About how many elements a file of that size holds: a line record of a drawing takes a few
+// dozen bytes. Only a hint for reserving; a file of shorter records just grows its arrays the
+// usual way.
+std::size_t ElementHint(uint64_t bytes, platform::TextEncoding encoding) {
+  return static_cast<std::size_t>(
+             std::min<uint64_t>(bytes / (Wide(encoding) ? 48 : 24), 1u << 28)) +
+         1000;
+}
+
+// Where the last whole line of `text` ends (behind its line end), 0 when no line ends in it. A CR
+// at the very end may be the first half of a CR LF and does not count; UTF-16 is looked at in
+// code units.
+std::size_t AfterLastLineEnd(std::string_view text, platform::TextEncoding encoding) {
+  if (!Wide(encoding)) {
+    const std::size_t lf = text.rfind('\n');
+    if (lf != std::string_view::npos) return lf + 1;
+    const std::size_t cr =
+        text.size() < 2 ? std::string_view::npos : text.rfind('\r', text.size() - 2);
+    return cr == std::string_view::npos ? 0 : cr + 1;
+  }
+  const bool big = encoding == platform::TextEncoding::Utf16BE;
+  auto unit = [&](std::size_t k) {
+    const auto a = static_cast<unsigned char>(text[2 * k]),
+               b = static_cast<unsigned char>(text[2 * k + 1]);
+    return big ? (a << 8 | b) : (b << 8 | a);
+  };
+  const std::size_t units = text.size() / 2;
+  for (std::size_t k = units; k-- > 0;) {
+    if (unit(k) == '\n' || (unit(k) == '\r' && k + 1 < units)) return 2 * (k + 1);
+  }
+  return 0;
+}
+
+// Pieces of this many bytes when a file is read (sixteen chunks of the reading threads): the
+// reading takes little memory beside the store.
+constexpr std::size_t kReadPiece = 1 << 20;
 
 }  // namespace
 
 bool TJGdata::OpenTempFile(std::u16string_view fn) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
-  std::string bytes;
-  if (!platform::ReadWholeFile(fn, bytes)) return false;
-  return ReadTempBytes(bytes);
+  platform::TFileReader file;
+  if (!file.Open(fn)) return false;
+  const bool read =
+      ReadTempPieces([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); },
+                     file.Size(), kReadPiece, kReadChunk);
+  LineTokenizer().Release(kKeptLineBuffer);
+  return read;
+}
+
+// The store's pages that a piece of the file will fill, backed on a thread of their own while
+// the piece is read: a new page costs the reading thread, which is the busier one, several
+// microseconds. Only the reserved room past the elements in use is touched, where nothing
+// reads or writes yet, and only about as much as the piece will fill, so the memory is no more
+// than the store would take anyway.
+class TJGdata::TPagesAhead {
+ public:
+  // `share`: the piece's size over the size of what was read before it; 0 prepares nothing.
+  TPagesAhead(TJGdata& store, double share) {
+    if (share <= 0.0) return;
+    std::vector<std::pair<void*, std::size_t>> ranges;
+    auto ahead = [&](auto& array, int32_t count) {
+      const std::size_t from = array.size();
+      const auto expected = static_cast<std::size_t>(std::min(count * share, 1e9));
+      const std::size_t to = std::min(array.capacity(), from + expected);
+      if (to > from) ranges.emplace_back(array.data() + from, (to - from) * sizeof(array[0]));
+    };
+    // The arrays that most drawings fill.
+    ahead(store.EntNo, store.EntN);
+    ahead(store.EntLine, store.EntLineN);
+    ahead(store.EntText, store.EntTextN);
+    ahead(store.EntDim, store.EntDimN);
+    ahead(store.EntCirc, store.EntCircN);
+    ahead(store.EntArc, store.EntArcN);
+    if (ranges.empty()) return;
+    try {
+      thread_ = std::thread([ranges = std::move(ranges)] {
+        for (const auto& [data, bytes] : ranges)
+          platform::PrepareForWriting(data, bytes);
+      });
+    } catch (...) {
+      // No thread: the reading thread backs the pages as it writes them.
+    }
+  }
+  ~TPagesAhead() {
+    if (thread_.joinable()) thread_.join();
+  }
+  TPagesAhead(const TPagesAhead&) = delete;
+  TPagesAhead& operator=(const TPagesAhead&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
+                             std::size_t chunkSize) {
+  // The buffer is overwritten by the reads; it is never filled with zeros first.
+  std::size_t capacity = std::max<std::size_t>(pieceSize, 4);
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t held = 0;
+  bool atEnd = false, detected = false;
+  std::size_t mark = 0;   // bytes of the byte-order mark still at the front
+  uint64_t consumed = 0;  // bytes read into the store so far
+  platform::TextEncoding encoding = platform::TextEncoding::Ansi;
+  while (true) {
+    while (!atEnd && held < capacity) {
+      const std::ptrdiff_t got = read(buffer.get() + held, capacity - held);
+      if (got < 0) return false;
+      atEnd = got == 0;
+      held += static_cast<std::size_t>(got);
+    }
+    const std::string_view bytes(buffer.get(), held);
+    if (!detected) {
+      const TTextFileInfo info = DetectTextEncoding(bytes);
+      encoding = info.encoding;
+      mark = info.bomLength;
+      MojiCode = encoding == platform::TextEncoding::Utf8;
+      ReserveForElements(ElementHint(sizeHint, encoding));
+      detected = true;
+    }
+    const std::string_view text = bytes.substr(mark);
+    const std::size_t lines = atEnd ? text.size() : AfterLastLineEnd(text, encoding);
+    if (lines == 0 && !atEnd) {
+      // A line longer than the buffer: the buffer grows until it holds the line's end.
+      auto grown = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(grown.get(), buffer.get(), held);
+      buffer = std::move(grown);
+      capacity *= 2;
+      continue;
+    }
+    {
+      TPagesAhead ahead(*this, consumed == 0 ? 0.0 : static_cast<double>(lines) / consumed);
+      ReadText(text.substr(0, lines), encoding, chunkSize);
+    }
+    if (atEnd) return true;
+    if (consumed == 0) ReserveLikeTheStart(static_cast<double>(sizeHint) / (mark + lines));
+    consumed += mark + lines;
+    const std::size_t used = mark + lines;
+    std::memmove(buffer.get(), buffer.get() + used, held - used);
+    held -= used;
+    mark = 0;
+  }
+}
+
+void TJGdata::ReserveForElements(std::size_t hint) {
+  // Reserving the reading order and the line array (lines are most of a drawing) up front spares
+  // them the copies of growing; their pages are touched only as elements arrive.
+  EntNo.reserve(EntNo.size() + hint);
+  EntLine.reserve(EntLine.size() + hint);
+}
+
+void TJGdata::ReserveLikeTheStart(double scale) {
+  // A quarter more than the start of the file promises; a file whose mix changes further on just
+  // grows the arrays the usual way.
+  auto reserve = [scale](auto& array, int32_t count) {
+    const double expected = static_cast<double>(count) * scale * 1.25 + 1000;
+    if (count > 0 && expected < 1e9 && expected > static_cast<double>(array.capacity()))
+      array.reserve(static_cast<std::size_t>(expected));
+  };
+  reserve(EntNo, EntN);
+  reserve(EntLine, EntLineN);
+  reserve(EntCirc, EntCircN);
+  reserve(EntArc, EntArcN);
+  reserve(EntText, EntTextN);
+  reserve(EntPnt, EntPntN);
+  reserve(EntMark, EntMarkN);
+  reserve(EntDim, EntDimN);
+  reserve(EntBlk, EntBlkN);
+  reserve(EntSld2, EntSld2N);
+  reserve(EntSld3, EntSld3N);
+  reserve(EntSld4, EntSld4N);
+  reserve(EntSldC, EntSldCN);
+  reserve(EntSldE, EntSldEN);
+  reserve(EntSldO, EntSldON);
+  reserve(EntSldG, EntSldGN);
+}
+
+void TJGdata::ReadText(std::string_view text, platform::TextEncoding encoding,
+                       std::size_t chunkSize) {
+  if (!Wide(encoding)) {
+    ReadByteChunks(text, encoding, chunkSize);
+    return;
+  }
+  std::u16string line;
+  ForEachRawLine(text, TTextFileInfo{encoding, 0}, [&](std::string_view raw) {
+    line.clear();
+    platform::DecodeTextAppend(raw, encoding, line);
+    ReadTempLine(line);
+  });
 }
 
 bool TJGdata::ReadTempBytes(std::string_view bytes) {
@@ -307,22 +523,8 @@ bool TJGdata::ReadTempBytes(std::string_view bytes) {
 void TJGdata::ReadTempBytes(std::string_view bytes, std::size_t chunkSize) {
   const TTextFileInfo info = DetectTextEncoding(bytes);
   MojiCode = info.encoding == platform::TextEncoding::Utf8;
-  // Reserving the reading order and the line array (lines are most of a drawing) up front spares
-  // them the copies of growing; their pages are touched only as elements arrive.
-  const std::size_t hint = ElementHint(bytes, info.encoding);
-  EntNo.reserve(EntNo.size() + hint);
-  EntLine.reserve(EntLine.size() + hint);
-  if (info.encoding == platform::TextEncoding::Ansi ||
-      info.encoding == platform::TextEncoding::Utf8) {
-    ReadByteChunks(bytes.substr(info.bomLength), info.encoding, chunkSize);
-  } else {
-    std::u16string line;
-    ForEachRawLine(bytes, info, [&](std::string_view raw) {
-      line.clear();
-      platform::DecodeTextAppend(raw, info.encoding, line);
-      ReadTempLine(line);
-    });
-  }
+  ReserveForElements(ElementHint(bytes.size(), info.encoding));
+  ReadText(bytes.substr(std::min(info.bomLength, bytes.size())), info.encoding, chunkSize);
   LineTokenizer().Release(kKeptLineBuffer);
 }
 
@@ -362,6 +564,7 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
     }
   };
 
+  std::vector<std::u16string_view> views;  // the tokens of a keyword line split ahead
   for (int32_t c = 0; c < chunks; ++c) {
     const std::string_view bytes = piece(c);
     const TLineChunk* chunk = helper.Take(c);
@@ -370,7 +573,7 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
       continue;
     }
     const double* numbers = chunk->numbers.data();
-    const std::u16string_view texts = chunk->texts;
+    const std::u16string_view tokenChars = chunk->tokenChars;
     for (const TLineChunk::TLine& line : chunk->lines) {
       switch (line.form) {
         case TLineForm::LineRecord:
@@ -378,11 +581,13 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
           numbers += 4;
           break;
         case TLineForm::Tokens:
-          readTokens(bytes.substr(line.start, line.length));
+          views.clear();
+          for (std::size_t k = line.start; k < line.start + line.length; ++k)
+            views.push_back(tokenChars.substr(chunk->tokens[k].start, chunk->tokens[k].length));
+          LineTokenizer().Adopt(views);
+          ReadTempTokens(chunk->reals.data() + line.start);
           break;
-        case TLineForm::Text:
-          ReadTempLine(texts.substr(line.start, line.length));
-          break;
+        case TLineForm::Text:  // the helper splits these too
         case TLineForm::Nothing:
           break;
       }
@@ -395,14 +600,16 @@ void TJGdata::ReadTempLine(std::u16string_view line) {
   ReadTempTokens();
 }
 
-void TJGdata::ReadTempTokens() {
+void TJGdata::ReadTempTokens(const double* reals) {
   const TTempLineTokenizer& tokens = LineTokenizer();
   if (tokens.Blank()) return;
   ++KnownLineN;  // rows 1 to 36 keep the count; the end of the dispatch takes it back
 
   const int n = tokens.Count();
   const u16string_view t0 = tokens.Token(0);
-  auto real = [&tokens](int k) { return TokenReal(tokens.Token(k)); };
+  auto real = [&tokens, reals, n](int k) {
+    return reals != nullptr && k >= 1 && k < n ? reals[k] : TokenReal(tokens.Token(k));
+  };
   auto integer = [&tokens](int k) { return TextToInt(tokens.Token(k)); };
 
   // Attribute bits and the indicated point belong to one element; the curve and a pending
@@ -441,22 +648,25 @@ void TJGdata::ReadTempTokens() {
   }
 
   if (MayBeKeyword(t0)) {
+    // Each row below asks first for the keyword's first character, a cheap test that spares
+    // most lines the comparisons of the rows that cannot take them; the order stays as it is.
+    const char16_t c0 = t0[0];
     // Rows 2 to 11: header values.
-    if (t0 == u"hk" && n >= 2) {
+    if (c0 == u'h' && t0 == u"hk" && n >= 2) {
       Jikukaku = real(1);
       return;
     }
-    if (t0 == u"hs" && n >= 17) {
+    if (c0 == u'h' && t0 == u"hs" && n >= 17) {
       for (int k = 0; k < 16; ++k)
         LGrpScale[static_cast<std::size_t>(k)] = real(k + 1);
       return;
     }
-    if (t0 == u"hzs" && n >= 3) {
+    if (c0 == u'h' && t0 == u"hzs" && n >= 3) {
       ZumenXsize = real(1);
       ZumenYsize = real(2);
       return;
     }
-    if (n >= 11) {
+    if (c0 == u'h' && n >= 11) {
       const bool width = t0 == u"hcw", height = t0 == u"hch", spacing = t0 == u"hcd",
                  colour = t0 == u"hcc";
       if (width || height || spacing || colour) {
@@ -470,18 +680,18 @@ void TJGdata::ReadTempTokens() {
         return;
       }
     }
-    if (t0 == u"bz") {
+    if (c0 == u'b' && t0 == u"bz") {
       Zusun = true;
       return;
     }
-    if (t0 == u"hn" && n >= 5) {
+    if (c0 == u'h' && t0 == u"hn" && n >= 5) {
       AreaX1 = real(1);
       AreaY1 = real(2);
       AreaX2 = real(3);
       AreaY2 = real(4);
       return;
     }
-    if (t0 == u"hrgb" && n >= 9) {
+    if (c0 == u'h' && t0 == u"hrgb" && n >= 9) {
       // Values beyond the table's 356 entries have no place and are dropped.
       for (int k = 1; k < n && k <= static_cast<int>(RGB.size()); ++k) {
         RGB[static_cast<std::size_t>(k - 1)] = integer(k);
@@ -490,20 +700,20 @@ void TJGdata::ReadTempTokens() {
     }
 
     // Rows 12 to 23: names and the running attributes. Rows 14 to 21 and 23 end a curve.
-    if (t0.starts_with(u"lgn")) {
+    if (c0 == u'l' && t0.starts_with(u"lgn")) {
       if (static_cast<std::size_t>(w_LGrp) < LGrpName.size()) {
         LGrpName[static_cast<std::size_t>(w_LGrp)] = joinedName();
       }
       return;
     }
-    if (t0.starts_with(u"lyn")) {
+    if (c0 == u'l' && t0.starts_with(u"lyn")) {
       const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + w_Lay;
       if (w_LGrp >= 0 && w_Lay >= 0 && w_Lay < 16 && index < LayName.size()) {
         LayName[index] = joinedName();
       }
       return;
     }
-    if (t0.starts_with(u"lg")) {
+    if (c0 == u'l' && t0.starts_with(u"lg")) {
       const int32_t group = HexDigitAt(t0, 2);
       if (w_FlgLGrp) {
         CurLGrp = group;
@@ -516,7 +726,7 @@ void TJGdata::ReadTempTokens() {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"ly")) {
+    if (c0 == u'l' && t0.starts_with(u"ly")) {
       const int32_t layer = HexDigitAt(t0, 2);
       if (w_FlgLay) {
         CurLay = layer;
@@ -528,7 +738,7 @@ void TJGdata::ReadTempTokens() {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"lc")) {
+    if (c0 == u'l' && t0.starts_with(u"lc")) {
       const int32_t code = TextToInt(RestFrom(t0, 2));
       if (w_FlgCol) {
         CurCol = code;
@@ -539,7 +749,7 @@ void TJGdata::ReadTempTokens() {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"lt")) {
+    if (c0 == u'l' && t0.starts_with(u"lt")) {
       const int32_t code = TextToInt(RestFrom(t0, 2));
       if (w_FlgLtp) {
         CurLtp = code;
@@ -549,7 +759,7 @@ void TJGdata::ReadTempTokens() {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"lw")) {
+    if (c0 == u'l' && t0.starts_with(u"lw")) {
       const int32_t width = TextToInt(RestFrom(t0, 2));
       if (w_FlgWid) {
         CurWid = width;
@@ -560,14 +770,14 @@ void TJGdata::ReadTempTokens() {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"cn$")) {
+    if (c0 == u'c' && t0.starts_with(u"cn$")) {
       const u16string_view font = RestFrom(t0, 3);
       if (CurFont.empty()) CurFont = font;
       w_Font = font;
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"cn")) {
+    if (c0 == u'c' && t0.starts_with(u"cn")) {
       const int32_t type = TextToInt(RestFrom(t0, 2));
       const bool withSize = type == 0 && n >= 5;
       if (w_FlgMjs) {
@@ -590,7 +800,7 @@ void TJGdata::ReadTempTokens() {
       w_CrvFl = false;
       return;
     }
-    if (t0.starts_with(u"cc")) {
+    if (c0 == u'c' && t0.starts_with(u"cc")) {
       w_Mbs = BasePointAt(t0, 2);
       w_CrvFl = false;
       return;
@@ -599,32 +809,32 @@ void TJGdata::ReadTempTokens() {
       w_Attr |= 1 << (t0[1] - u'1');
       return;
     }
-    if (t0.starts_with(u"pn")) {
+    if (c0 == u'p' && t0.starts_with(u"pn")) {
       w_PtCol = TextToInt(RestFrom(t0, 2));
       w_CrvFl = false;
       return;
     }
 
     // Rows 24 to 26: curve and dimension brackets.
-    if (t0 == u"pl") {
+    if (c0 == u'p' && t0 == u"pl") {
       ++w_CrvNo;
       w_CrvFl = true;
       w_DimFl = false;
       return;
     }
-    if (t0 == u"msg") {
+    if (c0 == u'm' && t0 == u"msg") {
       w_DimFl = true;
       w_CrvFl = false;
       return;
     }
-    if (t0 == u"#") {
+    if (c0 == u'#' && t0 == u"#") {
       w_CrvFl = false;
       w_DimFl = false;
       return;
     }
 
     // Rows 27 and 28: indicated points.
-    if (t0.starts_with(u"hp") && n >= 3) {
+    if (c0 == u'h' && t0.starts_with(u"hp") && n >= 3) {
       // Each suffix found later overrides the one before: "-", then "ln", "ci", "ch".
       u16string_view numberText = RestFrom(t0, 2);
       int32_t suffix = 0;
@@ -647,7 +857,7 @@ void TJGdata::ReadTempTokens() {
       }
       return;
     }
-    if (t0.starts_with(u"hhp")) {
+    if (c0 == u'h' && t0.starts_with(u"hhp")) {
       std::size_t end = t0.size();
       static constexpr u16string_view kSuffixes[] = {u"ln", u"ci", u"ch"};
       for (const u16string_view suffix : kSuffixes) {
@@ -659,7 +869,7 @@ void TJGdata::ReadTempTokens() {
     }
 
     // Rows 29 to 36: elements other than lines.
-    if (t0 == u"ci" && n == 4) {
+    if (c0 == u'c' && t0 == u"ci" && n == 4) {
       TJwwEntCircle& circle = AppendEnt(jkCirc, EntCircN, EntCirc);
       circle.cx = real(1);
       circle.cy = real(2);
@@ -667,7 +877,7 @@ void TJGdata::ReadTempTokens() {
       afterElement();
       return;
     }
-    if (t0 == u"ci" && n >= 8) {
+    if (c0 == u'c' && t0 == u"ci" && n >= 8) {
       TJwwEntArc& arc = AppendEnt(jkArc, EntArcN, EntArc);
       arc.cx = real(1);
       arc.cy = real(2);
@@ -679,7 +889,7 @@ void TJGdata::ReadTempTokens() {
       afterElement();
       return;
     }
-    if (n >= 6) {
+    if (c0 == u'c' && n >= 6) {
       const int32_t form = TextFormCode(t0);
       if (form >= 0) {
         if (w_DimFl && form == 2) {
@@ -702,7 +912,7 @@ void TJGdata::ReadTempTokens() {
         return;
       }
     }
-    if (t0 == u"pt" && n == 3) {
+    if (c0 == u'p' && t0 == u"pt" && n == 3) {
       TJwwEntPnt& point = AppendEnt(jkPnt, EntPntN, EntPnt);
       point.att.Col = w_PtCol;
       point.px = real(1);
@@ -710,7 +920,7 @@ void TJGdata::ReadTempTokens() {
       afterElement();
       return;
     }
-    if (t0 == u"pt" && n >= 6) {
+    if (c0 == u'p' && t0 == u"pt" && n >= 6) {
       TJwwEntMark& mark = AppendEnt(jkMark, EntMarkN, EntMark);
       mark.att.Col = w_PtCol;
       mark.px = real(1);
@@ -721,7 +931,7 @@ void TJGdata::ReadTempTokens() {
       afterElement();
       return;
     }
-    if (t0 == u"BL" && n >= 4) {
+    if (c0 == u'B' && t0 == u"BL" && n >= 4) {
       TJwwEntBlk& block = AppendEnt(jkBlk, EntBlkN, EntBlk);
       block.px = real(1);
       block.py = real(2);
@@ -729,7 +939,7 @@ void TJGdata::ReadTempTokens() {
       afterElement();
       return;
     }
-    if (t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
+    if (c0 == u's' && t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
       const double x1 = real(1), y1 = real(2), x2 = real(3), y2 = real(4);
       const double x3 = real(5), y3 = real(6), x4 = real(7), y4 = real(8);
       auto two = [&](double ax, double ay, double bx, double by) {
@@ -778,7 +988,7 @@ void TJGdata::ReadTempTokens() {
       afterElement();
       return;
     }
-    if (n >= 9) {
+    if (c0 == u's' && n >= 9) {
       const int32_t kind = RoundSolidKind(t0);
       if (kind != 0) {
         auto fill = [&](auto& solid) {

@@ -49,8 +49,9 @@ const T* Entry(const std::vector<T>& items, int32_t count, int32_t i) {
 // Element lines formatted on a second thread while the writing thread writes. Formatting numbers
 // is most of the work of writing back, and an element's lines depend on nothing written before
 // them; the attribute lines, which do, stay on the writing thread. The helper formats three
-// chunks of entries out of five into buffers of its own, and the writing thread copies their
-// lines and formats the other two itself: both threads are then about equally busy.
+// chunks of entries out of four into buffers of its own, and the writing thread copies their
+// lines, formats the fourth itself and hands the lines on to the file: both threads are then
+// about equally busy.
 class TJGdata::TLinesAhead {
  public:
   // `chunk` entries a chunk; 0 formats everything in place.
@@ -86,7 +87,7 @@ class TJGdata::TLinesAhead {
   }
 
  private:
-  static constexpr int32_t kOwnShare = 2, kShareOf = 5;
+  static constexpr int32_t kOwnShare = 1, kShareOf = 4;
   struct TSlot {
     TJGdata lines;               // only its output buffer is used
     std::vector<uint32_t> ends;  // per entry: the buffer's line count after it
@@ -449,6 +450,8 @@ namespace {
 // saves.
 constexpr int32_t kLinesAheadFrom = 20000;
 constexpr int32_t kLinesAheadChunk = 4096;
+// A drained buffer goes to the file after this many entries: some 200 KB of lines.
+constexpr int32_t kDrainInterval = 4096;
 
 }  // namespace
 
@@ -462,7 +465,7 @@ void TJGdata::S_EntAllChunked(int32_t a1, int32_t a2, int32_t a3, int32_t a4, in
                               int32_t a6, int32_t a7, int32_t a8, int32_t chunk) {
   if (Zusun) SendMem(u"bz");
   const int32_t n = UsedEntries(*this);
-  ReserveLines(*this, n);
+  if (!w_Drain) ReserveLines(*this, n);  // a drained buffer never holds more than a few chunks
   TLinesAhead ahead(*this, n, chunk);
   struct TReset {
     TJGdata& store;
@@ -473,6 +476,7 @@ void TJGdata::S_EntAllChunked(int32_t a1, int32_t a2, int32_t a3, int32_t a4, in
       StopJwwGaibu();  // the user gave up: nothing of this output may reach the host
       break;
     }
+    if (w_Drain && i % kDrainInterval == 0) w_Drain();
     w_Ahead = ahead.At(i) ? &ahead : nullptr;
     S_EntOne(EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
   }

@@ -1,5 +1,6 @@
 #include "jww/TempLineTokenizer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -74,6 +75,13 @@ void TTempLineTokenizer::SplitUnits(const Unit* line, std::size_t size) {
   // A separator at the end of the line opened a token that never got a character: it does not
   // count. An empty verbatim token (a line ending in a double quote) does.
   count_ = (!verbatim && length == start && index > 0) ? index : index + 1;
+}
+
+void TTempLineTokenizer::Adopt(std::span<const std::u16string_view> tokens) {
+  const std::size_t count = std::min(tokens.size(), tokens_.size());
+  std::copy_n(tokens.begin(), count, tokens_.begin());
+  if (count == 0) tokens_[0] = std::u16string_view();  // an empty line has one empty token
+  count_ = count == 0 ? 1 : static_cast<int>(count);
 }
 
 void TTempLineTokenizer::Release(std::size_t keep) {

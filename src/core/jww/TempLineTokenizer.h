@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ class TTempLineTokenizer {
   void Split(std::u16string_view line);
   // The same for a line whose bytes are all ASCII (below 0x80), each byte one character.
   void SplitAscii(std::string_view line);
+  // Takes the tokens another tokenizer split (at most kMaxTokens, at least one), as views of
+  // characters that stay put while they are read.
+  void Adopt(std::span<const std::u16string_view> tokens);
 
   // Number of tokens n (1 for an empty line, whose only token is empty).
   int Count() const { return count_; }

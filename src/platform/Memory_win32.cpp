@@ -1,0 +1,8 @@
+#include "platform/Memory.h"
+
+namespace platform {
+
+// Windows has no call that backs pages of committed memory ahead of the first write.
+void PrepareForWriting(void*, std::size_t) {}
+
+}  // namespace platform
