@@ -209,29 +209,6 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
   return ok;
 }
 
-bool ReadFilePieces(std::u16string_view path,
-                    const std::function<bool(std::string_view piece)>& take) {
-  std::string native;
-  if (!NativePath(path, native)) return false;
-  // Non-blocking open: a FIFO of that name must not stall the program.
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  constexpr std::size_t kPiece = 64 * 1024;
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
-  while (ok) {
-    const ssize_t got = ::read(fd, buffer.get(), kPiece);
-    if (got < 0) {
-      ok = errno == EINTR;
-      continue;
-    }
-    if (got == 0 || !take(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) break;
-  }
-  ::close(fd);
-  return ok;
-}
-
 bool SameFile(std::u16string_view first, std::u16string_view second) {
   std::string a, b;
   struct stat one {};

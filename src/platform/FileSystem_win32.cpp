@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -254,24 +253,6 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
   }
   bytes.resize(done);
   return true;
-}
-
-bool ReadFilePieces(std::u16string_view path,
-                    const std::function<bool(std::string_view piece)>& take) {
-  const std::wstring name = ToWidePath(path);
-  if (name.empty()) return false;
-  THandle file(CreateFileW(name.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  // Only files on a disk: a device name such as CON would wait for input.
-  if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK) return false;
-  constexpr DWORD kPiece = 64 * 1024;
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
-  for (;;) {
-    DWORD read = 0;
-    if (!ReadFile(file.Get(), buffer.get(), kPiece, &read, nullptr)) return false;
-    if (read == 0 || !take(std::string_view(buffer.get(), read))) return true;
-  }
 }
 
 bool SameFile(std::u16string_view first, std::u16string_view second) {
