@@ -140,6 +140,20 @@ int CreateNamedFile(const std::string& folderPrefix, const std::string& name, mo
   return -1;
 }
 
+// Opens a regular file for reading, with its status in `st`; -1 for anything else. The open
+// does not block: a FIFO of that name must not stall the program.
+int OpenRegularFile(std::u16string_view path, struct stat& st) {
+  std::string native;
+  if (!NativePath(path, native)) return -1;
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::u16string ProgramFilePath() {
@@ -178,16 +192,9 @@ bool DeleteFileQuietly(std::u16string_view path) {
 
 bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
   bytes.clear();
-  std::string native;
-  if (!NativePath(path, native)) return false;
-  // Non-blocking open: a FIFO of that name must not stall the program.
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  const int fd = OpenRegularFile(path, st);
+  if (fd < 0) return false;
   // Read straight into the buffer, sized by the file plus room to notice that it grew; a file
   // that changes size while we read is read to its end all the same.
   std::size_t size = 0;
@@ -263,16 +270,10 @@ TFileReader::~TFileReader() {
 }
 
 bool TFileReader::Open(std::u16string_view path) {
-  std::string native;
-  if (handle_ >= 0 || !NativePath(path, native)) return false;
-  // Non-blocking open: a FIFO of that name must not stall the program.
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (handle_ >= 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  const int fd = OpenRegularFile(path, st);
+  if (fd < 0) return false;
   handle_ = fd;
   size_ = static_cast<uint64_t>(st.st_size);
   return true;
