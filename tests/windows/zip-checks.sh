@@ -95,10 +95,11 @@ check_zip_starts_window() {
   (cd "$folder" && exec "${x11_env[@]}" /usr/lib/wine/wine64 cmd /c w418.bat </dev/null >"$log" 2>&1) &
   local batch_pid=$!
   # Polled, for at most 60 s or until the batch file ends without a window.
-  local window='' problem=''
+  local window='' problem='' attempt
   for _ in $(seq 300); do
-    window=$(DISPLAY=$display xdotool search --name '^w418－線色→レイヤ変換$' 2>/dev/null |
-      head -n 1) || true
+    # Only a mapped window takes the keyboard focus.
+    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^w418－線色→レイヤ変換$' \
+      2>/dev/null | head -n 1) || true
     [[ -z $window ]] || break
     kill -0 "$batch_pid" 2>/dev/null || break
     sleep 0.2
@@ -106,9 +107,12 @@ check_zip_starts_window() {
   if [[ -z $window ]]; then
     problem="no window captioned w418－線色→レイヤ変換 (within 60 s)"
   else
-    DISPLAY=$display xdotool windowfocus --sync "$window" key Escape
-    for _ in $(seq 300); do
+    # Esc again until the window goes: a window that is still being shown may miss the first.
+    for attempt in $(seq 300); do
       kill -0 "$batch_pid" 2>/dev/null || break
+      if ((attempt % 10 == 1)); then
+        DISPLAY=$display xdotool windowfocus --sync "$window" key Escape >/dev/null 2>&1 || true
+      fi
       sleep 0.1
     done
     if kill -0 "$batch_pid" 2>/dev/null; then
