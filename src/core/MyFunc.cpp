@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "ShortDecimal.h"
 #include "platform/EscapeKey.h"
 #include "platform/FileSystem.h"
 
@@ -82,6 +83,7 @@ char* FormatReal(char* buf, double value) {
     if (std::trunc(value) == value) {
       return std::to_chars(buf, buf + 32, static_cast<int64_t>(value)).ptr;
     }
+    if (char* end = FormatShortDecimal(buf, value)) return end;
     if (magnitude >= 1e-4) {
       const auto fixed = std::to_chars(buf, buf + 32, value, std::chars_format::fixed);
       if (fixed.ec == std::errc()) {

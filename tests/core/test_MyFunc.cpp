@@ -11,6 +11,7 @@
 #include <string>
 
 #include "MyFunc.h"
+#include "ShortDecimal.h"
 
 namespace {
 
@@ -230,6 +231,58 @@ TEST(MyFuncText, RealTextIsTheRounded15DigitFormAndReadsBack) {
     const double tolerance = std::max(std::fabs(x) * 5.000001e-15, 5e-324);
     ASSERT_LE(std::fabs(back - x), tolerance) << Narrow(text);
   }
+}
+
+// The quick path for short decimals must print what the full 15-digit rounding prints, take
+// every decimal of up to 15 digits in the plain range, and leave everything else alone: written
+// decimals of 1 to 17 digits around every power of ten of the plain range and just outside it,
+// their neighbouring doubles, and halfway cases of the 15-digit grid.
+TEST(MyFuncText, ShortDecimalsPrintAsTheFullRounding) {
+  std::mt19937_64 random(15);
+  std::uniform_int_distribution<int> digitCount(1, 17);
+  std::uniform_int_distribution<int> pointAt(-5, 17);  // digits before the point
+  int taken = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const int digits = digitCount(random);
+    std::string mantissa = std::to_string(random() % 9 + 1);
+    for (int d = 1; d < digits; ++d)
+      mantissa += std::to_string(random() % 10);
+    if (i % 7 == 0) mantissa[std::min<std::size_t>(digits, 15) - 1] = '5';  // halfway
+    const int exponent = pointAt(random) - digits;
+    double x = std::strtod((mantissa + "e" + std::to_string(exponent)).c_str(), nullptr);
+    if (i % 5 == 1) x = std::nextafter(x, 0.0);
+    if (i % 5 == 2) x = std::nextafter(x, 1e300);
+    if (random() % 2) x = -x;
+
+    char buf[32];
+    const char* end = FormatShortDecimal(buf, x);
+    const std::string reference = ReferenceRealText(x);
+    if (end != nullptr) {
+      ++taken;
+      ASSERT_EQ(std::string(static_cast<const char*>(buf), end), reference) << "bits of " << x;
+    }
+    const std::size_t significant = mantissa.find_last_not_of('0') + 1;
+    const int first = exponent + digits;  // digits before the point of the written decimal
+    const bool shortPlain = i % 5 == 0 && significant <= 15 && first >= -3 && first <= 15;
+    if (shortPlain) {
+      ASSERT_NE(end, nullptr) << mantissa << "e" << exponent;
+    }
+  }
+  EXPECT_GT(taken, 100000);
+  // Around the edges of the plain range and of the digit count.
+  for (const double x : {1e-4, 9.99999999999999e-5, 0.1, 0.01, 0.001, 999999999999999.0,
+                         99999999999999.9, 1e15, 0.999999999999999, 1.00000000000001}) {
+    char buf[32];
+    const char* end = FormatShortDecimal(buf, x);
+    if (end != nullptr) {
+      EXPECT_EQ(std::string(static_cast<const char*>(buf), end), ReferenceRealText(x)) << x;
+    }
+    EXPECT_EQ(Narrow(RealText(x)), ReferenceRealText(x)) << x;
+  }
+  char buf[32];
+  EXPECT_EQ(FormatShortDecimal(buf, 0.0), nullptr);
+  EXPECT_EQ(FormatShortDecimal(buf, std::numeric_limits<double>::quiet_NaN()), nullptr);
+  EXPECT_EQ(FormatShortDecimal(buf, 1.0 / 3.0), nullptr);  // needs more than 15 digits
 }
 
 TEST(MyFuncValues, RoundDecimals) {

@@ -1,0 +1,82 @@
+#include "ShortDecimal.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int kMaxDigits = 15;
+constexpr uint64_t kDigitLimit = 1'000'000'000'000'000;  // 10^15
+
+// 10^0 .. 10^18, all exact as doubles.
+constexpr std::array<double, 19> kPowersOfTen = [] {
+  std::array<double, 19> powers{};
+  double p = 1.0;
+  for (double& power : powers) {
+    power = p;
+    p *= 10.0;
+  }
+  return powers;
+}();
+
+// Digits before the point of a magnitude in [1e-4, 1e15): 1 to 15, or 0 to -3 below 1 for the
+// zeros right after the point. An estimate near the powers of ten is fine: the caller checks
+// the result.
+int IntegerDigits(double magnitude) {
+  if (magnitude < 1.0)
+    return magnitude >= 0.1 ? 0 : magnitude >= 0.01 ? -1 : magnitude >= 0.001 ? -2 : -3;
+  int digits = 1;
+  while (digits < kMaxDigits && magnitude >= kPowersOfTen[static_cast<std::size_t>(digits)])
+    ++digits;
+  return digits;
+}
+
+}  // namespace
+
+// A decimal D = m / 10^k with m < 10^15 lies closer to `value` than a double's spacing, and the
+// 15-digit grid is coarser than that spacing, so when m / 10^k (one correctly rounded division
+// of two exact doubles) gives back `value`, D is the one decimal of at most 15 digits that
+// reads as `value`: the very digits the 15-digit rounding gives. The scaled product is within
+// 0.2 of m whenever such a D exists, so rounding it finds m.
+char* FormatShortDecimal(char* buf, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return nullptr;
+  int scale = kMaxDigits - IntegerDigits(magnitude);  // digits after the point
+  double scaled = std::nearbyint(magnitude * kPowersOfTen[static_cast<std::size_t>(scale)]);
+  if (scaled >= static_cast<double>(kDigitLimit) && scale > 0) {
+    --scale;
+    scaled = std::nearbyint(magnitude * kPowersOfTen[static_cast<std::size_t>(scale)]);
+  }
+  if (scaled >= static_cast<double>(kDigitLimit) || scaled < 1.0) return nullptr;
+  if (scaled / kPowersOfTen[static_cast<std::size_t>(scale)] != magnitude) return nullptr;
+
+  auto mantissa = static_cast<uint64_t>(scaled);
+  while (scale > 0 && mantissa % 10 == 0) {
+    mantissa /= 10;
+    --scale;
+  }
+  std::array<char, 20> digits;
+  const auto digitCount = static_cast<int>(
+      std::to_chars(digits.data(), digits.data() + digits.size(), mantissa).ptr - digits.data());
+  const int integerDigits = digitCount - scale;  // the first digit is 10^(integerDigits - 1)
+  if (integerDigits < -3 || integerDigits > kMaxDigits) return nullptr;
+
+  char* out = buf;
+  if (value < 0) *out++ = '-';
+  if (integerDigits <= 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = 0; i < -integerDigits; ++i)
+      *out++ = '0';
+    for (int i = 0; i < digitCount; ++i)
+      *out++ = digits[static_cast<std::size_t>(i)];
+  } else {
+    for (int i = 0; i < digitCount; ++i) {
+      if (i == integerDigits) *out++ = '.';
+      *out++ = digits[static_cast<std::size_t>(i)];
+    }
+  }
+  return out;
+}
