@@ -1,6 +1,8 @@
 #include "ShortDecimal.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,15 +24,14 @@ constexpr std::array<double, 19> kPowersOfTen = [] {
 }();
 
 // Digits before the point of a magnitude in [1e-4, 1e15): 1 to 15, or 0 to -3 below 1 for the
-// zeros right after the point. An estimate near the powers of ten is fine: the caller checks
-// the result.
+// zeros right after the point. An estimate near the powers of ten below 1 is fine: the caller
+// checks the result.
 int IntegerDigits(double magnitude) {
   if (magnitude < 1.0)
     return magnitude >= 0.1 ? 0 : magnitude >= 0.01 ? -1 : magnitude >= 0.001 ? -2 : -3;
-  int digits = 1;
-  while (digits < kMaxDigits && magnitude >= kPowersOfTen[static_cast<std::size_t>(digits)])
-    ++digits;
-  return digits;
+  const auto whole = static_cast<uint64_t>(magnitude);
+  const auto guess = static_cast<std::size_t>((std::bit_width(whole) * 1233) >> 12);  // log10(2)
+  return static_cast<int>(guess) + (magnitude >= kPowersOfTen[guess] ? 1 : 0);
 }
 
 }  // namespace
@@ -52,14 +53,15 @@ char* FormatShortDecimal(char* buf, double value) {
   if (scaled >= static_cast<double>(kDigitLimit) || scaled < 1.0) return nullptr;
   if (scaled / kPowersOfTen[static_cast<std::size_t>(scale)] != magnitude) return nullptr;
 
-  auto mantissa = static_cast<uint64_t>(scaled);
-  while (scale > 0 && mantissa % 10 == 0) {
-    mantissa /= 10;
+  std::array<char, 20> digits;
+  int digitCount = static_cast<int>(
+      std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<uint64_t>(scaled))
+          .ptr -
+      digits.data());
+  while (scale > 0 && digits[static_cast<std::size_t>(digitCount - 1)] == '0') {
+    --digitCount;
     --scale;
   }
-  std::array<char, 20> digits;
-  const auto digitCount = static_cast<int>(
-      std::to_chars(digits.data(), digits.data() + digits.size(), mantissa).ptr - digits.data());
   const int integerDigits = digitCount - scale;  // the first digit is 10^(integerDigits - 1)
   if (integerDigits < -3 || integerDigits > kMaxDigits) return nullptr;
 
@@ -68,14 +70,13 @@ char* FormatShortDecimal(char* buf, double value) {
   if (integerDigits <= 0) {
     *out++ = '0';
     *out++ = '.';
-    for (int i = 0; i < -integerDigits; ++i)
-      *out++ = '0';
-    for (int i = 0; i < digitCount; ++i)
-      *out++ = digits[static_cast<std::size_t>(i)];
+    out = std::fill_n(out, -integerDigits, '0');
+    out = std::copy_n(digits.data(), digitCount, out);
   } else {
-    for (int i = 0; i < digitCount; ++i) {
-      if (i == integerDigits) *out++ = '.';
-      *out++ = digits[static_cast<std::size_t>(i)];
+    out = std::copy_n(digits.data(), integerDigits, out);
+    if (scale > 0) {
+      *out++ = '.';
+      out = std::copy_n(digits.data() + integerDigits, scale, out);
     }
   }
   return out;
