@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -29,9 +28,26 @@ constexpr std::array<double, 19> kPowersOfTen = [] {
 int IntegerDigits(double magnitude) {
   if (magnitude < 1.0)
     return magnitude >= 0.1 ? 0 : magnitude >= 0.01 ? -1 : magnitude >= 0.001 ? -2 : -3;
-  const auto whole = static_cast<uint64_t>(magnitude);
-  const auto guess = static_cast<std::size_t>((std::bit_width(whole) * 1233) >> 12);  // log10(2)
-  return static_cast<int>(guess) + (magnitude >= kPowersOfTen[guess] ? 1 : 0);
+  int digits = 1;
+  while (digits < kMaxDigits && magnitude >= kPowersOfTen[static_cast<std::size_t>(digits)])
+    ++digits;
+  return digits;
+}
+
+// Drops `Zeros` trailing zeros at a time while the fraction has them; a constant divisor is a
+// multiplication.
+template <int Zeros>
+void DropTrailingZeros(uint64_t& scaled, int& digitsAfterPoint) {
+  constexpr uint64_t kFactor = [] {
+    uint64_t f = 1;
+    for (int i = 0; i < Zeros; ++i)
+      f *= 10;
+    return f;
+  }();
+  while (digitsAfterPoint >= Zeros && scaled % kFactor == 0) {
+    scaled /= kFactor;
+    digitsAfterPoint -= Zeros;
+  }
 }
 
 }  // namespace
@@ -45,39 +61,44 @@ char* FormatShortDecimal(char* buf, double value) {
   const double magnitude = std::fabs(value);
   if (!(magnitude >= 1e-4 && magnitude < 1e15)) return nullptr;
   int scale = kMaxDigits - IntegerDigits(magnitude);  // digits after the point
-  double scaled = std::nearbyint(magnitude * kPowersOfTen[static_cast<std::size_t>(scale)]);
-  if (scaled >= static_cast<double>(kDigitLimit) && scale > 0) {
-    --scale;
-    scaled = std::nearbyint(magnitude * kPowersOfTen[static_cast<std::size_t>(scale)]);
-  }
-  if (scaled >= static_cast<double>(kDigitLimit) || scaled < 1.0) return nullptr;
-  if (scaled / kPowersOfTen[static_cast<std::size_t>(scale)] != magnitude) return nullptr;
+  // Below 2^52 adding one half is exact, so the truncation rounds; larger products fail anyway.
+  auto scaledToInteger = [magnitude](int digitsAfterPoint) {
+    return static_cast<uint64_t>(
+        magnitude * kPowersOfTen[static_cast<std::size_t>(digitsAfterPoint)] + 0.5);
+  };
+  uint64_t scaled = scaledToInteger(scale);
+  if (scaled >= kDigitLimit && scale > 0) scaled = scaledToInteger(--scale);
+  if (scaled >= kDigitLimit || scaled == 0) return nullptr;
+  if (static_cast<double>(scaled) / kPowersOfTen[static_cast<std::size_t>(scale)] != magnitude)
+    return nullptr;
 
+  // Trailing zeros of the fraction are not written; dropping them before printing leaves
+  // fewer digits to print.
+  DropTrailingZeros<8>(scaled, scale);
+  DropTrailingZeros<4>(scaled, scale);
+  DropTrailingZeros<2>(scaled, scale);
+  DropTrailingZeros<1>(scaled, scale);
   std::array<char, 20> digits;
-  int digitCount = static_cast<int>(
-      std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<uint64_t>(scaled))
-          .ptr -
-      digits.data());
-  while (scale > 0 && digits[static_cast<std::size_t>(digitCount - 1)] == '0') {
-    --digitCount;
-    --scale;
-  }
+  const auto digitCount = static_cast<int>(
+      std::to_chars(digits.data(), digits.data() + digits.size(), scaled).ptr - digits.data());
   const int integerDigits = digitCount - scale;  // the first digit is 10^(integerDigits - 1)
   if (integerDigits < -3 || integerDigits > kMaxDigits) return nullptr;
 
+  // Short runs: a loop beats a call to memmove here.
   char* out = buf;
   if (value < 0) *out++ = '-';
+  int next = 0;
   if (integerDigits <= 0) {
     *out++ = '0';
     *out++ = '.';
-    out = std::fill_n(out, -integerDigits, '0');
-    out = std::copy_n(digits.data(), digitCount, out);
+    for (int i = integerDigits; i < 0; ++i)
+      *out++ = '0';
   } else {
-    out = std::copy_n(digits.data(), integerDigits, out);
-    if (scale > 0) {
-      *out++ = '.';
-      out = std::copy_n(digits.data() + integerDigits, scale, out);
-    }
+    while (next < integerDigits)
+      *out++ = digits[static_cast<std::size_t>(next++)];
+    if (next < digitCount) *out++ = '.';
   }
+  while (next < digitCount)
+    *out++ = digits[static_cast<std::size_t>(next++)];
   return out;
 }
