@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -289,6 +293,37 @@ TEST(MyFuncText, ShortDecimalsPrintAsTheFullRounding) {
   EXPECT_EQ(FormatShortDecimal(buf, 0.0), nullptr);
   EXPECT_EQ(FormatShortDecimal(buf, std::numeric_limits<double>::quiet_NaN()), nullptr);
   EXPECT_EQ(FormatShortDecimal(buf, 1.0 / 3.0), nullptr);  // needs more than 15 digits
+}
+
+// Plain decimals of up to 15 digits read to the very double from_chars gives, halfway cases of
+// the binary grid included; every other form is left to the full path.
+TEST(MyFuncText, ShortDecimalsReadAsFromChars) {
+  std::mt19937_64 random(16);
+  std::uniform_int_distribution<int> digitCount(1, 15);
+  for (int i = 0; i < 300000; ++i) {
+    const int digits = digitCount(random);
+    std::string token = random() % 2 ? "-" : "";
+    const int point = static_cast<int>(random() % static_cast<uint64_t>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) token += '.';
+      token += static_cast<char>('0' + random() % 10);
+    }
+    double expected = 0.0;
+    std::from_chars(token.data(), token.data() + token.size(), expected);
+    const std::optional<double> value = ReadShortDecimal(token);
+#if FLT_EVAL_METHOD == 0
+    ASSERT_TRUE(value.has_value()) << token;
+    ASSERT_EQ(std::bit_cast<uint64_t>(*value), std::bit_cast<uint64_t>(expected)) << token;
+#else
+    if (value) {
+      ASSERT_EQ(*value, expected) << token;
+    }
+#endif
+  }
+  for (const std::string_view other : {"", "-", ".", "-.", "+1", "1e5", "1.5E3", "1..5", "1.2.3",
+                                       "1234567890123456", "0x10", "inf", "nan", " 1", "1 "}) {
+    EXPECT_FALSE(ReadShortDecimal(other).has_value()) << other;
+  }
 }
 
 TEST(MyFuncValues, RoundDecimals) {

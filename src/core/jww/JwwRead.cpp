@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "ChunkHelper.h"
 #include "MyFunc.h"
+#include "ShortDecimal.h"
 #include "TextFile.h"
 #include "jww/JwwGaibu.h"
 #include "jww/TempLineTokenizer.h"
@@ -47,6 +49,7 @@ constexpr std::size_t kKeptLineBuffer = 1 << 16;
 // token is in the grammar of TextToReal and gives the same value; anything else (blanks, "+", odd
 // forms, huge or tiny exponents) is left to TextToReal itself.
 double TokenReal(std::string_view token) {
+  if (const std::optional<double> value = ReadShortDecimal(token)) return *value;
   const std::size_t digitAt = !token.empty() && token[0] == '-' ? 1 : 0;
   if (digitAt < token.size() &&
       ((token[digitAt] >= '0' && token[digitAt] <= '9') || token[digitAt] == '.')) {
