@@ -59,6 +59,12 @@ void DropTrailingZeros(uint64_t& scaled, int& digitsAfterPoint) {
 // reads as `value`: the very digits the 15-digit rounding gives. The scaled product is within
 // 0.2 of m whenever such a D exists, so rounding it finds m.
 char* FormatShortDecimal(char* buf, double value) {
+#if FLT_EVAL_METHOD != 0
+  // The x87 unit of 32-bit x86 would check the division in its longer format.
+  (void)buf;
+  (void)value;
+  return nullptr;
+#endif
   const double magnitude = std::fabs(value);
   if (!(magnitude >= 1e-4 && magnitude < 1e15)) return nullptr;
   int scale = kMaxDigits - IntegerDigits(magnitude);  // digits after the point

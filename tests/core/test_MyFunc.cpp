@@ -274,11 +274,17 @@ TEST(MyFuncText, ShortDecimalsPrintAsTheFullRounding) {
     const std::size_t significant = mantissa.find_last_not_of('0') + 1;
     const int first = exponent + digits;  // digits before the point of the written decimal
     const bool shortPlain = i % 5 == 0 && significant <= 15 && first >= -3 && first <= 15;
+#if FLT_EVAL_METHOD == 0
     if (shortPlain) {
       ASSERT_NE(end, nullptr) << mantissa << "e" << exponent;
     }
+#else
+    (void)shortPlain;
+#endif
   }
+#if FLT_EVAL_METHOD == 0
   EXPECT_GT(taken, 100000);
+#endif
   // Around the edges of the plain range and of the digit count.
   for (const double x : {1e-4, 9.99999999999999e-5, 0.1, 0.01, 0.001, 999999999999999.0,
                          99999999999999.9, 1e15, 0.999999999999999, 1.00000000000001}) {
