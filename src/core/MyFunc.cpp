@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "ShortDecimal.h"
 #include "platform/EscapeKey.h"
 #include "platform/FileSystem.h"
 
@@ -82,6 +83,7 @@ char* FormatReal(char* buf, double value) {
     if (std::trunc(value) == value) {
       return std::to_chars(buf, buf + 32, static_cast<int64_t>(value)).ptr;
     }
+    if (char* end = FormatShortDecimal(buf, value)) return end;
     if (magnitude >= 1e-4) {
       const auto fixed = std::to_chars(buf, buf + 32, value, std::chars_format::fixed);
       if (fixed.ec == std::errc()) {
@@ -219,6 +221,18 @@ std::u16string BoolText(bool flag) {
 }
 
 int32_t TextToInt(std::u16string_view text) {
+  // Nearly every integer of a file is a short plain decimal ("5", "-1", "255"): up to nine
+  // digits always fit, so those are read directly.
+  {
+    const bool minus = !text.empty() && text[0] == u'-';
+    const std::u16string_view digits = text.substr(minus ? 1 : 0);
+    if (!digits.empty() && digits.size() <= 9 && std::ranges::all_of(digits, IsDigit)) {
+      int32_t value = 0;
+      for (const char16_t c : digits)
+        value = value * 10 + (c - u'0');
+      return minus ? -value : value;
+    }
+  }
   std::size_t i = SkipBlanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {

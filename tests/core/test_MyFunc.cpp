@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "MyFunc.h"
+#include "ShortDecimal.h"
 
 namespace {
 
@@ -79,6 +84,12 @@ TEST(MyFuncText, TextToIntGrammarAndRange) {
       {u"\t42", 0},  // only blanks lead
       {u"-7", -7},
       {u"+7", 7},
+      {u"007", 7},
+      {u"-0", 0},
+      {u"--1", 0},
+      {u"999999999", 999999999},
+      {u"-999999999", -999999999},
+      {u"1000000000", 1000000000},
       {u"$1F", 31},
       {u"x1F", 31},
       {u"X1f", 31},
@@ -229,6 +240,95 @@ TEST(MyFuncText, RealTextIsTheRounded15DigitFormAndReadsBack) {
     const double back = TextToReal(text);
     const double tolerance = std::max(std::fabs(x) * 5.000001e-15, 5e-324);
     ASSERT_LE(std::fabs(back - x), tolerance) << Narrow(text);
+  }
+}
+
+// The quick path for short decimals must print what the full 15-digit rounding prints, take
+// every decimal of up to 15 digits in the plain range, and leave everything else alone: written
+// decimals of 1 to 17 digits around every power of ten of the plain range and just outside it,
+// their neighbouring doubles, and halfway cases of the 15-digit grid.
+TEST(MyFuncText, ShortDecimalsPrintAsTheFullRounding) {
+  std::mt19937_64 random(15);
+  std::uniform_int_distribution<int> digitCount(1, 17);
+  std::uniform_int_distribution<int> pointAt(-5, 17);  // digits before the point
+  int taken = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const int digits = digitCount(random);
+    std::string mantissa = std::to_string(random() % 9 + 1);
+    for (int d = 1; d < digits; ++d)
+      mantissa += std::to_string(random() % 10);
+    if (i % 7 == 0) mantissa[std::min<std::size_t>(digits, 15) - 1] = '5';  // halfway
+    const int exponent = pointAt(random) - digits;
+    double x = std::strtod((mantissa + "e" + std::to_string(exponent)).c_str(), nullptr);
+    if (i % 5 == 1) x = std::nextafter(x, 0.0);
+    if (i % 5 == 2) x = std::nextafter(x, 1e300);
+    if (random() % 2) x = -x;
+
+    char buf[32];
+    const char* end = FormatShortDecimal(buf, x);
+    const std::string reference = ReferenceRealText(x);
+    if (end != nullptr) {
+      ++taken;
+      ASSERT_EQ(std::string(static_cast<const char*>(buf), end), reference) << "bits of " << x;
+    }
+    const std::size_t significant = mantissa.find_last_not_of('0') + 1;
+    const int first = exponent + digits;  // digits before the point of the written decimal
+    const bool shortPlain = i % 5 == 0 && significant <= 15 && first >= -3 && first <= 15;
+#if FLT_EVAL_METHOD == 0
+    if (shortPlain) {
+      ASSERT_NE(end, nullptr) << mantissa << "e" << exponent;
+    }
+#else
+    (void)shortPlain;
+#endif
+  }
+#if FLT_EVAL_METHOD == 0
+  EXPECT_GT(taken, 100000);
+#endif
+  // Around the edges of the plain range and of the digit count.
+  for (const double x : {1e-4, 9.99999999999999e-5, 0.1, 0.01, 0.001, 999999999999999.0,
+                         99999999999999.9, 1e15, 0.999999999999999, 1.00000000000001}) {
+    char buf[32];
+    const char* end = FormatShortDecimal(buf, x);
+    if (end != nullptr) {
+      EXPECT_EQ(std::string(static_cast<const char*>(buf), end), ReferenceRealText(x)) << x;
+    }
+    EXPECT_EQ(Narrow(RealText(x)), ReferenceRealText(x)) << x;
+  }
+  char buf[32];
+  EXPECT_EQ(FormatShortDecimal(buf, 0.0), nullptr);
+  EXPECT_EQ(FormatShortDecimal(buf, std::numeric_limits<double>::quiet_NaN()), nullptr);
+  EXPECT_EQ(FormatShortDecimal(buf, 1.0 / 3.0), nullptr);  // needs more than 15 digits
+}
+
+// Plain decimals of up to 15 digits read to the very double from_chars gives, halfway cases of
+// the binary grid included; every other form is left to the full path.
+TEST(MyFuncText, ShortDecimalsReadAsFromChars) {
+  std::mt19937_64 random(16);
+  std::uniform_int_distribution<int> digitCount(1, 15);
+  for (int i = 0; i < 300000; ++i) {
+    const int digits = digitCount(random);
+    std::string token = random() % 2 ? "-" : "";
+    const int point = static_cast<int>(random() % static_cast<uint64_t>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) token += '.';
+      token += static_cast<char>('0' + random() % 10);
+    }
+    double expected = 0.0;
+    std::from_chars(token.data(), token.data() + token.size(), expected);
+    const std::optional<double> value = ReadShortDecimal(token);
+#if FLT_EVAL_METHOD == 0
+    ASSERT_TRUE(value.has_value()) << token;
+    ASSERT_EQ(std::bit_cast<uint64_t>(*value), std::bit_cast<uint64_t>(expected)) << token;
+#else
+    if (value) {
+      ASSERT_EQ(*value, expected) << token;
+    }
+#endif
+  }
+  for (const std::string_view other : {"", "-", ".", "-.", "+1", "1e5", "1.5E3", "1..5", "1.2.3",
+                                       "1234567890123456", "0x10", "inf", "nan", " 1", "1 "}) {
+    EXPECT_FALSE(ReadShortDecimal(other).has_value()) << other;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "ChunkHelper.h"
 #include "MyFunc.h"
+#include "ShortDecimal.h"
 #include "TextFile.h"
 #include "jww/JwwGaibu.h"
 #include "jww/TempLineTokenizer.h"
@@ -47,6 +49,7 @@ constexpr std::size_t kKeptLineBuffer = 1 << 16;
 // token is in the grammar of TextToReal and gives the same value; anything else (blanks, "+", odd
 // forms, huge or tiny exponents) is left to TextToReal itself.
 double TokenReal(std::string_view token) {
+  if (const std::optional<double> value = ReadShortDecimal(token)) return *value;
   const std::size_t digitAt = !token.empty() && token[0] == '-' ? 1 : 0;
   if (digitAt < token.size() &&
       ((token[digitAt] >= '0' && token[digitAt] <= '9') || token[digitAt] == '.')) {
@@ -648,373 +651,393 @@ void TJGdata::ReadTempTokens(const double* reals) {
   }
 
   if (MayBeKeyword(t0)) {
-    // Each row below asks first for the keyword's first character, a cheap test that spares
-    // most lines the comparisons of the rows that cannot take them; the order stays as it is.
-    const char16_t c0 = t0[0];
-    // Rows 2 to 11: header values.
-    if (c0 == u'h' && t0 == u"hk" && n >= 2) {
-      Jikukaku = real(1);
-      return;
-    }
-    if (c0 == u'h' && t0 == u"hs" && n >= 17) {
-      for (int k = 0; k < 16; ++k)
-        LGrpScale[static_cast<std::size_t>(k)] = real(k + 1);
-      return;
-    }
-    if (c0 == u'h' && t0 == u"hzs" && n >= 3) {
-      ZumenXsize = real(1);
-      ZumenYsize = real(2);
-      return;
-    }
-    if (c0 == u'h' && n >= 11) {
-      const bool width = t0 == u"hcw", height = t0 == u"hch", spacing = t0 == u"hcd",
-                 colour = t0 == u"hcc";
-      if (width || height || spacing || colour) {
-        for (int k = 1; k <= 10; ++k) {
-          TJwwMojisyu& type = Mojisyu[static_cast<std::size_t>(k)];
-          if (width) type.MjsW = real(k);
-          if (height) type.MjsH = real(k);
-          if (spacing) type.MjsD = real(k);
-          if (colour) type.MjsC = integer(k);
+    // Rows of different first characters never take the same line, so a switch on that
+    // character finds the rows that may; among those the order stays as it is.
+    switch (t0[0]) {
+      case u'h':
+        // Rows 2 to 11: header values.
+        if (t0 == u"hk" && n >= 2) {
+          Jikukaku = real(1);
+          return;
         }
-        return;
-      }
-    }
-    if (c0 == u'b' && t0 == u"bz") {
-      Zusun = true;
-      return;
-    }
-    if (c0 == u'h' && t0 == u"hn" && n >= 5) {
-      AreaX1 = real(1);
-      AreaY1 = real(2);
-      AreaX2 = real(3);
-      AreaY2 = real(4);
-      return;
-    }
-    if (c0 == u'h' && t0 == u"hrgb" && n >= 9) {
-      // Values beyond the table's 356 entries have no place and are dropped.
-      for (int k = 1; k < n && k <= static_cast<int>(RGB.size()); ++k) {
-        RGB[static_cast<std::size_t>(k - 1)] = integer(k);
-      }
-      return;
-    }
-
-    // Rows 12 to 23: names and the running attributes. Rows 14 to 21 and 23 end a curve.
-    if (c0 == u'l' && t0.starts_with(u"lgn")) {
-      if (static_cast<std::size_t>(w_LGrp) < LGrpName.size()) {
-        LGrpName[static_cast<std::size_t>(w_LGrp)] = joinedName();
-      }
-      return;
-    }
-    if (c0 == u'l' && t0.starts_with(u"lyn")) {
-      const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + w_Lay;
-      if (w_LGrp >= 0 && w_Lay >= 0 && w_Lay < 16 && index < LayName.size()) {
-        LayName[index] = joinedName();
-      }
-      return;
-    }
-    if (c0 == u'l' && t0.starts_with(u"lg")) {
-      const int32_t group = HexDigitAt(t0, 2);
-      if (w_FlgLGrp) {
-        CurLGrp = group;
-        w_FlgLGrp = false;
-      }
-      w_LGrp = group;
-      if (n >= 2 && static_cast<std::size_t>(group) < LGrpStat.size()) {
-        LGrpStat[static_cast<std::size_t>(group)] = integer(1);
-      }
-      w_CrvFl = false;
-      return;
-    }
-    if (c0 == u'l' && t0.starts_with(u"ly")) {
-      const int32_t layer = HexDigitAt(t0, 2);
-      if (w_FlgLay) {
-        CurLay = layer;
-        w_FlgLay = false;
-      }
-      w_Lay = layer;
-      const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + layer;
-      if (n >= 2 && w_LGrp >= 0 && index < LayStat.size()) LayStat[index] = integer(1);
-      w_CrvFl = false;
-      return;
-    }
-    if (c0 == u'l' && t0.starts_with(u"lc")) {
-      const int32_t code = TextToInt(RestFrom(t0, 2));
-      if (w_FlgCol) {
-        CurCol = code;
-        w_FlgCol = false;
-      }
-      w_Col = code;
-      if (code == 10 && n >= 2) w_SlCol = integer(1);
-      w_CrvFl = false;
-      return;
-    }
-    if (c0 == u'l' && t0.starts_with(u"lt")) {
-      const int32_t code = TextToInt(RestFrom(t0, 2));
-      if (w_FlgLtp) {
-        CurLtp = code;
-        w_FlgLtp = false;
-      }
-      w_Ltp = code;
-      w_CrvFl = false;
-      return;
-    }
-    if (c0 == u'l' && t0.starts_with(u"lw")) {
-      const int32_t width = TextToInt(RestFrom(t0, 2));
-      if (w_FlgWid) {
-        CurWid = width;
-        w_FlgWid = false;
-      }
-      w_Wid = width;
-      WidF = true;
-      w_CrvFl = false;
-      return;
-    }
-    if (c0 == u'c' && t0.starts_with(u"cn$")) {
-      const u16string_view font = RestFrom(t0, 3);
-      if (CurFont.empty()) CurFont = font;
-      w_Font = font;
-      w_CrvFl = false;
-      return;
-    }
-    if (c0 == u'c' && t0.starts_with(u"cn")) {
-      const int32_t type = TextToInt(RestFrom(t0, 2));
-      const bool withSize = type == 0 && n >= 5;
-      if (w_FlgMjs) {
-        CurMjs = type;
-        if (withSize) {
-          CurMjsW = real(1);
-          CurMjsH = real(2);
-          CurMjsD = real(3);
-          CurMjsC = integer(4);
+        if (t0 == u"hs" && n >= 17) {
+          for (int k = 0; k < 16; ++k)
+            LGrpScale[static_cast<std::size_t>(k)] = real(k + 1);
+          return;
         }
-        w_FlgMjs = false;
-      }
-      w_Mjs = type;
-      if (withSize) {
-        w_MjsW = real(1);
-        w_MjsH = real(2);
-        w_MjsD = real(3);
-        w_MjsC = integer(4);
-      }
-      w_CrvFl = false;
-      return;
-    }
-    if (c0 == u'c' && t0.starts_with(u"cc")) {
-      w_Mbs = BasePointAt(t0, 2);
-      w_CrvFl = false;
-      return;
-    }
-    if (t0.size() == 2 && t0[0] == u'z' && t0[1] >= u'1' && t0[1] <= u'5') {
-      w_Attr |= 1 << (t0[1] - u'1');
-      return;
-    }
-    if (c0 == u'p' && t0.starts_with(u"pn")) {
-      w_PtCol = TextToInt(RestFrom(t0, 2));
-      w_CrvFl = false;
-      return;
-    }
-
-    // Rows 24 to 26: curve and dimension brackets.
-    if (c0 == u'p' && t0 == u"pl") {
-      ++w_CrvNo;
-      w_CrvFl = true;
-      w_DimFl = false;
-      return;
-    }
-    if (c0 == u'm' && t0 == u"msg") {
-      w_DimFl = true;
-      w_CrvFl = false;
-      return;
-    }
-    if (c0 == u'#' && t0 == u"#") {
-      w_CrvFl = false;
-      w_DimFl = false;
-      return;
-    }
-
-    // Rows 27 and 28: indicated points.
-    if (c0 == u'h' && t0.starts_with(u"hp") && n >= 3) {
-      // Each suffix found later overrides the one before: "-", then "ln", "ci", "ch".
-      u16string_view numberText = RestFrom(t0, 2);
-      int32_t suffix = 0;
-      static constexpr u16string_view kSuffixes[] = {u"-", u"ln", u"ci", u"ch"};
-      for (int32_t code = 1; code <= 4; ++code) {
-        const std::size_t at = t0.find(kSuffixes[code - 1]);
-        if (at != npos && at >= 2) {
-          numberText = t0.substr(2, at - 2);
-          suffix = code;
+        if (t0 == u"hzs" && n >= 3) {
+          ZumenXsize = real(1);
+          ZumenYsize = real(2);
+          return;
         }
-      }
-      const int32_t number = TextToInt(numberText);
-      if (number >= 1 && number <= 99 && static_cast<std::size_t>(number) < IPoints.size()) {
-        TJwwIndPoint& point = IPoints[static_cast<std::size_t>(number)];
-        point.flg = true;
-        point.x = real(1);
-        point.y = real(2);
-        point.sta = suffix;
-        ++IPointN;
-      }
-      return;
-    }
-    if (c0 == u'h' && t0.starts_with(u"hhp")) {
-      std::size_t end = t0.size();
-      static constexpr u16string_view kSuffixes[] = {u"ln", u"ci", u"ch"};
-      for (const u16string_view suffix : kSuffixes) {
-        const std::size_t at = t0.find(suffix);
-        if (at != npos && at >= 3) end = at;
-      }
-      w_IPNo = TextToInt(t0.substr(3, end - 3));
-      return;
-    }
-
-    // Rows 29 to 36: elements other than lines.
-    if (c0 == u'c' && t0 == u"ci" && n == 4) {
-      TJwwEntCircle& circle = AppendEnt(jkCirc, EntCircN, EntCirc);
-      circle.cx = real(1);
-      circle.cy = real(2);
-      circle.cr = real(3);
-      afterElement();
-      return;
-    }
-    if (c0 == u'c' && t0 == u"ci" && n >= 8) {
-      TJwwEntArc& arc = AppendEnt(jkArc, EntArcN, EntArc);
-      arc.cx = real(1);
-      arc.cy = real(2);
-      arc.cr = real(3);
-      arc.sa = real(4);
-      arc.ea = real(5);
-      arc.he = real(6);
-      arc.ka = real(7);
-      afterElement();
-      return;
-    }
-    if (c0 == u'c' && n >= 6) {
-      const int32_t form = TextFormCode(t0);
-      if (form >= 0) {
-        if (w_DimFl && form == 2) {
-          TJwwEntDim& dim = AppendEnt(jkDim, EntDimN, EntDim);
-          CopyEntAttr(dim.lin.att, EntSunLine.att);
-          dim.lin.CrvNo = 0;
-          dim.lin.x1 = EntSunLine.x1;
-          dim.lin.y1 = EntSunLine.y1;
-          dim.lin.x2 = EntSunLine.x2;
-          dim.lin.y2 = EntSunLine.y2;
-          SetEntAttr(dim.txt.att);
-          dim.txt.no = 2;
-          fillText(dim.txt);
-        } else {
-          TJwwEntText& text = AppendEnt(jkText, EntTextN, EntText);
-          text.no = form;
-          fillText(text);
+        if (n >= 11) {
+          const bool width = t0 == u"hcw", height = t0 == u"hch", spacing = t0 == u"hcd",
+                     colour = t0 == u"hcc";
+          if (width || height || spacing || colour) {
+            for (int k = 1; k <= 10; ++k) {
+              TJwwMojisyu& type = Mojisyu[static_cast<std::size_t>(k)];
+              if (width) type.MjsW = real(k);
+              if (height) type.MjsH = real(k);
+              if (spacing) type.MjsD = real(k);
+              if (colour) type.MjsC = integer(k);
+            }
+            return;
+          }
         }
-        afterElement();
-        return;
-      }
-    }
-    if (c0 == u'p' && t0 == u"pt" && n == 3) {
-      TJwwEntPnt& point = AppendEnt(jkPnt, EntPntN, EntPnt);
-      point.att.Col = w_PtCol;
-      point.px = real(1);
-      point.py = real(2);
-      afterElement();
-      return;
-    }
-    if (c0 == u'p' && t0 == u"pt" && n >= 6) {
-      TJwwEntMark& mark = AppendEnt(jkMark, EntMarkN, EntMark);
-      mark.att.Col = w_PtCol;
-      mark.px = real(1);
-      mark.py = real(2);
-      mark.bai = real(3);
-      mark.ang = real(4);
-      mark.cod = integer(5);
-      afterElement();
-      return;
-    }
-    if (c0 == u'B' && t0 == u"BL" && n >= 4) {
-      TJwwEntBlk& block = AppendEnt(jkBlk, EntBlkN, EntBlk);
-      block.px = real(1);
-      block.py = real(2);
-      block.nam = std::u16string(tokens.Token(3));
-      afterElement();
-      return;
-    }
-    if (c0 == u's' && t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
-      const double x1 = real(1), y1 = real(2), x2 = real(3), y2 = real(4);
-      const double x3 = real(5), y3 = real(6), x4 = real(7), y4 = real(8);
-      auto two = [&](double ax, double ay, double bx, double by) {
-        TJwwEntSld2& solid = AppendEnt(jkSld2, EntSld2N, EntSld2);
-        solid.Color = w_SlCol;
-        solid.x1 = ax, solid.y1 = ay, solid.x2 = bx, solid.y2 = by;
-      };
-      auto three = [&](double ax, double ay, double bx, double by, double cx, double cy) {
-        TJwwEntSld3& solid = AppendEnt(jkSld3, EntSld3N, EntSld3);
-        solid.Color = w_SlCol;
-        solid.x1 = ax, solid.y1 = ay, solid.x2 = bx, solid.y2 = by, solid.x3 = cx, solid.y3 = cy;
-      };
-      // Corners that coincide reduce the solid to the fewest distinct points.
-      const bool same12 = SamePoint(x1, y1, x2, y2), same23 = SamePoint(x2, y2, x3, y3);
-      if (n == 5) {
-        two(x1, y1, x2, y2);
-      } else if (n == 7) {
-        if (same12)
-          two(x1, y1, x3, y3);
-        else if (same23)
-          two(x1, y1, x2, y2);
-        else
-          three(x1, y1, x2, y2, x3, y3);
-      } else {
-        const bool same13 = SamePoint(x1, y1, x3, y3), same14 = SamePoint(x1, y1, x4, y4);
-        const bool same24 = SamePoint(x2, y2, x4, y4), same34 = SamePoint(x3, y3, x4, y4);
-        if (same12 && same13) {
-          two(x1, y1, x4, y4);
-        } else if (same23 && same24) {
-          two(x1, y1, x2, y2);
-        } else if (same12 && same34) {
-          two(x1, y1, x3, y3);
-        } else if (same14 || same24 || same34) {
-          three(x1, y1, x2, y2, x3, y3);
-        } else if (same13 || same23) {
-          three(x1, y1, x2, y2, x4, y4);
-        } else if (same12) {
-          three(x1, y1, x3, y3, x4, y4);
-        } else {
-          TJwwEntSld4& solid = AppendEnt(jkSld4, EntSld4N, EntSld4);
-          solid.Color = w_SlCol;
-          solid.x1 = x1, solid.y1 = y1, solid.x2 = x2, solid.y2 = y2;
-          solid.x3 = x3, solid.y3 = y3, solid.x4 = x4, solid.y4 = y4;
+        if (t0 == u"hn" && n >= 5) {
+          AreaX1 = real(1);
+          AreaY1 = real(2);
+          AreaX2 = real(3);
+          AreaY2 = real(4);
+          return;
         }
-      }
-      afterElement();
-      return;
-    }
-    if (c0 == u's' && n >= 9) {
-      const int32_t kind = RoundSolidKind(t0);
-      if (kind != 0) {
-        auto fill = [&](auto& solid) {
-          solid.Color = w_SlCol;
-          solid.cx = real(1);
-          solid.cy = real(2);
-          solid.cr = real(3);
-          solid.he = real(4);
-          solid.ka = real(5);
-          solid.sa = real(6);
-          solid.da = real(7);
-        };
-        if (kind == jkSldC || kind == jkSldE) {
-          TJwwEntSldC& solid = kind == jkSldC ? AppendEnt(jkSldC, EntSldCN, EntSldC)
-                                              : AppendEnt(jkSldE, EntSldEN, EntSldE);
-          fill(solid);
-          solid.fl = integer(8);
-        } else {
-          TJwwEntSldD& solid = kind == jkSldO ? AppendEnt(jkSldO, EntSldON, EntSldO)
-                                              : AppendEnt(jkSldG, EntSldGN, EntSldG);
-          fill(solid);
-          solid.ri = real(8);
+        if (t0 == u"hrgb" && n >= 9) {
+          // Values beyond the table's 356 entries have no place and are dropped.
+          for (int k = 1; k < n && k <= static_cast<int>(RGB.size()); ++k) {
+            RGB[static_cast<std::size_t>(k - 1)] = integer(k);
+          }
+          return;
         }
-        afterElement();
-        return;
-      }
+        // Rows 27 and 28: indicated points.
+        if (t0.starts_with(u"hp") && n >= 3) {
+          // Each suffix found later overrides the one before: "-", then "ln", "ci", "ch".
+          u16string_view numberText = RestFrom(t0, 2);
+          int32_t suffix = 0;
+          static constexpr u16string_view kSuffixes[] = {u"-", u"ln", u"ci", u"ch"};
+          for (int32_t code = 1; code <= 4; ++code) {
+            const std::size_t at = t0.find(kSuffixes[code - 1]);
+            if (at != npos && at >= 2) {
+              numberText = t0.substr(2, at - 2);
+              suffix = code;
+            }
+          }
+          const int32_t number = TextToInt(numberText);
+          if (number >= 1 && number <= 99 && static_cast<std::size_t>(number) < IPoints.size()) {
+            TJwwIndPoint& point = IPoints[static_cast<std::size_t>(number)];
+            point.flg = true;
+            point.x = real(1);
+            point.y = real(2);
+            point.sta = suffix;
+            ++IPointN;
+          }
+          return;
+        }
+        if (t0.starts_with(u"hhp")) {
+          std::size_t end = t0.size();
+          static constexpr u16string_view kSuffixes[] = {u"ln", u"ci", u"ch"};
+          for (const u16string_view suffix : kSuffixes) {
+            const std::size_t at = t0.find(suffix);
+            if (at != npos && at >= 3) end = at;
+          }
+          w_IPNo = TextToInt(t0.substr(3, end - 3));
+          return;
+        }
+        break;
+      case u'b':
+        if (t0 == u"bz") {
+          Zusun = true;
+          return;
+        }
+        break;
+      case u'l':
+        // Rows 12 to 23: names and the running attributes. Rows 14 to 21 and 23 end a curve.
+        if (t0.starts_with(u"lgn")) {
+          if (static_cast<std::size_t>(w_LGrp) < LGrpName.size()) {
+            LGrpName[static_cast<std::size_t>(w_LGrp)] = joinedName();
+          }
+          return;
+        }
+        if (t0.starts_with(u"lyn")) {
+          const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + w_Lay;
+          if (w_LGrp >= 0 && w_Lay >= 0 && w_Lay < 16 && index < LayName.size()) {
+            LayName[index] = joinedName();
+          }
+          return;
+        }
+        if (t0.starts_with(u"lg")) {
+          const int32_t group = HexDigitAt(t0, 2);
+          if (w_FlgLGrp) {
+            CurLGrp = group;
+            w_FlgLGrp = false;
+          }
+          w_LGrp = group;
+          if (n >= 2 && static_cast<std::size_t>(group) < LGrpStat.size()) {
+            LGrpStat[static_cast<std::size_t>(group)] = integer(1);
+          }
+          w_CrvFl = false;
+          return;
+        }
+        if (t0.starts_with(u"ly")) {
+          const int32_t layer = HexDigitAt(t0, 2);
+          if (w_FlgLay) {
+            CurLay = layer;
+            w_FlgLay = false;
+          }
+          w_Lay = layer;
+          const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + layer;
+          if (n >= 2 && w_LGrp >= 0 && index < LayStat.size()) LayStat[index] = integer(1);
+          w_CrvFl = false;
+          return;
+        }
+        if (t0.starts_with(u"lc")) {
+          const int32_t code = TextToInt(RestFrom(t0, 2));
+          if (w_FlgCol) {
+            CurCol = code;
+            w_FlgCol = false;
+          }
+          w_Col = code;
+          if (code == 10 && n >= 2) w_SlCol = integer(1);
+          w_CrvFl = false;
+          return;
+        }
+        if (t0.starts_with(u"lt")) {
+          const int32_t code = TextToInt(RestFrom(t0, 2));
+          if (w_FlgLtp) {
+            CurLtp = code;
+            w_FlgLtp = false;
+          }
+          w_Ltp = code;
+          w_CrvFl = false;
+          return;
+        }
+        if (t0.starts_with(u"lw")) {
+          const int32_t width = TextToInt(RestFrom(t0, 2));
+          if (w_FlgWid) {
+            CurWid = width;
+            w_FlgWid = false;
+          }
+          w_Wid = width;
+          WidF = true;
+          w_CrvFl = false;
+          return;
+        }
+        break;
+      case u'c':
+        if (t0.starts_with(u"cn$")) {
+          const u16string_view font = RestFrom(t0, 3);
+          if (CurFont.empty()) CurFont = font;
+          w_Font = font;
+          w_CrvFl = false;
+          return;
+        }
+        if (t0.starts_with(u"cn")) {
+          const int32_t type = TextToInt(RestFrom(t0, 2));
+          const bool withSize = type == 0 && n >= 5;
+          if (w_FlgMjs) {
+            CurMjs = type;
+            if (withSize) {
+              CurMjsW = real(1);
+              CurMjsH = real(2);
+              CurMjsD = real(3);
+              CurMjsC = integer(4);
+            }
+            w_FlgMjs = false;
+          }
+          w_Mjs = type;
+          if (withSize) {
+            w_MjsW = real(1);
+            w_MjsH = real(2);
+            w_MjsD = real(3);
+            w_MjsC = integer(4);
+          }
+          w_CrvFl = false;
+          return;
+        }
+        if (t0.starts_with(u"cc")) {
+          w_Mbs = BasePointAt(t0, 2);
+          w_CrvFl = false;
+          return;
+        }
+        // Rows 29 to 36: elements other than lines.
+        if (t0 == u"ci" && n == 4) {
+          TJwwEntCircle& circle = AppendEnt(jkCirc, EntCircN, EntCirc);
+          circle.cx = real(1);
+          circle.cy = real(2);
+          circle.cr = real(3);
+          afterElement();
+          return;
+        }
+        if (t0 == u"ci" && n >= 8) {
+          TJwwEntArc& arc = AppendEnt(jkArc, EntArcN, EntArc);
+          arc.cx = real(1);
+          arc.cy = real(2);
+          arc.cr = real(3);
+          arc.sa = real(4);
+          arc.ea = real(5);
+          arc.he = real(6);
+          arc.ka = real(7);
+          afterElement();
+          return;
+        }
+        if (n >= 6) {
+          const int32_t form = TextFormCode(t0);
+          if (form >= 0) {
+            if (w_DimFl && form == 2) {
+              TJwwEntDim& dim = AppendEnt(jkDim, EntDimN, EntDim);
+              CopyEntAttr(dim.lin.att, EntSunLine.att);
+              dim.lin.CrvNo = 0;
+              dim.lin.x1 = EntSunLine.x1;
+              dim.lin.y1 = EntSunLine.y1;
+              dim.lin.x2 = EntSunLine.x2;
+              dim.lin.y2 = EntSunLine.y2;
+              SetEntAttr(dim.txt.att);
+              dim.txt.no = 2;
+              fillText(dim.txt);
+            } else {
+              TJwwEntText& text = AppendEnt(jkText, EntTextN, EntText);
+              text.no = form;
+              fillText(text);
+            }
+            afterElement();
+            return;
+          }
+        }
+        break;
+      case u'z':
+        if (t0.size() == 2 && t0[1] >= u'1' && t0[1] <= u'5') {
+          w_Attr |= 1 << (t0[1] - u'1');
+          return;
+        }
+        break;
+      case u'p':
+        if (t0.starts_with(u"pn")) {
+          w_PtCol = TextToInt(RestFrom(t0, 2));
+          w_CrvFl = false;
+          return;
+        }
+        // Rows 24 to 26: curve and dimension brackets.
+        if (t0 == u"pl") {
+          ++w_CrvNo;
+          w_CrvFl = true;
+          w_DimFl = false;
+          return;
+        }
+        if (t0 == u"pt" && n == 3) {
+          TJwwEntPnt& point = AppendEnt(jkPnt, EntPntN, EntPnt);
+          point.att.Col = w_PtCol;
+          point.px = real(1);
+          point.py = real(2);
+          afterElement();
+          return;
+        }
+        if (t0 == u"pt" && n >= 6) {
+          TJwwEntMark& mark = AppendEnt(jkMark, EntMarkN, EntMark);
+          mark.att.Col = w_PtCol;
+          mark.px = real(1);
+          mark.py = real(2);
+          mark.bai = real(3);
+          mark.ang = real(4);
+          mark.cod = integer(5);
+          afterElement();
+          return;
+        }
+        break;
+      case u'm':
+        if (t0 == u"msg") {
+          w_DimFl = true;
+          w_CrvFl = false;
+          return;
+        }
+        break;
+      case u'#':
+        if (t0 == u"#") {
+          w_CrvFl = false;
+          w_DimFl = false;
+          return;
+        }
+        break;
+      case u'B':
+        if (t0 == u"BL" && n >= 4) {
+          TJwwEntBlk& block = AppendEnt(jkBlk, EntBlkN, EntBlk);
+          block.px = real(1);
+          block.py = real(2);
+          block.nam = std::u16string(tokens.Token(3));
+          afterElement();
+          return;
+        }
+        break;
+      case u's':
+        if (t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
+          const double x1 = real(1), y1 = real(2), x2 = real(3), y2 = real(4);
+          const double x3 = real(5), y3 = real(6), x4 = real(7), y4 = real(8);
+          auto two = [&](double ax, double ay, double bx, double by) {
+            TJwwEntSld2& solid = AppendEnt(jkSld2, EntSld2N, EntSld2);
+            solid.Color = w_SlCol;
+            solid.x1 = ax, solid.y1 = ay, solid.x2 = bx, solid.y2 = by;
+          };
+          auto three = [&](double ax, double ay, double bx, double by, double cx, double cy) {
+            TJwwEntSld3& solid = AppendEnt(jkSld3, EntSld3N, EntSld3);
+            solid.Color = w_SlCol;
+            solid.x1 = ax, solid.y1 = ay, solid.x2 = bx, solid.y2 = by, solid.x3 = cx,
+            solid.y3 = cy;
+          };
+          // Corners that coincide reduce the solid to the fewest distinct points.
+          const bool same12 = SamePoint(x1, y1, x2, y2), same23 = SamePoint(x2, y2, x3, y3);
+          if (n == 5) {
+            two(x1, y1, x2, y2);
+          } else if (n == 7) {
+            if (same12)
+              two(x1, y1, x3, y3);
+            else if (same23)
+              two(x1, y1, x2, y2);
+            else
+              three(x1, y1, x2, y2, x3, y3);
+          } else {
+            const bool same13 = SamePoint(x1, y1, x3, y3), same14 = SamePoint(x1, y1, x4, y4);
+            const bool same24 = SamePoint(x2, y2, x4, y4), same34 = SamePoint(x3, y3, x4, y4);
+            if (same12 && same13) {
+              two(x1, y1, x4, y4);
+            } else if (same23 && same24) {
+              two(x1, y1, x2, y2);
+            } else if (same12 && same34) {
+              two(x1, y1, x3, y3);
+            } else if (same14 || same24 || same34) {
+              three(x1, y1, x2, y2, x3, y3);
+            } else if (same13 || same23) {
+              three(x1, y1, x2, y2, x4, y4);
+            } else if (same12) {
+              three(x1, y1, x3, y3, x4, y4);
+            } else {
+              TJwwEntSld4& solid = AppendEnt(jkSld4, EntSld4N, EntSld4);
+              solid.Color = w_SlCol;
+              solid.x1 = x1, solid.y1 = y1, solid.x2 = x2, solid.y2 = y2;
+              solid.x3 = x3, solid.y3 = y3, solid.x4 = x4, solid.y4 = y4;
+            }
+          }
+          afterElement();
+          return;
+        }
+        if (n >= 9) {
+          const int32_t kind = RoundSolidKind(t0);
+          if (kind != 0) {
+            auto fill = [&](auto& solid) {
+              solid.Color = w_SlCol;
+              solid.cx = real(1);
+              solid.cy = real(2);
+              solid.cr = real(3);
+              solid.he = real(4);
+              solid.ka = real(5);
+              solid.sa = real(6);
+              solid.da = real(7);
+            };
+            if (kind == jkSldC || kind == jkSldE) {
+              TJwwEntSldC& solid = kind == jkSldC ? AppendEnt(jkSldC, EntSldCN, EntSldC)
+                                                  : AppendEnt(jkSldE, EntSldEN, EntSldE);
+              fill(solid);
+              solid.fl = integer(8);
+            } else {
+              TJwwEntSldD& solid = kind == jkSldO ? AppendEnt(jkSldO, EntSldON, EntSldO)
+                                                  : AppendEnt(jkSldG, EntSldGN, EntSldG);
+              fill(solid);
+              solid.ri = real(8);
+            }
+            afterElement();
+            return;
+          }
+        }
+        break;
+      default:
+        break;
     }
   }
 

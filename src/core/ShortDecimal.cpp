@@ -1,0 +1,142 @@
+#include "ShortDecimal.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int kMaxDigits = 15;
+constexpr uint64_t kDigitLimit = 1'000'000'000'000'000;  // 10^15
+
+// 10^0 .. 10^18, all exact as doubles.
+constexpr std::array<double, 19> kPowersOfTen = [] {
+  std::array<double, 19> powers{};
+  double p = 1.0;
+  for (double& power : powers) {
+    power = p;
+    p *= 10.0;
+  }
+  return powers;
+}();
+
+// Digits before the point of a magnitude in [1e-4, 1e15): 1 to 15, or 0 to -3 below 1 for the
+// zeros right after the point. An estimate near the powers of ten below 1 is fine: the caller
+// checks the result.
+int IntegerDigits(double magnitude) {
+  if (magnitude < 1.0)
+    return magnitude >= 0.1 ? 0 : magnitude >= 0.01 ? -1 : magnitude >= 0.001 ? -2 : -3;
+  int digits = 1;
+  while (digits < kMaxDigits && magnitude >= kPowersOfTen[static_cast<std::size_t>(digits)])
+    ++digits;
+  return digits;
+}
+
+// Drops `Zeros` trailing zeros at a time while the fraction has them; a constant divisor is a
+// multiplication.
+template <int Zeros>
+void DropTrailingZeros(uint64_t& scaled, int& digitsAfterPoint) {
+  constexpr uint64_t kFactor = [] {
+    uint64_t f = 1;
+    for (int i = 0; i < Zeros; ++i)
+      f *= 10;
+    return f;
+  }();
+  while (digitsAfterPoint >= Zeros && scaled % kFactor == 0) {
+    scaled /= kFactor;
+    digitsAfterPoint -= Zeros;
+  }
+}
+
+}  // namespace
+
+// A decimal D = m / 10^k with m < 10^15 lies closer to `value` than a double's spacing, and the
+// 15-digit grid is coarser than that spacing, so when m / 10^k (one correctly rounded division
+// of two exact doubles) gives back `value`, D is the one decimal of at most 15 digits that
+// reads as `value`: the very digits the 15-digit rounding gives. The scaled product is within
+// 0.2 of m whenever such a D exists, so rounding it finds m.
+char* FormatShortDecimal(char* buf, double value) {
+#if FLT_EVAL_METHOD != 0
+  // The x87 unit of 32-bit x86 would check the division in its longer format.
+  (void)buf;
+  (void)value;
+  return nullptr;
+#endif
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return nullptr;
+  int scale = kMaxDigits - IntegerDigits(magnitude);  // digits after the point
+  // Below 2^52 adding one half is exact, so the truncation rounds; larger products fail anyway.
+  auto scaledToInteger = [magnitude](int digitsAfterPoint) {
+    return static_cast<uint64_t>(
+        magnitude * kPowersOfTen[static_cast<std::size_t>(digitsAfterPoint)] + 0.5);
+  };
+  uint64_t scaled = scaledToInteger(scale);
+  if (scaled >= kDigitLimit && scale > 0) scaled = scaledToInteger(--scale);
+  if (scaled >= kDigitLimit || scaled == 0) return nullptr;
+  if (static_cast<double>(scaled) / kPowersOfTen[static_cast<std::size_t>(scale)] != magnitude)
+    return nullptr;
+
+  // Trailing zeros of the fraction are not written; dropping them before printing leaves
+  // fewer digits to print.
+  DropTrailingZeros<8>(scaled, scale);
+  DropTrailingZeros<4>(scaled, scale);
+  DropTrailingZeros<2>(scaled, scale);
+  DropTrailingZeros<1>(scaled, scale);
+  std::array<char, 20> digits;
+  const auto digitCount = static_cast<int>(
+      std::to_chars(digits.data(), digits.data() + digits.size(), scaled).ptr - digits.data());
+  const int integerDigits = digitCount - scale;  // the first digit is 10^(integerDigits - 1)
+  if (integerDigits < -3 || integerDigits > kMaxDigits) return nullptr;
+
+  // Short runs: a loop beats a call to memmove here.
+  char* out = buf;
+  if (value < 0) *out++ = '-';
+  int next = 0;
+  if (integerDigits <= 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = integerDigits; i < 0; ++i)
+      *out++ = '0';
+  } else {
+    while (next < integerDigits)
+      *out++ = digits[static_cast<std::size_t>(next++)];
+    if (next < digitCount) *out++ = '.';
+  }
+  while (next < digitCount)
+    *out++ = digits[static_cast<std::size_t>(next++)];
+  return out;
+}
+
+// Digits as an integer below 2^53 and the power of ten of the fraction are both exact doubles,
+// so one correctly rounded division gives the nearest double. Only where doubles are computed
+// as doubles: the x87 unit of 32-bit x86 rounds twice.
+std::optional<double> ReadShortDecimal(std::string_view token) {
+#if FLT_EVAL_METHOD == 0
+  const bool negative = !token.empty() && token[0] == '-';
+  uint64_t digits = 0;
+  int digitCount = 0, fractionDigits = 0;
+  bool point = false;
+  for (std::size_t i = negative ? 1 : 0; i < token.size(); ++i) {
+    const char c = token[i];
+    if (c >= '0' && c <= '9') {
+      if (++digitCount > 15) return std::nullopt;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      fractionDigits += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digitCount == 0) return std::nullopt;
+  const double value =
+      static_cast<double>(digits) / kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+  return negative ? -value : value;
+#else
+  (void)token;
+  return std::nullopt;
+#endif
+}
