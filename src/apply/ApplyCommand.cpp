@@ -239,10 +239,10 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   // Nobody sits at the keyboard of a batch run: Esc must not cut the write-back short.
   SetEscapeProbe({});
 
-  // RunConversion saves through SaveTempFile, which deletes the target when the save fails; here
-  // the target is usually TEMP itself, which must stay whole on every failure, a full disk
-  // included. WriteTempFileStreamed writes the same bytes and keeps the old file; it takes the
-  // lines of the write-back as they come, so the whole output is never held in memory.
+  // The target is usually TEMP itself, which must stay whole on every failure, a full disk
+  // included. WriteTempFileStreamed writes the bytes RunConversion would and keeps the old file;
+  // it takes the lines of the write-back as they come, so the whole output is never held in
+  // memory.
   const bool written = store->WriteTempFileStreamed(outFile, [&] {
     WriteBackConverted(*store, settings.LayTbl[tableNo], switches);
     ReleaseElements(*store);
