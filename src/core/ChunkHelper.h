@@ -1,15 +1,18 @@
 // A second thread that prepares the chunks of a long job ahead of the thread that does it.
 //
-// The job is cut into numbered chunks done strictly in order by the calling thread. A share of
-// them (`ownShare` of every `shareOf`, chunk 0 among them) the caller prepares itself; the others
-// the helper prepares in order into a few reused slots, at most kSlots chunks ahead, so the
-// memory it takes stays a few chunks whatever the size of the job. The share balances the two
-// threads: the caller also has the part of the work that must stay in order.
+// The job is cut into numbered chunks done strictly in order by the calling thread. Preparing a
+// chunk depends on nothing outside it, so whichever thread is free prepares the next chunk nobody
+// has begun: the helper prepares in order into a few reused slots, at most kSlots chunks ahead
+// of the caller, so the memory it takes stays a few chunks whatever the size of the job; the
+// caller, when it comes to a chunk the helper has not begun, prepares that one itself. The two
+// threads then share the work as their speeds allow: a caller whose part in order is light
+// prepares more of the chunks itself.
 //
 // When the helper cannot run (no thread, no memory) the caller is simply told to prepare every
 // chunk itself.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -26,12 +29,18 @@ class TChunkHelper {
   // before, so that its buffers are reused.
   using TPrepare = std::function<void(int32_t chunk, TSlot& slot)>;
 
-  TChunkHelper(int32_t chunks, int32_t ownShare, int32_t shareOf, TPrepare prepare)
-      : chunks_(chunks), own_(ownShare), of_(shareOf), prepare_(std::move(prepare)) {
-    if (chunks_ < 2 || own_ < 1 || own_ >= of_) return;
+  static constexpr int32_t kSlots = 4;
+  // Slots that outlive one job: a job that follows another reuses their buffers instead of
+  // allocating (and faulting in) its own.
+  using TSlots = std::array<std::unique_ptr<TSlot>, kSlots>;
+
+  TChunkHelper(int32_t chunks, TPrepare prepare, TSlots* kept = nullptr)
+      : chunks_(chunks), prepare_(std::move(prepare)), slots_(kept != nullptr ? *kept : ownSlots_) {
+    if (chunks_ < 2) return;
     try {
-      for (auto& slot : slots_)
-        slot = std::make_unique<TSlot>();
+      for (auto& slot : slots_) {
+        if (!slot) slot = std::make_unique<TSlot>();
+      }
       thread_ = std::thread([this] { Run(); });
     } catch (...) {
       // The caller prepares every chunk itself.
@@ -48,53 +57,44 @@ class TChunkHelper {
   TChunkHelper(const TChunkHelper&) = delete;
   TChunkHelper& operator=(const TChunkHelper&) = delete;
 
-  // The slot prepared for `chunk`, waiting for it; null when the caller prepares the chunk itself.
-  // Chunks are asked for in order; asking gives back the slot of the chunk asked for before.
+  // The slot prepared for `chunk`, waiting for it if the helper is at it; null when the caller
+  // prepares the chunk itself. Chunks are asked for in order; asking gives back the slot of the
+  // chunk asked for before.
   const TSlot* Take(int32_t chunk) {
-    GiveBack();
-    if (!thread_.joinable() || !Theirs(chunk)) return nullptr;
-    const int32_t ordinal = Ordinal(chunk);
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return produced_ > ordinal || failed_; });
-    if (produced_ <= ordinal) return nullptr;  // the helper gave up
-    taken_ = ordinal;
-    return slots_[static_cast<std::size_t>(ordinal % kSlots)].get();
+    consumed_ = chunk;  // every chunk before this one is done with
+    changed_.notify_all();
+    if (!thread_.joinable() || chunk == 0 || claimed_ <= chunk) {
+      // Nobody has begun it: the caller takes it, and the helper goes on behind it.
+      claimed_ = std::max(claimed_, chunk + 1);
+      return nullptr;
+    }
+    changed_.wait(lock, [&] { return ready_[Slot(chunk)] == chunk || failed_; });
+    if (ready_[Slot(chunk)] != chunk) {
+      return nullptr;  // the helper gave up before this chunk
+    }
+    return slots_[Slot(chunk)].get();
   }
 
  private:
-  static constexpr int32_t kSlots = 4;
-
-  // How many of the chunks before `chunk` the caller prepares: the share rounded up, which
-  // spreads the caller's chunks evenly and gives it chunk 0 (the helper is only starting then).
-  int64_t Own(int32_t chunk) const { return (int64_t{chunk} * own_ + of_ - 1) / of_; }
-  bool Theirs(int32_t chunk) const { return Own(chunk + 1) == Own(chunk); }
-  // The helper's chunks counted from 0.
-  int32_t Ordinal(int32_t chunk) const { return static_cast<int32_t>(chunk - Own(chunk)); }
-
-  void GiveBack() {
-    if (taken_ < 0) return;
-    {
-      std::lock_guard lock(mutex_);
-      consumed_ = taken_ + 1;
-    }
-    changed_.notify_all();
-    taken_ = -1;
-  }
+  static std::size_t Slot(int32_t chunk) { return static_cast<std::size_t>(chunk % kSlots); }
 
   void Run() noexcept {
     try {
-      for (int32_t chunk = 1; chunk < chunks_; ++chunk) {
-        if (!Theirs(chunk)) continue;
-        const int32_t ordinal = Ordinal(chunk);
+      while (true) {
+        int32_t chunk;
         {
           std::unique_lock lock(mutex_);
-          changed_.wait(lock, [&] { return stop_ || ordinal - consumed_ < kSlots; });
-          if (stop_) return;
+          // The slot of `claimed_` is free once the caller has moved past the chunk that used it.
+          changed_.wait(
+              lock, [&] { return stop_ || claimed_ >= chunks_ || claimed_ - consumed_ < kSlots; });
+          if (stop_ || claimed_ >= chunks_) return;
+          chunk = claimed_++;
         }
-        prepare_(chunk, *slots_[static_cast<std::size_t>(ordinal % kSlots)]);
+        prepare_(chunk, *slots_[Slot(chunk)]);
         {
           std::lock_guard lock(mutex_);
-          produced_ = ordinal + 1;
+          ready_[Slot(chunk)] = chunk;
         }
         changed_.notify_all();
       }
@@ -105,15 +105,16 @@ class TChunkHelper {
     changed_.notify_all();
   }
 
-  const int32_t chunks_, own_, of_;
+  const int32_t chunks_;
   const TPrepare prepare_;
-  std::array<std::unique_ptr<TSlot>, kSlots> slots_;
-  int32_t taken_ = -1;  // ordinal of the slot the caller holds, -1 for none
+  TSlots ownSlots_;
+  TSlots& slots_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  int32_t produced_ = 0;  // the helper's chunks prepared so far
-  int32_t consumed_ = 0;  // the helper's chunks the caller is done with
+  int32_t claimed_ = 1;   // the next chunk nobody has begun; chunk 0 is always the caller's
+  int32_t consumed_ = 0;  // the chunk the caller is at; every chunk before it is done with
+  std::array<int32_t, kSlots> ready_{-1, -1, -1, -1};  // per slot, the chunk prepared in it
   bool stop_ = false, failed_ = false;
   std::thread thread_;
 };

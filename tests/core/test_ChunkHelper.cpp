@@ -1,8 +1,11 @@
-// The helper thread that prepares chunks ahead: who prepares which chunk, order, early stops.
+// The helper thread that prepares chunks ahead: every chunk prepared once by one of the two
+// threads, in order, whatever their speeds; early stops.
 #include "ChunkHelper.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -12,10 +15,16 @@ struct TSquare {
   int64_t square = 0;
 };
 
-// Runs a job of `chunks` chunks, stopping after `stopAfter`; returns which chunks the caller
-// had to prepare itself, checking every chunk the helper prepared.
-std::vector<int32_t> OwnChunks(int32_t chunks, int32_t own, int32_t of, int32_t stopAfter) {
-  TChunkHelper<TSquare> helper(chunks, own, of, [](int32_t c, TSquare& slot) {
+using namespace std::chrono_literals;
+
+// Runs a job of `chunks` chunks, stopping after `stopAfter`, with the helper taking `helperPause`
+// and the caller `callerPause` a chunk; returns which chunks the caller had to prepare itself,
+// checking every chunk the helper prepared.
+std::vector<int32_t> OwnChunks(int32_t chunks, int32_t stopAfter,
+                               std::chrono::microseconds helperPause = 0us,
+                               std::chrono::microseconds callerPause = 0us) {
+  TChunkHelper<TSquare> helper(chunks, [helperPause](int32_t c, TSquare& slot) {
+    std::this_thread::sleep_for(helperPause);
     slot.chunk = c;
     slot.square = int64_t{c} * c;
   });
@@ -27,26 +36,39 @@ std::vector<int32_t> OwnChunks(int32_t chunks, int32_t own, int32_t of, int32_t 
     } else {
       mine.push_back(c);
     }
+    std::this_thread::sleep_for(callerPause);
   }
   return mine;
 }
 
-TEST(ChunkHelper, TheCallersShareIsSpreadEvenlyFromChunkZero) {
-  EXPECT_EQ(OwnChunks(12, 1, 4, 12), (std::vector<int32_t>{0, 4, 8}));
-  EXPECT_EQ(OwnChunks(10, 2, 5, 10), (std::vector<int32_t>{0, 2, 5, 7}));
-  EXPECT_EQ(OwnChunks(40, 1, 16, 40), (std::vector<int32_t>{0, 16, 32}));
+TEST(ChunkHelper, TheCallerBeginsAndNoHelperRunsForOneChunk) {
+  EXPECT_EQ(OwnChunks(1, 1), (std::vector<int32_t>{0}));
+  EXPECT_EQ(OwnChunks(5, 5).front(), 0);
 }
 
-TEST(ChunkHelper, NoHelperForOneChunkOrAShareOfEverything) {
-  EXPECT_EQ(OwnChunks(1, 1, 4, 1), (std::vector<int32_t>{0}));
-  EXPECT_EQ(OwnChunks(3, 4, 4, 3), (std::vector<int32_t>{0, 1, 2}));
-  EXPECT_EQ(OwnChunks(3, 0, 4, 3), (std::vector<int32_t>{0, 1, 2}));
+TEST(ChunkHelper, TheFreeThreadPreparesTheNextChunk) {
+  // A slow helper leaves most chunks to the caller; a slow caller leaves most to the helper.
+  EXPECT_GE(OwnChunks(40, 40, 20ms, 0us).size(), 30u);
+  EXPECT_LE(OwnChunks(40, 40, 0us, 2ms).size(), 5u);
 }
 
 TEST(ChunkHelper, ManyChunksThroughFewSlotsAndStoppingEarly) {
-  EXPECT_EQ(OwnChunks(5000, 1, 16, 5000).size(), 313u);
+  OwnChunks(5000, 5000);
   for (int32_t stop : {0, 1, 2, 7, 100})
-    OwnChunks(1000, 1, 3, stop);  // must not hang
+    OwnChunks(1000, stop, 10us);  // must not hang
+}
+
+TEST(ChunkHelper, SlotsKeptFromOneJobToTheNext) {
+  TChunkHelper<TSquare>::TSlots kept;
+  const TSquare* first = nullptr;
+  for (int job = 0; job < 2; ++job) {
+    TChunkHelper<TSquare> helper(
+        8, [](int32_t c, TSquare& slot) { slot.chunk = c; }, &kept);
+    for (int32_t c = 0; c < 8; ++c)
+      helper.Take(c);
+    if (job == 0) first = kept[1].get();
+  }
+  EXPECT_EQ(kept[1].get(), first);
 }
 
 }  // namespace

@@ -285,8 +285,10 @@ class TJGdata {
   // Reads the bytes in chunks of about `chunkSize` bytes, most of which a second thread
   // prepares; the public overload chooses the size.
   void ReadTempBytes(std::string_view bytes, std::size_t chunkSize);
-  void ReadByteChunks(std::string_view text, platform::TextEncoding encoding,
-                      std::size_t chunkSize);
+  // The helper's buffers, kept from one piece of a file to the next.
+  struct TReadSlots;
+  void ReadByteChunks(std::string_view text, platform::TextEncoding encoding, std::size_t chunkSize,
+                      TReadSlots* slots);
   // Reads the bytes that `read` gives (buffer, room: how many arrived, 0 at the end, -1 on an
   // error) in pieces of about `pieceSize` bytes cut at line ends, each in chunks as above; the
   // file is never held whole. `sizeHint` is the expected size. False on a read error.
@@ -294,7 +296,8 @@ class TJGdata {
   bool ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
                       std::size_t chunkSize);
   // Whole lines of text after the byte-order mark.
-  void ReadText(std::string_view text, platform::TextEncoding encoding, std::size_t chunkSize);
+  void ReadText(std::string_view text, platform::TextEncoding encoding, std::size_t chunkSize,
+                TReadSlots* slots = nullptr);
   void ReserveForElements(std::size_t hint);
   // Once the first piece of a big file is read: room in every element array for what the whole
   // file will hold if it goes on as it began (`scale` is the file's size over the piece's), so

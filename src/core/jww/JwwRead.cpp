@@ -316,11 +316,9 @@ std::vector<std::size_t> ChunkStarts(std::string_view text, std::size_t size) {
   return starts;
 }
 
-// Chunks of this many bytes. The reading thread's part of a chunk the helper prepared (the
-// dispatch) is a little less than the helper's, so the reading thread reads only a few chunks
-// on its own (the first of each piece among them): both threads are then about equally busy.
+// Chunks of this many bytes: small enough that the two threads finish a piece close together,
+// big enough that handing them over costs little.
 constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr int32_t kReadOwnShare = 1, kReadShareOf = 16;
 
 bool Wide(platform::TextEncoding encoding) {
   return encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE;
@@ -364,6 +362,10 @@ std::size_t AfterLastLineEnd(std::string_view text, platform::TextEncoding encod
 constexpr std::size_t kReadPiece = 1 << 20;
 
 }  // namespace
+
+struct TJGdata::TReadSlots {
+  TChunkHelper<TLineChunk>::TSlots slots;
+};
 
 bool TJGdata::OpenTempFile(std::u16string_view fn) {
   MojiCode = false;
@@ -431,6 +433,7 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
   std::size_t mark = 0;   // bytes of the byte-order mark still at the front
   uint64_t consumed = 0;  // bytes read into the store so far
   platform::TextEncoding encoding = platform::TextEncoding::Ansi;
+  TReadSlots slots;
   while (true) {
     while (!atEnd && held < capacity) {
       const std::ptrdiff_t got = read(buffer.get() + held, capacity - held);
@@ -459,7 +462,7 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
     }
     {
       TPagesAhead ahead(*this, consumed == 0 ? 0.0 : static_cast<double>(lines) / consumed);
-      ReadText(text.substr(0, lines), encoding, chunkSize);
+      ReadText(text.substr(0, lines), encoding, chunkSize, &slots);
     }
     if (atEnd) return true;
     if (consumed == 0) ReserveLikeTheStart(static_cast<double>(sizeHint) / (mark + lines));
@@ -505,9 +508,9 @@ void TJGdata::ReserveLikeTheStart(double scale) {
 }
 
 void TJGdata::ReadText(std::string_view text, platform::TextEncoding encoding,
-                       std::size_t chunkSize) {
+                       std::size_t chunkSize, TReadSlots* slots) {
   if (!Wide(encoding)) {
-    ReadByteChunks(text, encoding, chunkSize);
+    ReadByteChunks(text, encoding, chunkSize, slots);
     return;
   }
   std::u16string line;
@@ -532,7 +535,7 @@ void TJGdata::ReadTempBytes(std::string_view bytes, std::size_t chunkSize) {
 }
 
 void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encoding,
-                             std::size_t chunkSize) {
+                             std::size_t chunkSize, TReadSlots* slots) {
   const std::vector<std::size_t> starts = ChunkStarts(text, chunkSize);
   const auto chunks = static_cast<int32_t>(starts.size() - 1);
   auto piece = [&](int32_t c) {
@@ -540,8 +543,8 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
     return text.substr(starts[k], starts[k + 1] - starts[k]);
   };
   TChunkHelper<TLineChunk> helper(
-      chunks, kReadOwnShare, kReadShareOf,
-      [&](int32_t c, TLineChunk& chunk) { PrepareLineChunk(piece(c), encoding, chunk); });
+      chunks, [&](int32_t c, TLineChunk& chunk) { PrepareLineChunk(piece(c), encoding, chunk); },
+      slots != nullptr ? &slots->slots : nullptr);
 
   std::u16string decoded;
   auto readTokens = [this](std::string_view line) {

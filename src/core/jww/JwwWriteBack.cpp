@@ -48,16 +48,15 @@ const T* Entry(const std::vector<T>& items, int32_t count, int32_t i) {
 
 // Element lines formatted on a second thread while the writing thread writes. Formatting numbers
 // is most of the work of writing back, and an element's lines depend on nothing written before
-// them; the attribute lines, which do, stay on the writing thread. The helper formats three
-// chunks of entries out of four into buffers of its own, and the writing thread copies their
-// lines, formats the fourth itself and hands the lines on to the file: both threads are then
-// about equally busy.
+// them; the attribute lines, which do, stay on the writing thread. The helper formats chunks of
+// entries into buffers of its own, the writing thread copies their lines, formats in place the
+// chunks the helper has not begun and hands the lines on to the file.
 class TJGdata::TLinesAhead {
  public:
   // `chunk` entries a chunk; 0 formats everything in place.
   TLinesAhead(const TJGdata& source, int32_t entries, int32_t chunk)
       : chunk_(chunk),
-        helper_(chunk > 0 ? (entries + chunk - 1) / chunk : 0, kOwnShare, kShareOf,
+        helper_(chunk > 0 ? (entries + chunk - 1) / chunk : 0,
                 [&source, entries, chunk](int32_t c, TSlot& slot) {
                   slot.lines.t_MemN = 0;
                   slot.lines.t_Mem.clear();
@@ -87,7 +86,6 @@ class TJGdata::TLinesAhead {
   }
 
  private:
-  static constexpr int32_t kOwnShare = 1, kShareOf = 4;
   struct TSlot {
     TJGdata lines;               // only its output buffer is used
     std::vector<uint32_t> ends;  // per entry: the buffer's line count after it
