@@ -379,11 +379,11 @@ bool TJGdata::OpenTempFile(std::u16string_view fn) {
   return read;
 }
 
-// The store's pages that a piece of the file will fill, backed on a thread of their own while
-// the piece is read: a new page costs the reading thread, which is the busier one, several
-// microseconds. Only the reserved room past the elements in use is touched, where nothing
-// reads or writes yet, and only about as much as the piece will fill, so the memory is no more
-// than the store would take anyway.
+// The store's pages that the next pieces of the file will fill, backed on a thread of their own
+// while a piece is read: a new page costs a reading thread several microseconds, far more in a
+// virtual machine. Only the reserved room past the elements in use is touched, where nothing
+// reads or writes yet, and only about as much as the pieces will fill, so the memory is at most
+// a piece's elements more than the store would take anyway.
 class TJGdata::TPagesAhead {
  public:
   // `share`: the piece's size over the size of what was read before it; 0 prepares nothing.
@@ -396,13 +396,22 @@ class TJGdata::TPagesAhead {
       const std::size_t to = std::min(array.capacity(), from + expected);
       if (to > from) ranges.emplace_back(array.data() + from, (to - from) * sizeof(array[0]));
     };
-    // The arrays that most drawings fill.
     ahead(store.EntNo, store.EntN);
     ahead(store.EntLine, store.EntLineN);
-    ahead(store.EntText, store.EntTextN);
-    ahead(store.EntDim, store.EntDimN);
     ahead(store.EntCirc, store.EntCircN);
     ahead(store.EntArc, store.EntArcN);
+    ahead(store.EntText, store.EntTextN);
+    ahead(store.EntPnt, store.EntPntN);
+    ahead(store.EntMark, store.EntMarkN);
+    ahead(store.EntDim, store.EntDimN);
+    ahead(store.EntBlk, store.EntBlkN);
+    ahead(store.EntSld2, store.EntSld2N);
+    ahead(store.EntSld3, store.EntSld3N);
+    ahead(store.EntSld4, store.EntSld4N);
+    ahead(store.EntSldC, store.EntSldCN);
+    ahead(store.EntSldE, store.EntSldEN);
+    ahead(store.EntSldO, store.EntSldON);
+    ahead(store.EntSldG, store.EntSldGN);
     if (ranges.empty()) return;
     try {
       thread_ = std::thread([ranges = std::move(ranges)] {
@@ -461,7 +470,8 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
       continue;
     }
     {
-      TPagesAhead ahead(*this, consumed == 0 ? 0.0 : static_cast<double>(lines) / consumed);
+      // This piece and the next: the reading thread must not catch up with the pages being backed.
+      TPagesAhead ahead(*this, consumed == 0 ? 0.0 : 2.0 * static_cast<double>(lines) / consumed);
       ReadText(text.substr(0, lines), encoding, chunkSize, &slots);
     }
     if (atEnd) return true;
