@@ -110,33 +110,9 @@ char* FormatShortDecimal(char* buf, double value) {
   return out;
 }
 
-// Digits as an integer below 2^53 and the power of ten of the fraction are both exact doubles,
-// so one correctly rounded division gives the nearest double. Only where doubles are computed
-// as doubles: the x87 unit of 32-bit x86 rounds twice.
 std::optional<double> ReadShortDecimal(std::string_view token) {
-#if FLT_EVAL_METHOD == 0
-  const bool negative = !token.empty() && token[0] == '-';
-  uint64_t digits = 0;
-  int digitCount = 0, fractionDigits = 0;
-  bool point = false;
-  for (std::size_t i = negative ? 1 : 0; i < token.size(); ++i) {
-    const char c = token[i];
-    if (c >= '0' && c <= '9') {
-      if (++digitCount > 15) return std::nullopt;
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-      fractionDigits += point ? 1 : 0;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digitCount == 0) return std::nullopt;
-  const double value =
-      static_cast<double>(digits) / kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
-  return negative ? -value : value;
-#else
-  (void)token;
-  return std::nullopt;
-#endif
+  TShortDecimal number;
+  const char* const end = token.data() + token.size();
+  if (ScanShortDecimal(token.data(), end, number) != end || !number.Valid()) return std::nullopt;
+  return number.Value();
 }

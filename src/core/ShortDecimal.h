@@ -1,6 +1,10 @@
 // The quick way to read and print the reals drawings are made of: short plain decimals.
 #pragma once
 
+#include <array>
+#include <cfloat>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -15,3 +19,46 @@ char* FormatShortDecimal(char* buf, double value);
 // "16439.6598326824", "007.25", ".5"), exactly as std::from_chars reads it; nothing for every
 // other token, or where the platform cannot promise the same rounding.
 std::optional<double> ReadShortDecimal(std::string_view token);
+
+// What ReadShortDecimal reads, for a caller that scans a longer text: ScanShortDecimal goes over
+// "-", digits, "." and digits from `p` on and stops at the first character that does not fit;
+// when the token ends there, Value() is what ReadShortDecimal gives for it.
+struct TShortDecimal {
+  uint64_t digits = 0;  // wraps beyond 19 digits; such a token is no short decimal anyway
+  std::size_t count = 0, fraction = 0;
+  bool negative = false;
+
+  // Digits as an integer below 2^53 and the power of ten of the fraction are both exact doubles,
+  // so one correctly rounded division gives the nearest double. Only where doubles are computed
+  // as doubles: the x87 unit of 32-bit x86 rounds twice.
+  static constexpr bool kExact = FLT_EVAL_METHOD == 0;
+  static constexpr std::size_t kMaxDigits = 15;
+  bool Valid() const { return kExact && count > 0 && count <= kMaxDigits; }
+  double Value() const {
+    static constexpr std::array<double, kMaxDigits + 1> kPowersOfTen = {
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
+    return negative ? -value : value;
+  }
+};
+
+inline const char* ScanShortDecimal(const char* p, const char* end, TShortDecimal& number) {
+  auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+  number = TShortDecimal{};
+  if (p != end && *p == '-') {
+    number.negative = true;
+    ++p;
+  }
+  const char* const first = p;
+  for (; p != end && isDigit(*p); ++p)
+    number.digits = number.digits * 10 + static_cast<uint64_t>(*p - '0');
+  number.count = static_cast<std::size_t>(p - first);
+  if (p == end || *p != '.') return p;
+  const char* const point = p++;
+  for (; p != end && isDigit(*p); ++p)
+    number.digits = number.digits * 10 + static_cast<uint64_t>(*p - '0');
+  number.fraction = static_cast<std::size_t>(p - point - 1);
+  number.count += number.fraction;
+  if (number.fraction > TShortDecimal::kMaxDigits) number.count = TShortDecimal::kMaxDigits + 1;
+  return p;
+}

@@ -327,7 +327,9 @@ TEST(MyFuncText, ShortDecimalsReadAsFromChars) {
 #endif
   }
   for (const std::string_view other : {"", "-", ".", "-.", "+1", "1e5", "1.5E3", "1..5", "1.2.3",
-                                       "1234567890123456", "0x10", "inf", "nan", " 1", "1 "}) {
+                                       "1234567890123456", ".1234567890123456",
+                                       "123456789012345678901234567890", "0x10", "inf", "nan",
+                                       " 1", "1 "}) {
     EXPECT_FALSE(ReadShortDecimal(other).has_value()) << other;
   }
 }

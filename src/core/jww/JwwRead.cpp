@@ -94,27 +94,6 @@ TPlainByte PlainByte(char c) {
   return kPlainBytes[static_cast<unsigned char>(c)];
 }
 
-// A line that tokenizes without the tokenizer's rules for quotes, equals signs and control
-// characters: plain ASCII runs between blanks and tabs. Counts the runs (4 is all the reader
-// needs to know of a line that is not a keyword) and keeps the first four; gives -1 for any line
-// that needs the full tokenizer.
-int SplitPlainAscii(std::string_view line, std::array<std::string_view, 4>& tokens) {
-  const std::size_t size = line.size();
-  int count = 0;
-  std::size_t i = 0;
-  while (true) {
-    while (i < size && PlainByte(line[i]) == TPlainByte::Separator)
-      ++i;
-    if (i == size) return count;
-    const std::size_t start = i;
-    while (i < size && PlainByte(line[i]) == TPlainByte::Token)
-      ++i;
-    if (i < size && PlainByte(line[i]) == TPlainByte::Other) return -1;
-    if (count < 4) tokens[static_cast<std::size_t>(count)] = line.substr(start, i - start);
-    ++count;
-  }
-}
-
 // t0 from the zero-based position `from` on; empty at or past its end.
 u16string_view RestFrom(u16string_view t0, std::size_t from) {
   return from < t0.size() ? t0.substr(from) : u16string_view();
@@ -211,23 +190,48 @@ void ForEachByteLine(std::string_view bytes, OnLine&& onLine) {
 // record whose four numbers are already known, or not at all.
 enum class TLineForm : unsigned char { Text, Tokens, LineRecord, Nothing };
 
-// What can be told of a line apart from the store. Most lines of a drawing are line records,
-// four numbers and nothing else; such a line starts with no keyword, so of all rows only the
-// line record and "ignored" can take it, and its numbers are read here straight from its bytes.
-TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
+bool HasHighByte(const char* from, const char* end) {
   unsigned char seen = 0;
-  for (const char byte : line)
-    seen |= static_cast<unsigned char>(byte);
-  if (seen >= 0x80) return TLineForm::Text;
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return TLineForm::Nothing;  // a blank line
-  if (MayBeKeyword(line.substr(first, 1))) return TLineForm::Tokens;
-  std::array<std::string_view, 4> tokens;
-  const int n = SplitPlainAscii(line.substr(first), tokens);
-  if (n < 0) return TLineForm::Tokens;
-  if (n != 4) return TLineForm::Nothing;
-  for (std::size_t k = 0; k < 4; ++k)
-    numbers[k] = TokenReal(tokens[k]);
+  for (; from != end; ++from)
+    seen |= static_cast<unsigned char>(*from);
+  return seen >= 0x80;
+}
+
+// What can be told of a line apart from the store, in one pass over its bytes. Most lines of a
+// drawing are line records, four numbers and nothing else; such a line starts with no keyword, so
+// of all rows only the line record and "ignored" can take it, and its numbers are read here
+// straight from its bytes. A line of plain ASCII runs between blanks and tabs needs nothing of
+// the tokenizer's rules for quotes, equals signs and control characters; any other line goes to
+// the tokenizer, decoded first when it holds a byte outside ASCII.
+TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while (p != end && PlainByte(*p) == TPlainByte::Separator)
+    ++p;
+  if (p == end) return TLineForm::Nothing;  // a blank line
+  if (MayBeKeyword(std::string_view(p, 1)))
+    return HasHighByte(p, end) ? TLineForm::Text : TLineForm::Tokens;
+  int count = 0;
+  while (p != end) {
+    // A number is read as its token is scanned; a token that is no short decimal is read again
+    // by the full rules.
+    const char* const start = p;
+    TShortDecimal number;
+    p = ScanShortDecimal(p, end, number);
+    const bool shortDecimal = (p == end || PlainByte(*p) != TPlainByte::Token) && number.Valid();
+    while (p != end && PlainByte(*p) == TPlainByte::Token)
+      ++p;
+    if (p != end && PlainByte(*p) == TPlainByte::Other)
+      return HasHighByte(p, end) ? TLineForm::Text : TLineForm::Tokens;
+    if (count < 4) {
+      numbers[static_cast<std::size_t>(count)] =
+          shortDecimal ? number.Value() : TokenReal(std::string_view(start, p - start));
+    }
+    ++count;
+    while (p != end && PlainByte(*p) == TPlainByte::Separator)
+      ++p;
+  }
+  if (count != 4) return TLineForm::Nothing;
   return TLineForm::LineRecord;
 }
 

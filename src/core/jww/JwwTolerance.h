@@ -36,9 +36,13 @@ inline bool RingFits(double r, double ri) {
          static_cast<long double>(r) - static_cast<long double>(ri) > kEps;
 }
 
-// Blanks, ideographic spaces and control characters only: nothing the host could show.
+// Blanks, ideographic spaces and control characters only: nothing the host could show. The
+// characters RemoveSpaces drops, looked for without building the text it would give.
 inline bool IsBlankText(std::u16string_view text) {
-  return RemoveSpaces(text).empty();
+  for (const char16_t c : text) {
+    if (c > u' ' && c != u'\u3000') return false;
+  }
+  return true;
 }
 
 // The figure of a dimension without text: its length to ten decimal places, halves upward.
