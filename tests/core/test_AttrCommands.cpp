@@ -8,6 +8,7 @@
 #include "TJGdataInspector.h"
 #include "WriterTestSupport.h"
 #include "jww/JwwGaibu.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -350,6 +351,30 @@ TEST_F(Saving, AnsiIsCodePage932AndUnrepresentableCharactersBecomeQuestionMarks)
   EXPECT_EQ(ReadBytes(target),
             "ch 0 0 1 0 \"\x82\xA0 \x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E\r\n"
             "h#??x\r\n");
+}
+
+// Texts repeat, and the saving keeps the last ones it encoded: many texts (more than it keeps),
+// characters the code page lacks and unpaired surrogates among them, each saved as its line
+// encoded alone.
+TEST_F(Saving, RepeatedTextsSaveAsTheirLinesAlone) {
+  const std::u16string texts[] = {u"あ", u"한x", u"\xD800", u"ＭＳ ゴシック", u"\xDC00y"};
+  for (const bool utf8 : {false, true}) {
+    TJGdata store;
+    store.MojiCode = utf8;
+    std::string expected = utf8 ? "\xEF\xBB\xBF" : "";
+    for (int i = 0; i < 1000; ++i) {
+      std::u16string line = u"ch " + std::u16string(static_cast<std::size_t>(i % 9), u'1') +
+                            u" 0 1 0 \"" + texts[i % 5];
+      for (const char c : std::to_string(i % 83))
+        line += static_cast<char16_t>(c);
+      store.SendMem(line);
+      expected += platform::EncodeText(
+                      line, utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi) +
+                  "\r\n";
+    }
+    ASSERT_TRUE(store.SaveTempFile(target.u16string()));
+    EXPECT_TRUE(ReadBytes(target) == expected) << (utf8 ? "utf8" : "ansi");
+  }
 }
 
 TEST_F(Saving, Utf8WithMarkWhenTheFileWasReadAsUtf8) {

@@ -11,6 +11,7 @@
 #include "MyFunc.h"
 #include "TJGdataInspector.h"
 #include "jww/JwwGaibu.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -300,6 +301,34 @@ TEST(ReadFile, PiecesOfAnySizeReadLikeTheWholeFile) {
     return static_cast<std::ptrdiff_t>(n);
   });
   EXPECT_FALSE(read);
+}
+
+// Texts repeat, and the reader keeps the last ones it decoded: many texts (more than it keeps),
+// broken bytes among them, behind keywords and numbers of every length, each read as its line
+// decoded alone would give it.
+TEST(ReadFile, RepeatedTextsReadAsTheirLinesAlone) {
+  const std::vector<std::string> texts = {"\x95\xBD\x96\xCA", "\x90\x7D \x81", "\xFF\x81\x40x",
+                                          "\x83\x53\x83\x56", "\xE5\xA3\x81",  "\x81"};
+  for (auto encoding : {platform::TextEncoding::Ansi, platform::TextEncoding::Utf8}) {
+    std::string file;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+      const std::string text = texts[static_cast<std::size_t>(i) % texts.size()] +
+                               std::to_string(i % 97) + (i % 5 == 0 ? " \\~" : "");
+      lines.push_back("ch " + std::to_string(i) + " " + std::string(i % 7, '0') + "1 1 0 \"" +
+                      text);
+      file += lines.back() + "\r\n";
+    }
+    TJGdata d;
+    TJGdataInspector(d).ReadTempPieces(
+        encoding == platform::TextEncoding::Utf8 ? "\xEF\xBB\xBF" + file : file, 1 << 20, 4096,
+        512);
+    ASSERT_EQ(d.EntTextN, 3000);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::u16string line = platform::DecodeText(lines[i], encoding);
+      EXPECT_TRUE(d.EntText[i].st == line.substr(line.find(u'"') + 1)) << i;
+    }
+  }
 }
 
 TEST(ReadFile, BytesThatAreNoExchangeFileDoNoHarm) {

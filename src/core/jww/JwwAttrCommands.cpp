@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MyFunc.h"
+#include "RecentConversions.h"
 #include "jww/JwwGaibu.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -52,9 +53,12 @@ std::u16string_view KeywordWithHex(std::u16string& line, std::u16string_view key
   return line;
 }
 
+using TRecentEncodes = TRecentConversions<char16_t, char>;
+
 // A line with characters outside ASCII goes through the codec from the first of them on; what
-// stands before it (a text line's keyword and coordinates) is the same in both encodings.
-void EncodeWideLine(std::string_view units, platform::TextEncoding encoding,
+// stands before it (a text line's keyword and coordinates) is the same in both encodings, the
+// rest is a text that other lines are likely to hold too.
+void EncodeWideLine(std::string_view units, platform::TextEncoding encoding, TRecentEncodes& recent,
                     std::u16string& scratch, std::string& out) {
   scratch.resize(units.size() / sizeof(char16_t));
   std::memcpy(scratch.data(), units.data(), scratch.size() * sizeof(char16_t));
@@ -65,7 +69,10 @@ void EncodeWideLine(std::string_view units, platform::TextEncoding encoding,
   out.resize(start + ascii);
   for (std::size_t k = 0; k < ascii; ++k)
     out[start + k] = static_cast<char>(scratch[k]);
-  platform::EncodeTextAppend(std::u16string_view(scratch).substr(ascii), encoding, out);
+  recent.Append(std::u16string_view(scratch).substr(ascii), out,
+                [encoding](std::u16string_view text, std::string& bytes) {
+                  platform::EncodeTextAppend(text, encoding, bytes);
+                });
   out.append("\r\n");
 }
 
@@ -73,7 +80,7 @@ void EncodeWideLine(std::string_view units, platform::TextEncoding encoding,
 // UTF-8 or the ANSI code page. Runs of ASCII lines (the coordinates and attribute lines that
 // make up nearly all of a big file) are packed with their CR LF already and go as they are; only
 // the other lines are encoded.
-bool WriteLines(const TMemLines& lines, std::size_t count, bool utf8,
+bool WriteLines(const TMemLines& lines, std::size_t count, bool utf8, TRecentEncodes& recent,
                 const platform::TByteWriter& write) {
   const auto encoding = utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
   std::u16string scratch;
@@ -88,7 +95,7 @@ bool WriteLines(const TMemLines& lines, std::size_t count, bool utf8,
       continue;
     }
     encoded.clear();
-    EncodeWideLine(run.bytes, encoding, scratch, encoded);
+    EncodeWideLine(run.bytes, encoding, recent, scratch, encoded);
     if (!write(encoded)) return false;
   }
   for (; i < count; ++i) {
@@ -152,7 +159,8 @@ bool TJGdata::WriteTempFile(std::u16string_view fn) const {
     return platform::WriteFileAtomically(fn, MojiCode ? "\xEF\xBB\xBFhq\r\n" : "hq\r\n");
   }
   return platform::WriteFileAtomically(fn, [&](const platform::TByteWriter& write) {
-    return (!MojiCode || write(kUtf8Mark)) && WriteLines(t_Mem, count, MojiCode, write);
+    TRecentEncodes recent;
+    return (!MojiCode || write(kUtf8Mark)) && WriteLines(t_Mem, count, MojiCode, recent, write);
   });
 }
 
@@ -161,10 +169,11 @@ bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<
   const bool written = platform::WriteFileAtomically(fn, [&](const platform::TByteWriter& write) {
     bool ok = !MojiCode || write(kUtf8Mark);
     std::size_t drained = 0;
+    TRecentEncodes recent;
     // The lines so far leave the buffer for the file; the buffer starts again empty.
     auto drain = [&] {
       const std::size_t count = LinesInUse(t_MemN, t_Mem);
-      ok = ok && WriteLines(t_Mem, count, MojiCode, write);
+      ok = ok && WriteLines(t_Mem, count, MojiCode, recent, write);
       drained += count;
       t_MemN = 0;
       t_Mem.clear();

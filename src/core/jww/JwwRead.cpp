@@ -18,6 +18,7 @@
 
 #include "ChunkHelper.h"
 #include "MyFunc.h"
+#include "RecentConversions.h"
 #include "ShortDecimal.h"
 #include "TextFile.h"
 #include "jww/JwwGaibu.h"
@@ -235,6 +236,22 @@ TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
   return TLineForm::LineRecord;
 }
 
+using TRecentDecodes = TRecentConversions<char, char16_t>;
+
+// Appends a line with bytes outside ASCII, decoded. What stands before the first of them (a text
+// line's keyword and coordinates) is the same in both encodings; the rest is a text that other
+// lines are likely to hold too.
+void DecodeLine(std::string_view line, platform::TextEncoding encoding, TRecentDecodes& recent,
+                std::u16string& out) {
+  std::size_t ascii = 0;
+  while (ascii < line.size() && static_cast<unsigned char>(line[ascii]) < 0x80)
+    ++ascii;
+  platform::DecodeTextAppend(line.substr(0, ascii), encoding, out);
+  recent.Append(line.substr(ascii), out, [encoding](std::string_view bytes, std::u16string& text) {
+    platform::DecodeTextAppend(bytes, encoding, text);
+  });
+}
+
 // The lines of one chunk of a file as the helper thread leaves them for the reading thread:
 // classified, line records with their numbers, keyword lines and lines that are not ASCII
 // (decoded first) split into tokens with their reals. Nothing of that depends on the lines before;
@@ -256,6 +273,7 @@ struct TLineChunk {
   std::vector<TToken> tokens;
   std::u16string tokenChars;  // the characters of the tokens, one after the other
   std::vector<double> reals;  // per token, its value as a real (the dispatch asks for most)
+  TRecentDecodes recent;
   // The helper's own tokenizer: a thread_local one would be destroyed after MinGW has already
   // freed the helper thread's storage.
   TTempLineTokenizer tokenizer;
@@ -291,7 +309,7 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
         chunk.tokenizer.SplitAscii(line);
       } else {
         chunk.texts.clear();
-        platform::DecodeTextAppend(line, encoding, chunk.texts);
+        DecodeLine(line, encoding, chunk.recent, chunk.texts);
         chunk.tokenizer.Split(chunk.texts);
         form = TLineForm::Tokens;  // decoded and split: the reading thread only dispatches it
       }
@@ -561,6 +579,7 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
       slots != nullptr ? &slots->slots : nullptr);
 
   std::u16string decoded;
+  TRecentDecodes recent;
   auto readTokens = [this](std::string_view line) {
     LineTokenizer().SplitAscii(line);
     ReadTempTokens();
@@ -576,7 +595,7 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
         break;
       case TLineForm::Text:
         decoded.clear();
-        platform::DecodeTextAppend(line, encoding, decoded);
+        DecodeLine(line, encoding, recent, decoded);
         ReadTempLine(decoded);
         break;
       case TLineForm::Nothing:
