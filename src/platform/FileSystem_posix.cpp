@@ -224,6 +224,29 @@ bool SameFile(std::u16string_view first, std::u16string_view second) {
          ::stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+// A big file written in one go would otherwise reach the disk only at the fsync before it is
+// put in place, with the whole file still to write: the system is asked to start writing each
+// stretch as soon as it is handed over, so that the fsync finds little left to do. Linux only;
+// elsewhere the fsync does all the work.
+class TEarlyWriteback {
+ public:
+  explicit TEarlyWriteback(int fd) : fd_(fd) {}
+  void Written(std::size_t bytes) {
+    written_ += static_cast<off_t>(bytes);
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (written_ - started_ >= kStretch) {
+      ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
+#endif
+  }
+
+ private:
+  static constexpr off_t kStretch = off_t{1} << 20;
+  int fd_;
+  off_t written_ = 0, started_ = 0;
+};
+
 bool WriteFileAtomically(std::u16string_view path,
                          const std::function<bool(const TByteWriter& write)>& produce) {
   std::string requested, target;
@@ -247,7 +270,12 @@ bool WriteFileAtomically(std::u16string_view path,
 
   bool ok = ::fchmod(fd, mode) == 0;
   if (ok) {
-    TStagedWriter staged([fd](std::string_view piece) { return WriteAll(fd, piece); });
+    TEarlyWriteback early(fd);
+    TStagedWriter staged([fd, &early](std::string_view piece) {
+      if (!WriteAll(fd, piece)) return false;
+      early.Written(piece.size());
+      return true;
+    });
     ok = produce([&staged](std::string_view piece) { return staged.Write(piece); }) &&
          staged.Flush();
   }
