@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <type_traits>
+#include <thread>
 #include <utility>
 
 #include "MyFunc.h"
@@ -158,30 +158,48 @@ TConversionSwitches EffectiveSwitches(const TApplyOptions& options,
   return s;
 }
 
-// Once everything is written back into the output buffer, the elements are no longer needed;
-// giving their memory back before the buffer is encoded keeps the peak low on big selections.
-void ReleaseElements(TJGdata& store) {
-  const auto release = [](auto& entities, int32_t& count) {
-    std::remove_reference_t<decltype(entities)>().swap(entities);
-    count = 0;
-  };
-  release(store.EntNo, store.EntN);
-  release(store.EntLine, store.EntLineN);
-  release(store.EntCirc, store.EntCircN);
-  release(store.EntArc, store.EntArcN);
-  release(store.EntText, store.EntTextN);
-  release(store.EntPnt, store.EntPntN);
-  release(store.EntMark, store.EntMarkN);
-  release(store.EntDim, store.EntDimN);
-  release(store.EntBlk, store.EntBlkN);
-  release(store.EntSld2, store.EntSld2N);
-  release(store.EntSld3, store.EntSld3N);
-  release(store.EntSld4, store.EntSld4N);
-  release(store.EntSldC, store.EntSldCN);
-  release(store.EntSldE, store.EntSldEN);
-  release(store.EntSldO, store.EntSldON);
-  release(store.EntSldG, store.EntSldGN);
-}
+// Once everything is written back, the elements are no longer needed. Freeing a million records
+// and their texts takes a while, so it runs on a thread of its own while the last lines are
+// saved and the file is synced and put in place; the thread is joined when this object goes.
+class TElementsRelease {
+ public:
+  explicit TElementsRelease(TJGdata& store) {
+    auto released = std::make_unique<TJGdata>();
+    const auto take = [](auto& entities, int32_t& count, auto& into) {
+      entities.swap(into);
+      count = 0;
+    };
+    take(store.EntNo, store.EntN, released->EntNo);
+    take(store.EntLine, store.EntLineN, released->EntLine);
+    take(store.EntCirc, store.EntCircN, released->EntCirc);
+    take(store.EntArc, store.EntArcN, released->EntArc);
+    take(store.EntText, store.EntTextN, released->EntText);
+    take(store.EntPnt, store.EntPntN, released->EntPnt);
+    take(store.EntMark, store.EntMarkN, released->EntMark);
+    take(store.EntDim, store.EntDimN, released->EntDim);
+    take(store.EntBlk, store.EntBlkN, released->EntBlk);
+    take(store.EntSld2, store.EntSld2N, released->EntSld2);
+    take(store.EntSld3, store.EntSld3N, released->EntSld3);
+    take(store.EntSld4, store.EntSld4N, released->EntSld4);
+    take(store.EntSldC, store.EntSldCN, released->EntSldC);
+    take(store.EntSldE, store.EntSldEN, released->EntSldE);
+    take(store.EntSldO, store.EntSldON, released->EntSldO);
+    take(store.EntSldG, store.EntSldGN, released->EntSldG);
+    try {
+      thread_ = std::thread([released = std::move(released)] {});
+    } catch (const std::system_error&) {
+      // No thread: the elements are freed here and now.
+    }
+  }
+  ~TElementsRelease() {
+    if (thread_.joinable()) thread_.join();
+  }
+  TElementsRelease(const TElementsRelease&) = delete;
+  TElementsRelease& operator=(const TElementsRelease&) = delete;
+
+ private:
+  std::thread thread_;
+};
 
 // A file that begins with "hd" is a result not yet read back by the host. Converting it again
 // would change its texts: their colours come from header lines the result no longer has.
@@ -243,9 +261,10 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   // included. WriteTempFileStreamed writes the bytes RunConversion would and keeps the old file;
   // it takes the lines of the write-back as they come, so the whole output is never held in
   // memory.
+  std::optional<TElementsRelease> release;
   const bool written = store->WriteTempFileStreamed(outFile, [&] {
     WriteBackConverted(*store, settings.LayTbl[tableNo], switches);
-    ReleaseElements(*store);
+    release.emplace(*store);
   });
   if (!written) return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
   return {};
