@@ -492,8 +492,11 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
       continue;
     }
     {
-      // This piece and the next: the reading thread must not catch up with the pages being backed.
-      TPagesAhead ahead(*this, consumed == 0 ? 0.0 : 2.0 * static_cast<double>(lines) / consumed);
+      // This piece and the next, as far as the file goes: the reading thread must not catch up
+      // with the pages being backed, and no page is backed that the file will not fill.
+      const double left = static_cast<double>(sizeHint > consumed ? sizeHint - consumed : 0);
+      const double ahead = std::min(2.0 * static_cast<double>(lines), left);
+      TPagesAhead pages(*this, consumed == 0 ? 0.0 : ahead / static_cast<double>(consumed));
       ReadText(text.substr(0, lines), encoding, chunkSize, &slots);
     }
     if (atEnd) return true;
