@@ -95,6 +95,22 @@ TPlainByte PlainByte(char c) {
   return kPlainBytes[static_cast<unsigned char>(c)];
 }
 
+// Keyword tests, spelled out for the compiler: a keyword is two or three characters, and a call
+// to the general comparison for each of the dozen rows a line may be tried against costs more
+// than the test itself.
+template <std::size_t N>
+bool Begins(u16string_view t0, const char16_t (&prefix)[N]) {
+  if (t0.size() < N - 1) return false;
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    if (t0[i] != prefix[i]) return false;
+  }
+  return true;
+}
+template <std::size_t N>
+bool Is(u16string_view t0, const char16_t (&keyword)[N]) {
+  return t0.size() == N - 1 && Begins(t0, keyword);
+}
+
 // t0 from the zero-based position `from` on; empty at or past its end.
 u16string_view RestFrom(u16string_view t0, std::size_t from) {
   return from < t0.size() ? t0.substr(from) : u16string_view();
@@ -117,22 +133,42 @@ int32_t BasePointAt(u16string_view t0, std::size_t pos) {
   return c >= u'0' && c <= u'8' ? c - u'0' : 0;
 }
 
-// Form code of a text keyword, -1 for any other token.
+// Form code of a text keyword ("ch" 0, "cv" 1, "cs" 2, "cr" 3, "co" 4, "cp" 5, "ct" 6, "ck" 7,
+// "cz" 8, "c2" 9), -1 for any other token.
 int32_t TextFormCode(u16string_view t0) {
-  static constexpr u16string_view kKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                 u"cp", u"ct", u"ck", u"cz", u"c2"};
-  for (int32_t code = 0; code < 10; ++code) {
-    if (t0 == kKeywords[code]) return code;
+  if (t0.size() != 2 || t0[0] != u'c') return -1;
+  switch (t0[1]) {
+    case u'h':
+      return 0;
+    case u'v':
+      return 1;
+    case u's':
+      return 2;
+    case u'r':
+      return 3;
+    case u'o':
+      return 4;
+    case u'p':
+      return 5;
+    case u't':
+      return 6;
+    case u'k':
+      return 7;
+    case u'z':
+      return 8;
+    case u'2':
+      return 9;
+    default:
+      return -1;
   }
-  return -1;
 }
 
 // Kind code of a circular solid keyword, 0 for any other token.
 int32_t RoundSolidKind(u16string_view t0) {
-  if (t0 == u"sc") return jkSldC;
-  if (t0 == u"se") return jkSldE;
-  if (t0 == u"so") return jkSldO;
-  if (t0 == u"sg") return jkSldG;
+  if (Is(t0, u"sc")) return jkSldC;
+  if (Is(t0, u"se")) return jkSldE;
+  if (Is(t0, u"so")) return jkSldO;
+  if (Is(t0, u"sg")) return jkSldG;
   return 0;
 }
 
@@ -695,23 +731,23 @@ void TJGdata::ReadTempTokens(const double* reals) {
     switch (t0[0]) {
       case u'h':
         // Rows 2 to 11: header values.
-        if (t0 == u"hk" && n >= 2) {
+        if (Is(t0, u"hk") && n >= 2) {
           Jikukaku = real(1);
           return;
         }
-        if (t0 == u"hs" && n >= 17) {
+        if (Is(t0, u"hs") && n >= 17) {
           for (int k = 0; k < 16; ++k)
             LGrpScale[static_cast<std::size_t>(k)] = real(k + 1);
           return;
         }
-        if (t0 == u"hzs" && n >= 3) {
+        if (Is(t0, u"hzs") && n >= 3) {
           ZumenXsize = real(1);
           ZumenYsize = real(2);
           return;
         }
         if (n >= 11) {
-          const bool width = t0 == u"hcw", height = t0 == u"hch", spacing = t0 == u"hcd",
-                     colour = t0 == u"hcc";
+          const bool width = Is(t0, u"hcw"), height = Is(t0, u"hch"), spacing = Is(t0, u"hcd"),
+                     colour = Is(t0, u"hcc");
           if (width || height || spacing || colour) {
             for (int k = 1; k <= 10; ++k) {
               TJwwMojisyu& type = Mojisyu[static_cast<std::size_t>(k)];
@@ -723,14 +759,14 @@ void TJGdata::ReadTempTokens(const double* reals) {
             return;
           }
         }
-        if (t0 == u"hn" && n >= 5) {
+        if (Is(t0, u"hn") && n >= 5) {
           AreaX1 = real(1);
           AreaY1 = real(2);
           AreaX2 = real(3);
           AreaY2 = real(4);
           return;
         }
-        if (t0 == u"hrgb" && n >= 9) {
+        if (Is(t0, u"hrgb") && n >= 9) {
           // Values beyond the table's 356 entries have no place and are dropped.
           for (int k = 1; k < n && k <= static_cast<int>(RGB.size()); ++k) {
             RGB[static_cast<std::size_t>(k - 1)] = integer(k);
@@ -738,7 +774,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
           return;
         }
         // Rows 27 and 28: indicated points.
-        if (t0.starts_with(u"hp") && n >= 3) {
+        if (Begins(t0, u"hp") && n >= 3) {
           // Each suffix found later overrides the one before: "-", then "ln", "ci", "ch".
           u16string_view numberText = RestFrom(t0, 2);
           int32_t suffix = 0;
@@ -761,7 +797,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
           }
           return;
         }
-        if (t0.starts_with(u"hhp")) {
+        if (Begins(t0, u"hhp")) {
           std::size_t end = t0.size();
           static constexpr u16string_view kSuffixes[] = {u"ln", u"ci", u"ch"};
           for (const u16string_view suffix : kSuffixes) {
@@ -773,27 +809,27 @@ void TJGdata::ReadTempTokens(const double* reals) {
         }
         break;
       case u'b':
-        if (t0 == u"bz") {
+        if (Is(t0, u"bz")) {
           Zusun = true;
           return;
         }
         break;
       case u'l':
         // Rows 12 to 23: names and the running attributes. Rows 14 to 21 and 23 end a curve.
-        if (t0.starts_with(u"lgn")) {
+        if (Begins(t0, u"lgn")) {
           if (static_cast<std::size_t>(w_LGrp) < LGrpName.size()) {
             LGrpName[static_cast<std::size_t>(w_LGrp)] = joinedName();
           }
           return;
         }
-        if (t0.starts_with(u"lyn")) {
+        if (Begins(t0, u"lyn")) {
           const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + w_Lay;
           if (w_LGrp >= 0 && w_Lay >= 0 && w_Lay < 16 && index < LayName.size()) {
             LayName[index] = joinedName();
           }
           return;
         }
-        if (t0.starts_with(u"lg")) {
+        if (Begins(t0, u"lg")) {
           const int32_t group = HexDigitAt(t0, 2);
           if (w_FlgLGrp) {
             CurLGrp = group;
@@ -806,7 +842,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
           w_CrvFl = false;
           return;
         }
-        if (t0.starts_with(u"ly")) {
+        if (Begins(t0, u"ly")) {
           const int32_t layer = HexDigitAt(t0, 2);
           if (w_FlgLay) {
             CurLay = layer;
@@ -818,7 +854,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
           w_CrvFl = false;
           return;
         }
-        if (t0.starts_with(u"lc")) {
+        if (Begins(t0, u"lc")) {
           const int32_t code = TextToInt(RestFrom(t0, 2));
           if (w_FlgCol) {
             CurCol = code;
@@ -829,7 +865,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
           w_CrvFl = false;
           return;
         }
-        if (t0.starts_with(u"lt")) {
+        if (Begins(t0, u"lt")) {
           const int32_t code = TextToInt(RestFrom(t0, 2));
           if (w_FlgLtp) {
             CurLtp = code;
@@ -839,7 +875,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
           w_CrvFl = false;
           return;
         }
-        if (t0.starts_with(u"lw")) {
+        if (Begins(t0, u"lw")) {
           const int32_t width = TextToInt(RestFrom(t0, 2));
           if (w_FlgWid) {
             CurWid = width;
@@ -852,14 +888,14 @@ void TJGdata::ReadTempTokens(const double* reals) {
         }
         break;
       case u'c':
-        if (t0.starts_with(u"cn$")) {
+        if (Begins(t0, u"cn$")) {
           const u16string_view font = RestFrom(t0, 3);
           if (CurFont.empty()) CurFont = font;
           w_Font = font;
           w_CrvFl = false;
           return;
         }
-        if (t0.starts_with(u"cn")) {
+        if (Begins(t0, u"cn")) {
           const int32_t type = TextToInt(RestFrom(t0, 2));
           const bool withSize = type == 0 && n >= 5;
           if (w_FlgMjs) {
@@ -882,13 +918,13 @@ void TJGdata::ReadTempTokens(const double* reals) {
           w_CrvFl = false;
           return;
         }
-        if (t0.starts_with(u"cc")) {
+        if (Begins(t0, u"cc")) {
           w_Mbs = BasePointAt(t0, 2);
           w_CrvFl = false;
           return;
         }
         // Rows 29 to 36: elements other than lines.
-        if (t0 == u"ci" && n == 4) {
+        if (Is(t0, u"ci") && n == 4) {
           TJwwEntCircle& circle = AppendEnt(jkCirc, EntCircN, EntCirc);
           circle.cx = real(1);
           circle.cy = real(2);
@@ -896,7 +932,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
           afterElement();
           return;
         }
-        if (t0 == u"ci" && n >= 8) {
+        if (Is(t0, u"ci") && n >= 8) {
           TJwwEntArc& arc = AppendEnt(jkArc, EntArcN, EntArc);
           arc.cx = real(1);
           arc.cy = real(2);
@@ -939,19 +975,19 @@ void TJGdata::ReadTempTokens(const double* reals) {
         }
         break;
       case u'p':
-        if (t0.starts_with(u"pn")) {
+        if (Begins(t0, u"pn")) {
           w_PtCol = TextToInt(RestFrom(t0, 2));
           w_CrvFl = false;
           return;
         }
         // Rows 24 to 26: curve and dimension brackets.
-        if (t0 == u"pl") {
+        if (Is(t0, u"pl")) {
           ++w_CrvNo;
           w_CrvFl = true;
           w_DimFl = false;
           return;
         }
-        if (t0 == u"pt" && n == 3) {
+        if (Is(t0, u"pt") && n == 3) {
           TJwwEntPnt& point = AppendEnt(jkPnt, EntPntN, EntPnt);
           point.att.Col = w_PtCol;
           point.px = real(1);
@@ -959,7 +995,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
           afterElement();
           return;
         }
-        if (t0 == u"pt" && n >= 6) {
+        if (Is(t0, u"pt") && n >= 6) {
           TJwwEntMark& mark = AppendEnt(jkMark, EntMarkN, EntMark);
           mark.att.Col = w_PtCol;
           mark.px = real(1);
@@ -972,21 +1008,21 @@ void TJGdata::ReadTempTokens(const double* reals) {
         }
         break;
       case u'm':
-        if (t0 == u"msg") {
+        if (Is(t0, u"msg")) {
           w_DimFl = true;
           w_CrvFl = false;
           return;
         }
         break;
       case u'#':
-        if (t0 == u"#") {
+        if (Is(t0, u"#")) {
           w_CrvFl = false;
           w_DimFl = false;
           return;
         }
         break;
       case u'B':
-        if (t0 == u"BL" && n >= 4) {
+        if (Is(t0, u"BL") && n >= 4) {
           TJwwEntBlk& block = AppendEnt(jkBlk, EntBlkN, EntBlk);
           block.px = real(1);
           block.py = real(2);
@@ -996,7 +1032,7 @@ void TJGdata::ReadTempTokens(const double* reals) {
         }
         break;
       case u's':
-        if (t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
+        if (Is(t0, u"sl") && (n == 5 || n == 7 || n >= 9)) {
           const double x1 = real(1), y1 = real(2), x2 = real(3), y2 = real(4);
           const double x3 = real(5), y3 = real(6), x4 = real(7), y4 = real(8);
           auto two = [&](double ax, double ay, double bx, double by) {
