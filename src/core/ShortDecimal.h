@@ -42,21 +42,23 @@ struct TShortDecimal {
   }
 };
 
-inline const char* ScanShortDecimal(const char* p, const char* end, TShortDecimal& number) {
-  auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+// Bytes or UTF-16 code units alike: a token split from a line in either form reads the same.
+template <typename Char>
+const Char* ScanShortDecimal(const Char* p, const Char* end, TShortDecimal& number) {
+  auto digit = [](Char c) { return static_cast<uint32_t>(c) - uint32_t{'0'}; };
   number = TShortDecimal{};
-  if (p != end && *p == '-') {
+  if (p != end && *p == Char('-')) {
     number.negative = true;
     ++p;
   }
-  const char* const first = p;
-  for (; p != end && isDigit(*p); ++p)
-    number.digits = number.digits * 10 + static_cast<uint64_t>(*p - '0');
+  const Char* const first = p;
+  for (; p != end && digit(*p) < 10; ++p)
+    number.digits = number.digits * 10 + digit(*p);
   number.count = static_cast<std::size_t>(p - first);
-  if (p == end || *p != '.') return p;
-  const char* const point = p++;
-  for (; p != end && isDigit(*p); ++p)
-    number.digits = number.digits * 10 + static_cast<uint64_t>(*p - '0');
+  if (p == end || *p != Char('.')) return p;
+  const Char* const point = p++;
+  for (; p != end && digit(*p) < 10; ++p)
+    number.digits = number.digits * 10 + digit(*p);
   number.fraction = static_cast<std::size_t>(p - point - 1);
   number.count += number.fraction;
   if (number.fraction > TShortDecimal::kMaxDigits) number.count = TShortDecimal::kMaxDigits + 1;

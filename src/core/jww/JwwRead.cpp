@@ -63,6 +63,9 @@ double TokenReal(std::string_view token) {
 }
 
 double TokenReal(u16string_view token) {
+  const char16_t* const end = token.data() + token.size();
+  TShortDecimal number;
+  if (ScanShortDecimal(token.data(), end, number) == end && number.Valid()) return number.Value();
   constexpr std::size_t kShort = 32;
   const std::size_t size = token.size();
   if (size == 0 || size > kShort) return TextToReal(token);
