@@ -320,6 +320,13 @@ TEST(MyFuncText, ShortDecimalsReadAsFromChars) {
 #if FLT_EVAL_METHOD == 0
     ASSERT_TRUE(value.has_value()) << token;
     ASSERT_EQ(std::bit_cast<uint64_t>(*value), std::bit_cast<uint64_t>(expected)) << token;
+    // The same token as UTF-16 code units.
+    const std::u16string wide(token.begin(), token.end());
+    TShortDecimal number;
+    ASSERT_EQ(ScanShortDecimal(wide.data(), wide.data() + wide.size(), number),
+              wide.data() + wide.size());
+    ASSERT_TRUE(number.Valid());
+    ASSERT_EQ(std::bit_cast<uint64_t>(number.Value()), std::bit_cast<uint64_t>(expected)) << token;
 #else
     if (value) {
       ASSERT_EQ(*value, expected) << token;
