@@ -4,9 +4,10 @@
 // chunk depends on nothing outside it, so whichever thread is free prepares the next chunk nobody
 // has begun: the helper prepares in order into a few reused slots, at most kSlots chunks ahead
 // of the caller, so the memory it takes stays a few chunks whatever the size of the job; the
-// caller, when it comes to a chunk the helper has not begun, prepares that one itself. The two
-// threads then share the work as their speeds allow: a caller whose part in order is light
-// prepares more of the chunks itself.
+// caller, when it comes to a chunk the helper has not begun, prepares that one itself, and when it
+// has to wait for the helper, it keeps the chunk after that one for itself. The two threads then
+// share the work as their speeds allow: a caller whose part in order is light prepares more of
+// the chunks itself.
 //
 // When the helper cannot run (no thread, no memory) the caller is simply told to prepare every
 // chunk itself.
@@ -64,10 +65,15 @@ class TChunkHelper {
     std::unique_lock lock(mutex_);
     consumed_ = chunk;  // every chunk before this one is done with
     changed_.notify_all();
-    if (!thread_.joinable() || chunk == 0 || claimed_ <= chunk) {
+    if (!thread_.joinable() || chunk == 0 || claimed_ <= chunk || chunk == reserved_) {
       // Nobody has begun it: the caller takes it, and the helper goes on behind it.
       claimed_ = std::max(claimed_, chunk + 1);
       return nullptr;
+    }
+    if (ready_[Slot(chunk)] != chunk && claimed_ == chunk + 1 && claimed_ < chunks_) {
+      // The helper is still at this chunk and would be at the next one when the caller comes to
+      // it: the caller keeps the next one for itself rather than wait twice.
+      reserved_ = claimed_++;
     }
     changed_.wait(lock, [&] { return ready_[Slot(chunk)] == chunk || failed_; });
     if (ready_[Slot(chunk)] != chunk) {
@@ -112,8 +118,9 @@ class TChunkHelper {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  int32_t claimed_ = 1;   // the next chunk nobody has begun; chunk 0 is always the caller's
-  int32_t consumed_ = 0;  // the chunk the caller is at; every chunk before it is done with
+  int32_t claimed_ = 1;    // the next chunk nobody has begun; chunk 0 is always the caller's
+  int32_t consumed_ = 0;   // the chunk the caller is at; every chunk before it is done with
+  int32_t reserved_ = -1;  // a chunk the caller keeps for itself
   std::array<int32_t, kSlots> ready_{-1, -1, -1, -1};  // per slot, the chunk prepared in it
   bool stop_ = false, failed_ = false;
   std::thread thread_;
