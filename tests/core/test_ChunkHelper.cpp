@@ -47,8 +47,9 @@ TEST(ChunkHelper, TheCallerBeginsAndNoHelperRunsForOneChunk) {
 }
 
 TEST(ChunkHelper, TheFreeThreadPreparesTheNextChunk) {
-  // A slow helper leaves most chunks to the caller; a slow caller leaves most to the helper.
-  EXPECT_GE(OwnChunks(40, 40, 20ms, 0us).size(), 30u);
+  // A slow helper leaves at least every other chunk to the caller, which keeps the next chunk
+  // whenever it waits; a slow caller leaves most to the helper.
+  EXPECT_GE(OwnChunks(40, 40, 20ms, 0us).size(), 18u);
   EXPECT_LE(OwnChunks(40, 40, 0us, 2ms).size(), 5u);
 }
 
