@@ -186,19 +186,14 @@ class TElementsRelease {
     take(store.EntSldO, store.EntSldON, released->EntSldO);
     take(store.EntSldG, store.EntSldGN, released->EntSldG);
     try {
-      thread_ = std::thread([released = std::move(released)] {});
+      thread_ = std::jthread([released = std::move(released)] {});
     } catch (const std::system_error&) {
       // No thread: the elements are freed here and now.
     }
   }
-  ~TElementsRelease() {
-    if (thread_.joinable()) thread_.join();
-  }
-  TElementsRelease(const TElementsRelease&) = delete;
-  TElementsRelease& operator=(const TElementsRelease&) = delete;
 
  private:
-  std::thread thread_;
+  std::jthread thread_;
 };
 
 // A file that begins with "hd" is a result not yet read back by the host. Converting it again

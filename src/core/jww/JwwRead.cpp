@@ -475,7 +475,7 @@ class TJGdata::TPagesAhead {
     ahead(store.EntSldG, store.EntSldGN);
     if (ranges.empty()) return;
     try {
-      thread_ = std::thread([ranges = std::move(ranges)] {
+      thread_ = std::jthread([ranges = std::move(ranges)] {
         for (const auto& [data, bytes] : ranges)
           platform::PrepareForWriting(data, bytes);
       });
@@ -483,14 +483,9 @@ class TJGdata::TPagesAhead {
       // No thread: the reading thread backs the pages as it writes them.
     }
   }
-  ~TPagesAhead() {
-    if (thread_.joinable()) thread_.join();
-  }
-  TPagesAhead(const TPagesAhead&) = delete;
-  TPagesAhead& operator=(const TPagesAhead&) = delete;
 
  private:
-  std::thread thread_;
+  std::jthread thread_;  // joined when the piece is read
 };
 
 bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
