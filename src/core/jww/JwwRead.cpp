@@ -44,13 +44,11 @@ TTempLineTokenizer& LineTokenizer() {
 // Room kept for the next file once a file is read; a freak long line should not pin its buffer.
 constexpr std::size_t kKeptLineBuffer = 1 << 16;
 
-// The real of a token, as TextToReal reads it. Nearly every number of a file is a plain decimal
-// ("-5000", "16439.6598326824"); those go to from_chars straight from the bytes. When from_chars
-// takes a whole token that starts like a number (not "inf" or "nan") without a range error, the
-// token is in the grammar of TextToReal and gives the same value; anything else (blanks, "+", odd
-// forms, huge or tiny exponents) is left to TextToReal itself.
-double TokenReal(std::string_view token) {
-  if (const std::optional<double> value = ReadShortDecimal(token)) return *value;
+// The real of a token that is no short decimal (callers have tried that first), as TextToReal
+// reads it. When from_chars takes a whole token that starts like a number (not "inf" or "nan")
+// without a range error, the token is in the grammar of TextToReal and gives the same value;
+// anything else (blanks, "+", odd forms, huge or tiny exponents) is left to TextToReal itself.
+double OtherTokenReal(std::string_view token) {
   const std::size_t digitAt = !token.empty() && token[0] == '-' ? 1 : 0;
   if (digitAt < token.size() &&
       ((token[digitAt] >= '0' && token[digitAt] <= '9') || token[digitAt] == '.')) {
@@ -62,6 +60,7 @@ double TokenReal(std::string_view token) {
   return TextToReal(std::u16string(token.begin(), token.end()));
 }
 
+// The real of a token, as TextToReal reads it; nearly every number of a file is a short decimal.
 double TokenReal(u16string_view token) {
   const char16_t* const end = token.data() + token.size();
   TShortDecimal number;
@@ -76,7 +75,7 @@ double TokenReal(u16string_view token) {
     narrow[i] = static_cast<char>(token[i]);
   }
   if (seen >= 0x80) return TextToReal(token);
-  return TokenReal(std::string_view(narrow, size));
+  return OtherTokenReal(std::string_view(narrow, size));
 }
 
 // How the plain-line reader sees a byte: part of a token, a separator, or a byte that only the
@@ -265,7 +264,7 @@ TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
       return HasHighByte(p, end) ? TLineForm::Text : TLineForm::Tokens;
     if (count < 4) {
       numbers[static_cast<std::size_t>(count)] =
-          shortDecimal ? number.Value() : TokenReal(std::string_view(start, p - start));
+          shortDecimal ? number.Value() : OtherTokenReal(std::string_view(start, p - start));
     }
     ++count;
     while (p != end && PlainByte(*p) == TPlainByte::Separator)
