@@ -284,7 +284,8 @@ void DecodeLine(std::string_view line, platform::TextEncoding encoding, TRecentD
   std::size_t ascii = 0;
   while (ascii < line.size() && static_cast<unsigned char>(line[ascii]) < 0x80)
     ++ascii;
-  platform::DecodeTextAppend(line.substr(0, ascii), encoding, out);
+  // The ASCII part, known to be ASCII already: each byte is one character.
+  out.append(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(ascii));
   recent.Append(line.substr(ascii), out, [encoding](std::string_view bytes, std::u16string& text) {
     platform::DecodeTextAppend(bytes, encoding, text);
   });
