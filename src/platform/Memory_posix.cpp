@@ -20,4 +20,14 @@ void PrepareForWriting(void* data, std::size_t bytes) {
 #endif
 }
 
+void PreferLargePages(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  // Transparent huge pages of x86-64, 2 MB; only whole ones inside the range.
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const auto first = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) / kHuge * kHuge;
+  const auto last = (reinterpret_cast<uintptr_t>(data) + bytes) / kHuge * kHuge;
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
 }  // namespace platform

@@ -5,4 +5,7 @@ namespace platform {
 // Windows has no call that backs pages of committed memory ahead of the first write.
 void PrepareForWriting(void*, std::size_t) {}
 
+// Large pages on Windows need a privilege that users do not hold.
+void PreferLargePages(void*, std::size_t) {}
+
 }  // namespace platform

@@ -303,6 +303,22 @@ TEST(ReadFile, PiecesOfAnySizeReadLikeTheWholeFile) {
   EXPECT_FALSE(read);
 }
 
+// While a piece is read, the pages that the next ones are expected to fill are backed on another
+// thread, from how the file began. In a file whose mix changes, arrays grow far past that and
+// past their room, into pages that may still be being backed; it reads as the whole file does.
+TEST(ReadFile, AFileWhoseMixChangesReadsLikeTheWholeFile) {
+  std::string file;
+  for (int i = 0; i < 3000; ++i)
+    file += "ch 1 2 1 0 \"text " + std::to_string(i) + (i % 40 == 0 ? "\r\n0 0 1 1\r\n" : "\r\n");
+  for (int i = 0; i < 60000; ++i)
+    file += std::to_string(i) + " 0 1 1\r\n";
+  for (int i = 0; i < 20000; ++i)
+    file += "ci 0 0 " + std::to_string(i + 1) + "\r\nch 0 0 1 0 \"more\r\n";
+  const std::u16string whole = DigestInChunks(file, file.size());
+  for (std::size_t piece : {16 << 10, 64 << 10})
+    EXPECT_TRUE(DigestInPieces(file, 1 << 20, piece, 4096) == whole) << "pieces of " << piece;
+}
+
 // Texts repeat, and the reader keeps the last ones it decoded: many texts (more than it keeps),
 // broken bytes among them, behind keywords and numbers of every length, each read as its line
 // decoded alone would give it.

@@ -254,9 +254,11 @@ class TJGdata {
   // The chunk rule for a count that has just grown: when count modulo 1000 is 1 the length
   // becomes count + 999 (a whole chunk beyond it, should an array ever lag behind its count).
   template <typename T>
-  static void GrowByChunk(std::vector<T>& array, int32_t count) {
+  void GrowByChunk(std::vector<T>& array, int32_t count) {
     if (count % 1000 == 1 || static_cast<std::size_t>(count) > array.size()) {
-      array.resize((static_cast<std::size_t>(count) + 999) / 1000 * 1000);
+      const std::size_t size = (static_cast<std::size_t>(count) + 999) / 1000 * 1000;
+      if (r_PagesAhead != nullptr) BeforeGrowing(array.data(), size * sizeof(T));
+      array.resize(size);
     }
   }
   // Appends one element the way every producer must: reading-order entry, count + 1, chunk
@@ -303,7 +305,11 @@ class TJGdata {
   // file will hold if it goes on as it began (`scale` is the file's size over the piece's), so
   // that no array is copied as it grows, an old and a new copy at once.
   void ReserveLikeTheStart(double scale);
+  // Pages of the element arrays backed ahead while a piece is read; an array that is to grow
+  // into them first waits until they are done (`bytes`: the array's new length).
   class TPagesAhead;
+  TPagesAhead* r_PagesAhead = nullptr;
+  void BeforeGrowing(const void* array, std::size_t bytes);
   void ReadLineRecord(double x1, double y1, double x2, double y2);
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;

@@ -442,51 +442,79 @@ bool TJGdata::OpenTempFile(std::u16string_view fn) {
 
 // The store's pages that the next pieces of the file will fill, backed on a thread of their own
 // while a piece is read: a new page costs a reading thread several microseconds, far more in a
-// virtual machine. Only the reserved room past the elements in use is touched, where nothing
-// reads or writes yet, and only about as much as the pieces will fill, so the memory is at most
-// a piece's elements more than the store would take anyway.
+// virtual machine. Only reserved room past the elements in use is touched, beyond what the piece
+// being read is expected to fill, and no page the rest of the file is not expected to fill. An
+// array that grows further than expected waits for the thread before it writes there.
 class TJGdata::TPagesAhead {
  public:
-  // `share`: the piece's size over the size of what was read before it; 0 prepares nothing.
-  TPagesAhead(TJGdata& store, double share) {
-    if (share <= 0.0) return;
-    std::vector<std::pair<void*, std::size_t>> ranges;
-    auto ahead = [&](auto& array, int32_t count) {
-      const std::size_t from = array.size();
-      const auto expected = static_cast<std::size_t>(std::min(count * share, 1e9));
-      const std::size_t to = std::min(array.capacity(), from + expected);
-      if (to > from) ranges.emplace_back(array.data() + from, (to - from) * sizeof(array[0]));
+  // Per array and per record read so far: `piece` records the piece is expected to add, `ahead`
+  // records to back beyond them, `left` records the rest of the file is expected to bring.
+  // `piece` 0 backs nothing.
+  TPagesAhead(TJGdata& store, double piece, double ahead, double left) : store_(store) {
+    if (piece <= 0.0) return;
+    auto room = [&](auto& array, int32_t count) {
+      const auto expect = [count](double share) {
+        return static_cast<std::size_t>(std::min(count * share, 1e9));
+      };
+      // Half as much again as expected, and the rest of a chunk of 1,000.
+      const std::size_t from = array.size() + expect(piece) * 3 / 2 + 1000;
+      const std::size_t to =
+          std::min({array.capacity(), from + expect(ahead),
+                    static_cast<std::size_t>(std::max(count, 0)) + expect(left)});
+      if (to > from) {
+        const auto data = reinterpret_cast<std::byte*>(array.data());
+        rooms_.push_back({data, data + from * sizeof(array[0]), data + to * sizeof(array[0])});
+      }
     };
-    ahead(store.EntNo, store.EntN);
-    ahead(store.EntLine, store.EntLineN);
-    ahead(store.EntCirc, store.EntCircN);
-    ahead(store.EntArc, store.EntArcN);
-    ahead(store.EntText, store.EntTextN);
-    ahead(store.EntPnt, store.EntPntN);
-    ahead(store.EntMark, store.EntMarkN);
-    ahead(store.EntDim, store.EntDimN);
-    ahead(store.EntBlk, store.EntBlkN);
-    ahead(store.EntSld2, store.EntSld2N);
-    ahead(store.EntSld3, store.EntSld3N);
-    ahead(store.EntSld4, store.EntSld4N);
-    ahead(store.EntSldC, store.EntSldCN);
-    ahead(store.EntSldE, store.EntSldEN);
-    ahead(store.EntSldO, store.EntSldON);
-    ahead(store.EntSldG, store.EntSldGN);
-    if (ranges.empty()) return;
+    room(store.EntNo, store.EntN);
+    room(store.EntLine, store.EntLineN);
+    room(store.EntCirc, store.EntCircN);
+    room(store.EntArc, store.EntArcN);
+    room(store.EntText, store.EntTextN);
+    room(store.EntPnt, store.EntPntN);
+    room(store.EntMark, store.EntMarkN);
+    room(store.EntDim, store.EntDimN);
+    room(store.EntBlk, store.EntBlkN);
+    room(store.EntSld2, store.EntSld2N);
+    room(store.EntSld3, store.EntSld3N);
+    room(store.EntSld4, store.EntSld4N);
+    room(store.EntSldC, store.EntSldCN);
+    room(store.EntSldE, store.EntSldEN);
+    room(store.EntSldO, store.EntSldON);
+    room(store.EntSldG, store.EntSldGN);
+    if (rooms_.empty()) return;
     try {
-      thread_ = std::jthread([ranges = std::move(ranges)] {
-        for (const auto& [data, bytes] : ranges)
-          platform::PrepareForWriting(data, bytes);
+      thread_ = std::jthread([this] {
+        for (const TRoom& r : rooms_)
+          platform::PrepareForWriting(r.from, static_cast<std::size_t>(r.to - r.from));
       });
+      store_.r_PagesAhead = this;
     } catch (...) {
       // No thread: the reading thread backs the pages as it writes them.
     }
   }
+  ~TPagesAhead() { store_.r_PagesAhead = nullptr; }
+
+  // The array at `array` is about to be `bytes` long.
+  void BeforeGrowing(const void* array, std::size_t bytes) {
+    for (const TRoom& r : rooms_) {
+      if (r.array == array && r.array + bytes > r.from && thread_.joinable()) thread_.join();
+    }
+  }
 
  private:
+  struct TRoom {
+    const std::byte* array;
+    std::byte *from, *to;
+  };
+  TJGdata& store_;
+  std::vector<TRoom> rooms_;
   std::jthread thread_;  // joined when the piece is read
 };
+
+void TJGdata::BeforeGrowing(const void* array, std::size_t bytes) {
+  r_PagesAhead->BeforeGrowing(array, bytes);
+}
 
 bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
                              std::size_t chunkSize) {
@@ -526,11 +554,12 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
       continue;
     }
     {
-      // This piece and the next, as far as the file goes: the reading thread must not catch up
-      // with the pages being backed, and no page is backed that the file will not fill.
+      // Two pieces past this one, as far as the file goes.
       const double left = static_cast<double>(sizeHint > consumed ? sizeHint - consumed : 0);
       const double ahead = std::min(2.0 * static_cast<double>(lines), left);
-      TPagesAhead pages(*this, consumed == 0 ? 0.0 : ahead / static_cast<double>(consumed));
+      const double read = static_cast<double>(consumed);
+      TPagesAhead pages(*this, consumed == 0 ? 0.0 : static_cast<double>(lines) / read,
+                        consumed == 0 ? 0.0 : ahead / read, consumed == 0 ? 0.0 : left / read);
       ReadText(text.substr(0, lines), encoding, chunkSize, &slots);
     }
     if (atEnd) return true;
@@ -557,6 +586,13 @@ void TJGdata::ReserveLikeTheStart(double scale) {
     const double expected = static_cast<double>(count) * scale * 1.25 + 1000;
     if (count > 0 && expected < 1e9 && expected > static_cast<double>(array.capacity()))
       array.reserve(static_cast<std::size_t>(expected));
+    // What the file is all but sure to fill goes to large pages; the end stays in small ones,
+    // so a few too many elements expected cost no memory.
+    const double surely = static_cast<double>(count) * scale * 0.95;
+    if (count > 0 && surely < static_cast<double>(array.capacity()) && surely > array.size())
+      platform::PreferLargePages(
+          array.data() + array.size(),
+          (static_cast<std::size_t>(surely) - array.size()) * sizeof(array[0]));
   };
   reserve(EntNo, EntN);
   reserve(EntLine, EntLineN);
