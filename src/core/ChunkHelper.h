@@ -23,6 +23,8 @@
 #include <thread>
 #include <utility>
 
+#include "Worker.h"
+
 template <typename TSlot>
 class TChunkHelper {
  public:
@@ -35,14 +37,24 @@ class TChunkHelper {
   // allocating (and faulting in) its own.
   using TSlots = std::array<std::unique_ptr<TSlot>, kSlots>;
 
-  TChunkHelper(int32_t chunks, TPrepare prepare, TSlots* kept = nullptr)
-      : chunks_(chunks), prepare_(std::move(prepare)), slots_(kept != nullptr ? *kept : ownSlots_) {
+  // `worker`, when given, runs the helper instead of a thread of its own: a series of jobs then
+  // starts no thread for each.
+  TChunkHelper(int32_t chunks, TPrepare prepare, TSlots* kept = nullptr, TWorker* worker = nullptr)
+      : chunks_(chunks),
+        prepare_(std::move(prepare)),
+        slots_(kept != nullptr ? *kept : ownSlots_),
+        worker_(worker) {
     if (chunks_ < 2) return;
     try {
       for (auto& slot : slots_) {
         if (!slot) slot = std::make_unique<TSlot>();
       }
-      thread_ = std::thread([this] { Run(); });
+      if (worker_ != nullptr) {
+        running_ = worker_->Post([this] { Run(); });
+      } else {
+        thread_ = std::thread([this] { Run(); });
+        running_ = true;
+      }
     } catch (...) {
       // The caller prepares every chunk itself.
     }
@@ -54,6 +66,7 @@ class TChunkHelper {
     }
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
+    if (running_ && worker_ != nullptr) worker_->Wait();
   }
   TChunkHelper(const TChunkHelper&) = delete;
   TChunkHelper& operator=(const TChunkHelper&) = delete;
@@ -65,7 +78,7 @@ class TChunkHelper {
     std::unique_lock lock(mutex_);
     consumed_ = chunk;  // every chunk before this one is done with
     changed_.notify_all();
-    if (!thread_.joinable() || chunk == 0 || claimed_ <= chunk || chunk == reserved_) {
+    if (!running_ || chunk == 0 || claimed_ <= chunk || chunk == reserved_) {
       // Nobody has begun it: the caller takes it, and the helper goes on behind it.
       claimed_ = std::max(claimed_, chunk + 1);
       return nullptr;
@@ -123,5 +136,7 @@ class TChunkHelper {
   int32_t reserved_ = -1;  // a chunk the caller keeps for itself
   std::array<int32_t, kSlots> ready_{-1, -1, -1, -1};  // per slot, the chunk prepared in it
   bool stop_ = false, failed_ = false;
+  TWorker* const worker_;
+  bool running_ = false;  // the helper runs, on `thread_` or on `worker_`
   std::thread thread_;
 };

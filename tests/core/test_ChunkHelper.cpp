@@ -1,10 +1,11 @@
 // The helper thread that prepares chunks ahead: every chunk prepared once by one of the two
-// threads, in order, whatever their speeds; early stops.
+// threads, in order, whatever their speeds; early stops; a series of jobs on one worker.
 #include "ChunkHelper.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -70,6 +71,40 @@ TEST(ChunkHelper, SlotsKeptFromOneJobToTheNext) {
     if (job == 0) first = kept[1].get();
   }
   EXPECT_EQ(kept[1].get(), first);
+}
+
+// A series of jobs on one worker: every helper runs on the worker's one thread, each job sees
+// only its own chunks, and jobs the caller leaves early end all the same.
+TEST(ChunkHelper, JobsOneAfterAnotherOnOneWorker) {
+  TWorker worker;
+  std::vector<std::thread::id> threads;
+  std::mutex mutex;
+  for (int job = 0; job < 50; ++job) {
+    TChunkHelper<TSquare> helper(
+        12,
+        [&](int32_t c, TSquare& slot) {
+          {
+            std::lock_guard lock(mutex);
+            threads.push_back(std::this_thread::get_id());
+          }
+          slot.chunk = c;
+          slot.square = int64_t{job} * c;
+        },
+        nullptr, &worker);
+    const int32_t stop = job % 5 == 0 ? 3 : 12;
+    for (int32_t c = 0; c < stop; ++c) {
+      if (const TSquare* slot = helper.Take(c)) {
+        EXPECT_EQ(slot->chunk, c);
+        EXPECT_EQ(slot->square, int64_t{job} * c);
+      }
+      if (c % 4 == 0) std::this_thread::sleep_for(50us);
+    }
+  }
+  ASSERT_FALSE(threads.empty());
+  for (const std::thread::id id : threads) {
+    EXPECT_EQ(id, threads.front());
+    EXPECT_NE(id, std::this_thread::get_id());
+  }
 }
 
 }  // namespace

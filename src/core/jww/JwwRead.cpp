@@ -21,6 +21,7 @@
 #include "RecentConversions.h"
 #include "ShortDecimal.h"
 #include "TextFile.h"
+#include "Worker.h"
 #include "jww/JwwGaibu.h"
 #include "jww/TempLineTokenizer.h"
 #include "platform/FileSystem.h"
@@ -426,6 +427,8 @@ constexpr std::size_t kReadPiece = 1 << 20;
 
 struct TJGdata::TReadSlots {
   TChunkHelper<TLineChunk>::TSlots slots;
+  TWorker helper;  // prepares the chunks of every piece
+  TWorker pages;   // backs the pages ahead of every piece
 };
 
 bool TJGdata::OpenTempFile(std::u16string_view fn) {
@@ -450,7 +453,8 @@ class TJGdata::TPagesAhead {
   // Per array and per record read so far: `piece` records the piece is expected to add, `ahead`
   // records to back beyond them, `left` records the rest of the file is expected to bring.
   // `piece` 0 backs nothing.
-  TPagesAhead(TJGdata& store, double piece, double ahead, double left) : store_(store) {
+  TPagesAhead(TJGdata& store, TWorker& worker, double piece, double ahead, double left)
+      : store_(store), worker_(worker) {
     if (piece <= 0.0) return;
     auto room = [&](auto& array, int32_t count) {
       const auto expect = [count](double share) {
@@ -483,22 +487,25 @@ class TJGdata::TPagesAhead {
     room(store.EntSldO, store.EntSldON);
     room(store.EntSldG, store.EntSldGN);
     if (rooms_.empty()) return;
-    try {
-      thread_ = std::jthread([this] {
-        for (const TRoom& r : rooms_)
-          platform::PrepareForWriting(r.from, static_cast<std::size_t>(r.to - r.from));
-      });
-      store_.r_PagesAhead = this;
-    } catch (...) {
-      // No thread: the reading thread backs the pages as it writes them.
-    }
+    // Without a thread the reading thread backs the pages as it writes them.
+    working_ = worker_.Post([this] {
+      for (const TRoom& r : rooms_)
+        platform::PrepareForWriting(r.from, static_cast<std::size_t>(r.to - r.from));
+    });
+    if (working_) store_.r_PagesAhead = this;
   }
-  ~TPagesAhead() { store_.r_PagesAhead = nullptr; }
+  ~TPagesAhead() {
+    store_.r_PagesAhead = nullptr;
+    if (working_) worker_.Wait();
+  }
 
   // The array at `array` is about to be `bytes` long.
   void BeforeGrowing(const void* array, std::size_t bytes) {
     for (const TRoom& r : rooms_) {
-      if (r.array == array && r.array + bytes > r.from && thread_.joinable()) thread_.join();
+      if (r.array == array && r.array + bytes > r.from && working_) {
+        worker_.Wait();
+        working_ = false;
+      }
     }
   }
 
@@ -508,8 +515,9 @@ class TJGdata::TPagesAhead {
     std::byte *from, *to;
   };
   TJGdata& store_;
+  TWorker& worker_;
   std::vector<TRoom> rooms_;
-  std::jthread thread_;  // joined when the piece is read
+  bool working_ = false;  // the worker is at the rooms, until the piece is read
 };
 
 void TJGdata::BeforeGrowing(const void* array, std::size_t bytes) {
@@ -558,7 +566,7 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
       const double left = static_cast<double>(sizeHint > consumed ? sizeHint - consumed : 0);
       const double ahead = std::min(2.0 * static_cast<double>(lines), left);
       const double read = static_cast<double>(consumed);
-      TPagesAhead pages(*this, consumed == 0 ? 0.0 : static_cast<double>(lines) / read,
+      TPagesAhead pages(*this, slots.pages, consumed == 0 ? 0.0 : static_cast<double>(lines) / read,
                         consumed == 0 ? 0.0 : ahead / read, consumed == 0 ? 0.0 : left / read);
       ReadText(text.substr(0, lines), encoding, chunkSize, &slots);
     }
@@ -649,7 +657,7 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
   };
   TChunkHelper<TLineChunk> helper(
       chunks, [&](int32_t c, TLineChunk& chunk) { PrepareLineChunk(piece(c), encoding, chunk); },
-      slots != nullptr ? &slots->slots : nullptr);
+      slots != nullptr ? &slots->slots : nullptr, slots != nullptr ? &slots->helper : nullptr);
 
   std::u16string decoded;
   TRecentDecodes recent;
