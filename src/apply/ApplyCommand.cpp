@@ -16,6 +16,7 @@
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -186,7 +187,12 @@ class TElementsRelease {
     take(store.EntSldO, store.EntSldON, released->EntSldO);
     take(store.EntSldG, store.EntSldGN, released->EntSldG);
     try {
-      thread_ = std::jthread([released = std::move(released)] {});
+      thread_ = std::jthread([released = std::move(released)]() mutable {
+        released.reset();
+        // Also here, not at the next large free on the main thread, the many small blocks of
+        // the texts just freed are sorted out.
+        platform::TidyFreedMemory();
+      });
     } catch (const std::system_error&) {
       // No thread: the elements are freed here and now.
     }

@@ -17,4 +17,9 @@ void PrepareForWriting(void* data, std::size_t bytes);
 // in what the range holds.
 void PreferLargePages(void* data, std::size_t bytes);
 
+// Has the allocator sort out the blocks freed so far (and give what it can back to the system).
+// Many small blocks freed by one thread for another otherwise wait in lists that the next large
+// free, on whatever thread, has to go through first.
+void TidyFreedMemory();
+
 }  // namespace platform
