@@ -460,11 +460,15 @@ class TJGdata::TPagesAhead {
       const auto expect = [count](double share) {
         return static_cast<std::size_t>(std::min(count * share, 1e9));
       };
-      // Half as much again as expected, and the rest of a chunk of 1,000.
-      const std::size_t from = array.size() + expect(piece) * 3 / 2 + 1000;
+      // An array grows a chunk of 1,000 records at a time. The piece is expected to grow it to
+      // the chunk that holds half as much again as it brings; from there on, at least the next
+      // chunk is backed, so that an array that grows slowly finds its next chunk ready too.
+      const auto used = static_cast<std::size_t>(std::max(count, 0));
+      const std::size_t from =
+          std::max(array.size(), (used + expect(piece) * 3 / 2 + 999) / 1000 * 1000);
       const std::size_t to =
-          std::min({array.capacity(), from + expect(ahead),
-                    static_cast<std::size_t>(std::max(count, 0)) + expect(left)});
+          std::min({array.capacity(), from + std::max<std::size_t>(expect(ahead), 1000),
+                    used + expect(left)});
       if (to > from) {
         const auto data = reinterpret_cast<std::byte*>(array.data());
         rooms_.push_back({data, data + from * sizeof(array[0]), data + to * sizeof(array[0])});
