@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/EarlyWriteback_posix.h"
 #include "platform/FileSystem.h"
 #include "platform/StagedWriter.h"
 #include "platform/TextCodec.h"
@@ -224,29 +225,6 @@ bool SameFile(std::u16string_view first, std::u16string_view second) {
          ::stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// A big file written in one go would otherwise reach the disk only at the fsync before it is
-// put in place, with the whole file still to write: the system is asked to start writing each
-// stretch as soon as it is handed over, so that the fsync finds little left to do. Linux only;
-// elsewhere the fsync does all the work.
-class TEarlyWriteback {
- public:
-  explicit TEarlyWriteback(int fd) : fd_(fd) {}
-  void Written(std::size_t bytes) {
-    written_ += static_cast<off_t>(bytes);
-#ifdef SYNC_FILE_RANGE_WRITE
-    if (written_ - started_ >= kStretch) {
-      ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
-      started_ = written_;
-    }
-#endif
-  }
-
- private:
-  static constexpr off_t kStretch = off_t{1} << 20;
-  int fd_;
-  off_t written_ = 0, started_ = 0;
-};
-
 bool WriteFileAtomically(std::u16string_view path,
                          const std::function<bool(const TByteWriter& write)>& produce) {
   std::string requested, target;
@@ -269,8 +247,8 @@ bool WriteFileAtomically(std::u16string_view path,
   ::flock(fd, LOCK_EX | LOCK_NB);
 
   bool ok = ::fchmod(fd, mode) == 0;
+  TEarlyWriteback early(fd);
   if (ok) {
-    TEarlyWriteback early(fd);
     TStagedWriter staged([fd, &early](std::string_view piece) {
       if (!WriteAll(fd, piece)) return false;
       early.Written(piece.size());
@@ -279,7 +257,7 @@ bool WriteFileAtomically(std::u16string_view path,
     ok = produce([&staged](std::string_view piece) { return staged.Write(piece); }) &&
          staged.Flush();
   }
-  ok = ok && ::fsync(fd) == 0;
+  ok = early.Finish() && ok && ::fsync(fd) == 0;
   if (ok && unnamed) ok = NameUnnamedFile(fd, folderPrefix, name, temporary);
   ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
   // Closed only now, so that the lock lasts until the file is in place; what was written was

@@ -106,6 +106,31 @@ TEST(PosixSave, KilledSaveLeavesNothingBehind) {
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
 
+// A big file is synced in steps while it is written, on a thread of its own: it comes out whole
+// and in order; a save that fails after some of those steps leaves the old file as it was, and
+// nothing else behind.
+TEST(PosixSave, ABigFileSyncedWhileItIsWrittenComesOutWhole) {
+  ScratchFolder folder("save-big");
+  const fs::path target = folder / "JWC_TEMP.TXT";
+  WriteBytes(target, "hq\r\n");
+  std::string expected;
+  for (int i = 0; expected.size() < (std::size_t{30} << 20); ++i)
+    expected += std::to_string(i) + (i % 7 == 0 ? std::string(3000, 'x') : " 0 0 1 1") + "\r\n";
+  for (const bool fail : {true, false}) {
+    const bool saved =
+        platform::WriteFileAtomically(U16(target), [&](const platform::TByteWriter& write) {
+          for (std::size_t at = 0; at < expected.size(); at += 65521) {
+            if (!write(std::string_view(expected).substr(at, 65521))) return false;
+            if (fail && at > (std::size_t{20} << 20)) return false;
+          }
+          return true;
+        });
+    EXPECT_EQ(saved, !fail);
+    EXPECT_TRUE(ReadBytes(target) == (fail ? "hq\r\n" : expected)) << "failed save: " << fail;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+  }
+}
+
 // Where a save must name its temporary file, one left by a killed save is ours to remove; one
 // that a running save holds, or a file of any other name, is not.
 TEST(PosixSave, NextSaveRemovesStaleTemporaryFilesOnly) {
