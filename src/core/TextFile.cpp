@@ -111,6 +111,10 @@ void DecodeTextLines(std::string_view bytes, std::vector<std::u16string>& lines,
   lines.clear();
   const TTextFileInfo detected = DetectTextEncoding(bytes);
   if (info != nullptr) *info = detected;
+  // Room for every line up front: the settings file has ten thousand short ones, and growing
+  // the list step by step moved them over and over into freshly mapped memory.
+  const auto lineEnds = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  lines.reserve(std::min(lineEnds + 1, maxLines));
   ForEachRawLine(bytes, detected, [&](std::string_view rawLine) {
     if (lines.size() < maxLines) lines.push_back(platform::DecodeText(rawLine, detected.encoding));
   });
