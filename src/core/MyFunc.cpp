@@ -429,7 +429,7 @@ std::u16string RemoveSpaces(std::u16string_view text) {
   std::u16string result;
   result.reserve(text.size());
   for (char16_t c : text) {
-    if (c > kBlank && c != u'\u3000') result.push_back(c);
+    if (!IsSpaceUnit(c)) result.push_back(c);
   }
   return result;
 }

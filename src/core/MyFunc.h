@@ -39,6 +39,10 @@ std::u16string TextCharAt(std::u16string_view text, int32_t index);
 int32_t TextPos(std::u16string_view sub, std::u16string_view text);
 std::u16string TextFrom(std::u16string_view text, int32_t index);
 std::u16string TextMid(std::u16string_view text, int32_t index, int32_t count);
+// Blanks, ideographic spaces (U+3000) and code units below U+0020: what RemoveSpaces drops.
+inline bool IsSpaceUnit(char16_t c) {
+  return c <= u' ' || c == u'\u3000';
+}
 // Drops blanks, ideographic spaces (U+3000) and code units below U+0020.
 std::u16string RemoveSpaces(std::u16string_view text);
 bool IsHalfWidth(std::u16string_view text);

@@ -7,6 +7,7 @@
 // every test alike).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -39,10 +40,7 @@ inline bool RingFits(double r, double ri) {
 // Blanks, ideographic spaces and control characters only: nothing the host could show. The
 // characters RemoveSpaces drops, looked for without building the text it would give.
 inline bool IsBlankText(std::u16string_view text) {
-  for (const char16_t c : text) {
-    if (c > u' ' && c != u'\u3000') return false;
-  }
-  return true;
+  return std::all_of(text.begin(), text.end(), IsSpaceUnit);
 }
 
 // The figure of a dimension without text: its length to ten decimal places, halves upward.
