@@ -166,26 +166,10 @@ class TElementsRelease {
  public:
   explicit TElementsRelease(TJGdata& store) {
     auto released = std::make_unique<TJGdata>();
-    const auto take = [](auto& entities, int32_t& count, auto& into) {
-      entities.swap(into);
-      count = 0;
-    };
-    take(store.EntNo, store.EntN, released->EntNo);
-    take(store.EntLine, store.EntLineN, released->EntLine);
-    take(store.EntCirc, store.EntCircN, released->EntCirc);
-    take(store.EntArc, store.EntArcN, released->EntArc);
-    take(store.EntText, store.EntTextN, released->EntText);
-    take(store.EntPnt, store.EntPntN, released->EntPnt);
-    take(store.EntMark, store.EntMarkN, released->EntMark);
-    take(store.EntDim, store.EntDimN, released->EntDim);
-    take(store.EntBlk, store.EntBlkN, released->EntBlk);
-    take(store.EntSld2, store.EntSld2N, released->EntSld2);
-    take(store.EntSld3, store.EntSld3N, released->EntSld3);
-    take(store.EntSld4, store.EntSld4N, released->EntSld4);
-    take(store.EntSldC, store.EntSldCN, released->EntSldC);
-    take(store.EntSldE, store.EntSldEN, released->EntSldE);
-    take(store.EntSldO, store.EntSldON, released->EntSldO);
-    take(store.EntSldG, store.EntSldGN, released->EntSldG);
+    TJGdata::ForEachEntArray([&](auto array, auto count) {
+      (store.*array).swap((*released).*array);
+      store.*count = 0;
+    });
     try {
       thread_ = std::jthread([released = std::move(released)]() mutable {
         released.reset();

@@ -237,6 +237,28 @@ class TJGdata {
   int32_t EntSldGN = 0;
   std::vector<TJwwEntSldD> EntSldG;
 
+  // Calls visit(array, count) with member pointers to every element array and its count, the
+  // reading order first: for code that does the same to each of them.
+  template <typename Visit>
+  static void ForEachEntArray(Visit&& visit) {
+    visit(&TJGdata::EntNo, &TJGdata::EntN);
+    visit(&TJGdata::EntLine, &TJGdata::EntLineN);
+    visit(&TJGdata::EntCirc, &TJGdata::EntCircN);
+    visit(&TJGdata::EntArc, &TJGdata::EntArcN);
+    visit(&TJGdata::EntText, &TJGdata::EntTextN);
+    visit(&TJGdata::EntPnt, &TJGdata::EntPntN);
+    visit(&TJGdata::EntMark, &TJGdata::EntMarkN);
+    visit(&TJGdata::EntDim, &TJGdata::EntDimN);
+    visit(&TJGdata::EntBlk, &TJGdata::EntBlkN);
+    visit(&TJGdata::EntSld2, &TJGdata::EntSld2N);
+    visit(&TJGdata::EntSld3, &TJGdata::EntSld3N);
+    visit(&TJGdata::EntSld4, &TJGdata::EntSld4N);
+    visit(&TJGdata::EntSldC, &TJGdata::EntSldCN);
+    visit(&TJGdata::EntSldE, &TJGdata::EntSldEN);
+    visit(&TJGdata::EntSldO, &TJGdata::EntSldON);
+    visit(&TJGdata::EntSldG, &TJGdata::EntSldGN);
+  }
+
   // Output buffer: one text per line, without line ends.
   int32_t t_MemN = 0;
   TMemLines t_Mem;

@@ -474,22 +474,7 @@ class TJGdata::TPagesAhead {
         rooms_.push_back({data, data + from * sizeof(array[0]), data + to * sizeof(array[0])});
       }
     };
-    room(store.EntNo, store.EntN);
-    room(store.EntLine, store.EntLineN);
-    room(store.EntCirc, store.EntCircN);
-    room(store.EntArc, store.EntArcN);
-    room(store.EntText, store.EntTextN);
-    room(store.EntPnt, store.EntPntN);
-    room(store.EntMark, store.EntMarkN);
-    room(store.EntDim, store.EntDimN);
-    room(store.EntBlk, store.EntBlkN);
-    room(store.EntSld2, store.EntSld2N);
-    room(store.EntSld3, store.EntSld3N);
-    room(store.EntSld4, store.EntSld4N);
-    room(store.EntSldC, store.EntSldCN);
-    room(store.EntSldE, store.EntSldEN);
-    room(store.EntSldO, store.EntSldON);
-    room(store.EntSldG, store.EntSldGN);
+    ForEachEntArray([&](auto array, auto count) { room(store.*array, store.*count); });
     if (rooms_.empty()) return;
     // Without a thread the reading thread backs the pages as it writes them.
     working_ = worker_.Post([this] {
@@ -569,9 +554,11 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
       // Two pieces past this one, as far as the file goes.
       const double left = static_cast<double>(sizeHint > consumed ? sizeHint - consumed : 0);
       const double ahead = std::min(2.0 * static_cast<double>(lines), left);
-      const double read = static_cast<double>(consumed);
-      TPagesAhead pages(*this, slots.pages, consumed == 0 ? 0.0 : static_cast<double>(lines) / read,
-                        consumed == 0 ? 0.0 : ahead / read, consumed == 0 ? 0.0 : left / read);
+      const auto perRead = [consumed](double records) {
+        return consumed == 0 ? 0.0 : records / static_cast<double>(consumed);
+      };
+      TPagesAhead pages(*this, slots.pages, perRead(static_cast<double>(lines)), perRead(ahead),
+                        perRead(left));
       ReadText(text.substr(0, lines), encoding, chunkSize, &slots);
     }
     if (atEnd) return true;
@@ -606,22 +593,7 @@ void TJGdata::ReserveLikeTheStart(double scale) {
           array.data() + array.size(),
           (static_cast<std::size_t>(surely) - array.size()) * sizeof(array[0]));
   };
-  reserve(EntNo, EntN);
-  reserve(EntLine, EntLineN);
-  reserve(EntCirc, EntCircN);
-  reserve(EntArc, EntArcN);
-  reserve(EntText, EntTextN);
-  reserve(EntPnt, EntPntN);
-  reserve(EntMark, EntMarkN);
-  reserve(EntDim, EntDimN);
-  reserve(EntBlk, EntBlkN);
-  reserve(EntSld2, EntSld2N);
-  reserve(EntSld3, EntSld3N);
-  reserve(EntSld4, EntSld4N);
-  reserve(EntSldC, EntSldCN);
-  reserve(EntSldE, EntSldEN);
-  reserve(EntSldO, EntSldON);
-  reserve(EntSldG, EntSldGN);
+  ForEachEntArray([&](auto array, auto count) { reserve(this->*array, this->*count); });
 }
 
 void TJGdata::ReadText(std::string_view text, platform::TextEncoding encoding,
