@@ -68,7 +68,8 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
     *dest++ = static_cast<unsigned char>(*p);
 }
 void AppendAscii(std::string& out, const char* first, const char* last) {
-  out.append(first, last);
+  out.append(first,
+             static_cast<std::size_t>(last - first));  // the iterator form goes through replace
 }
 
 // Writes `value` (finite, not zero) in the general format with at most 15 significant digits
@@ -275,17 +276,7 @@ namespace {
 template <typename Text>
 void AppendRealTo(Text& out, double value) {
   std::array<char, 32> buf;
-  const char* end = buf.data();
-  if (std::isnan(value)) {
-    end = std::copy_n("NAN", 3, buf.data());
-  } else if (std::isinf(value)) {
-    end = value < 0 ? std::copy_n("-INF", 4, buf.data()) : std::copy_n("INF", 3, buf.data());
-  } else if (value == 0.0) {
-    end = std::copy_n("0", 1, buf.data());  // negative zero too
-  } else {
-    end = FormatReal(buf.data(), value);
-  }
-  AppendAscii(out, buf.data(), end);
+  AppendAscii(out, buf.data(), RealChars(buf.data(), value));
 }
 
 template <typename Text>
@@ -296,6 +287,14 @@ void AppendIntTo(Text& out, int32_t value) {
 }
 
 }  // namespace
+
+char* RealChars(char* buf, double value) {
+  if (std::isnan(value)) return std::copy_n("NAN", 3, buf);
+  if (std::isinf(value))
+    return value < 0 ? std::copy_n("-INF", 4, buf) : std::copy_n("INF", 3, buf);
+  if (value == 0.0) return std::copy_n("0", 1, buf);  // negative zero too
+  return FormatReal(buf, value);
+}
 
 std::u16string IntText(int32_t value) {
   std::u16string text;

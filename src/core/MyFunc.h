@@ -24,6 +24,8 @@ std::u16string IntText(int32_t value);
 double TextToReal(std::u16string_view text);
 // General format, 15 significant digits, "." as separator ("12.5", "1E-5", "1.23456789012346E17").
 std::u16string RealText(double value);
+// Same digits as RealText, written as ASCII into `buf` (room for 32 characters); returns the end.
+char* RealChars(char* buf, double value);
 // Same digits as RealText, appended to `out` as ASCII; the writer's hot path uses them.
 void AppendRealText(std::u16string& out, double value);
 void AppendRealText(std::string& out, double value);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,6 +30,16 @@ Text& Cleared(Text& line) {
   return line;
 }
 
+// The text of a real is ASCII whatever the width of the line.
+void AppendChars(std::string& line, const char* text, std::size_t length) {
+  line.append(text, length);
+}
+void AppendChars(std::u16string& line, const char* text, std::size_t length) {
+  const std::size_t start = line.size();
+  line.resize(start + length);
+  std::copy_n(text, length, line.begin() + static_cast<std::ptrdiff_t>(start));
+}
+
 // Drawings repeat their numbers: grid coordinates, the shared end points of a chain of lines,
 // common radii and sizes. Formatting a real to 15 digits is by far the dearest step of writing
 // back, so the texts of recently written values are kept in a small table keyed by the value's
@@ -42,19 +53,15 @@ class TRealTextCache {
   void Append(Text& out, double value) {
     const auto bits = std::bit_cast<uint64_t>(value);
     Entry& e = entries_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (e.length != 0 && e.bits == bits) {
-      out.append(e.text, e.text + e.length);
-      return;
+    if (e.length == 0 || e.bits != bits) {
+      char text[32];
+      const auto length = static_cast<std::size_t>(RealChars(text, value) - text);
+      if (length > kMaxText) return AppendChars(out, text, length);
+      e.bits = bits;
+      e.length = static_cast<uint8_t>(length);
+      std::memcpy(e.text, text, length);
     }
-    const std::size_t start = out.size();
-    AppendRealText(out, value);
-    const std::size_t length = out.size() - start;
-    if (length > kMaxText) return;
-    e.bits = bits;
-    e.length = static_cast<uint8_t>(length);
-    // The text is ASCII whatever the width of the line.
-    std::transform(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), e.text,
-                   [](auto c) { return static_cast<char>(c); });
+    AppendChars(out, e.text, e.length);
   }
 
  private:
