@@ -109,21 +109,20 @@ void TMemLines::store(std::size_t i, const TMemLines& from, std::size_t k) {
   ends_.push_back(used_ | (from.ends_[k] & kWide));
 }
 
-void TMemLines::PrepareStore(std::size_t i) {
+void TMemLines::PrepareOutOfOrder(std::size_t i) {
   if (i < ends_.size()) {
     DropFrom(i);
-  } else {
-    // Empty lines up to i: their CR LF alone.
-    const std::size_t missing = i - ends_.size();
-    char* out = Room(missing * 2);
-    for (std::size_t k = 0; k < missing; ++k) {
-      out[2 * k] = '\r';
-      out[2 * k + 1] = '\n';
-      used_ += 2;
-      ends_.push_back(used_);
-    }
+    return;
   }
-  if (i >= length_) length_ = i + 1;
+  // Empty lines up to i: their CR LF alone.
+  const std::size_t missing = i - ends_.size();
+  char* out = Room(missing * 2);
+  for (std::size_t k = 0; k < missing; ++k) {
+    out[2 * k] = '\r';
+    out[2 * k + 1] = '\n';
+    used_ += 2;
+    ends_.push_back(used_);
+  }
 }
 
 void TMemLines::DropFrom(std::size_t i) {
@@ -131,14 +130,12 @@ void TMemLines::DropFrom(std::size_t i) {
   ends_.resize(i);
 }
 
-char* TMemLines::Room(std::size_t more) {
-  if (capacity_ - used_ < more) {
-    const std::size_t capacity = std::max({capacity_ * 2, used_ + more, std::size_t{4096}});
-    char* grown = static_cast<char*>(std::realloc(bytes_.get(), capacity));
-    if (grown == nullptr) throw std::bad_alloc();
-    (void)bytes_.release();
-    bytes_.reset(grown);
-    capacity_ = capacity;
-  }
+char* TMemLines::Grow(std::size_t more) {
+  const std::size_t capacity = std::max({capacity_ * 2, used_ + more, std::size_t{4096}});
+  char* grown = static_cast<char*>(std::realloc(bytes_.get(), capacity));
+  if (grown == nullptr) throw std::bad_alloc();
+  (void)bytes_.release();
+  bytes_.reset(grown);
+  capacity_ = capacity;
   return bytes_.get() + used_;
 }

@@ -68,10 +68,18 @@ class TMemLines {
   }
   void DropFrom(std::size_t i);
   // What storing line i does before the line itself: drops the lines from i on, or adds empty
-  // ones up to it, and takes i into the length.
-  void PrepareStore(std::size_t i);
+  // ones up to it, and takes i into the length. The writer stores line after line, so that
+  // case is kept short enough to inline.
+  void PrepareStore(std::size_t i) {
+    if (i != ends_.size()) PrepareOutOfOrder(i);
+    if (i >= length_) length_ = i + 1;
+  }
+  void PrepareOutOfOrder(std::size_t i);
   // Room for `more` bytes after the used ones; returns where they go.
-  char* Room(std::size_t more);
+  char* Room(std::size_t more) {
+    return capacity_ - used_ >= more ? bytes_.get() + used_ : Grow(more);
+  }
+  char* Grow(std::size_t more);
 
   // Grown with realloc: big blocks then move by remapping pages instead of being copied, so a
   // growing buffer never holds its old and new copy at once.
