@@ -28,26 +28,25 @@ const std::u16string kDefaultFont = u"<ＭＳ ゴシック>";
 
 // The host reads layer groups and layers as one hexadecimal digit; larger and negative values
 // are still written in full, as an unsigned 32-bit number in upper case.
-void AppendHexText(std::u16string& out, int32_t value) {
+void AppendHexText(std::string& out, int32_t value) {
   char digits[8];
   const auto result =
       std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(value), 16);
   for (const char* p = digits; p != result.ptr; ++p) {
     const char c = *p;
-    out.push_back(static_cast<char16_t>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c));
+    out.push_back(c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c);
   }
 }
 
-// Both build the line in the store's scratch text and return it for SendMem.
-std::u16string_view KeywordWithInt(std::u16string& line, std::u16string_view keyword,
-                                   int32_t value) {
+// Attribute lines are ASCII: both build the line in the store's scratch bytes and return it for
+// SendMemAscii.
+std::string_view KeywordWithInt(std::string& line, std::string_view keyword, int32_t value) {
   line.assign(keyword);
   AppendIntText(line, value);
   return line;
 }
 
-std::u16string_view KeywordWithHex(std::u16string& line, std::u16string_view keyword,
-                                   int32_t value) {
+std::string_view KeywordWithHex(std::string& line, std::string_view keyword, int32_t value) {
   line.assign(keyword);
   AppendHexText(line, value);
   return line;
@@ -263,7 +262,7 @@ int32_t TJGdata::SolidColourValue(int32_t r, int32_t g, int32_t b) {
 
 void TJGdata::S_LGrp(int32_t lgrp) {
   if (!w_FlgLGrp && lgrp == w_LGrp) return;
-  SendMem(KeywordWithHex(t_MemLine, u"lg", lgrp));
+  SendMemAscii(KeywordWithHex(t_MemAsciiLine, "lg", lgrp));
   w_LGrp = lgrp;
   w_FlgLGrp = false;
   // A group line is always followed by a layer line.
@@ -272,7 +271,7 @@ void TJGdata::S_LGrp(int32_t lgrp) {
 
 void TJGdata::S_Lay(int32_t lay) {
   if (!w_FlgLay && lay == w_Lay) return;
-  SendMem(KeywordWithHex(t_MemLine, u"ly", lay));
+  SendMemAscii(KeywordWithHex(t_MemAsciiLine, "ly", lay));
   w_Lay = lay;
   w_FlgLay = false;
 }
@@ -280,7 +279,7 @@ void TJGdata::S_Lay(int32_t lay) {
 void TJGdata::S_Col(int32_t col, int32_t mode) {
   if (mode == 1) col = ColCode(col);
   if (!w_FlgCol && col == w_Col) return;
-  SendMem(KeywordWithInt(t_MemLine, u"lc", col));
+  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "lc", col));
   w_Col = col;
   w_FlgCol = false;
   w_FlgSCol = false;
@@ -289,7 +288,7 @@ void TJGdata::S_Col(int32_t col, int32_t mode) {
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
   if (mode == 1) ltp = LtpCode(ltp);
   if (!w_FlgLtp && ltp == w_Ltp) return;
-  SendMem(KeywordWithInt(t_MemLine, u"lt", ltp));
+  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "lt", ltp));
   w_Ltp = ltp;
   w_FlgLtp = false;
 }
@@ -298,7 +297,7 @@ void TJGdata::S_Wid(int32_t wid) {
   if (!WidF) return;  // the host did not ask for widths ("#zw")
   wid = WidthValue(wid);
   if (!w_FlgWid && wid == w_Wid) return;
-  SendMem(KeywordWithInt(t_MemLine, u"lw", wid));
+  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "lw", wid));
   w_Wid = wid;
   w_FlgWid = false;
 }
@@ -314,18 +313,18 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
       mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
   if (!w_FlgMjs && mjs == w_Mjs && !freeSizeChanged) return;
   if (mjs != 0) {
-    SendMem(KeywordWithInt(t_MemLine, u"cn", mjs));
+    SendMemAscii(KeywordWithInt(t_MemAsciiLine, "cn", mjs));
   } else {
-    std::u16string& line = t_MemLine;
-    line.assign(u"cn0 ");
+    std::string& line = t_MemAsciiLine;
+    line.assign("cn0 ");
     AppendRealText(line, mw);
-    line.push_back(u' ');
+    line.push_back(' ');
     AppendRealText(line, mh);
-    line.push_back(u' ');
+    line.push_back(' ');
     AppendRealText(line, md);
-    line.push_back(u' ');
+    line.push_back(' ');
     AppendRealText(line, static_cast<double>(col));
-    SendMem(line);
+    SendMemAscii(line);
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
@@ -338,7 +337,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 void TJGdata::S_Mbs(int32_t mbs) {
   mbs = BasePointValue(mbs);
   if (!w_FlgMbs && mbs == w_Mbs) return;
-  SendMem(KeywordWithInt(t_MemLine, u"cc", mbs));
+  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "cc", mbs));
   w_Mbs = mbs;
   w_FlgMbs = false;
 }
@@ -356,7 +355,7 @@ void TJGdata::S_Font(std::u16string_view fnt) {
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
   if (mode == 1) col = ColCode(col);
   if (!w_FlgPCol && col == w_PtCol) return;
-  SendMem(KeywordWithInt(t_MemLine, u"pn", col));
+  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "pn", col));
   w_PtCol = col;
   w_FlgPCol = false;
 }
@@ -364,7 +363,7 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 void TJGdata::S_SCol(int32_t col) {
   if (col < 0 || col > 0xFFFFFF) col = 0;
   if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-  SendMem(KeywordWithInt(t_MemLine, u"lc10 ", col));
+  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "lc10 ", col));
   w_SlCol = col;
   w_FlgSCol = false;
   w_Col = 10;
@@ -384,9 +383,9 @@ void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-  if (at1) SendMem(u"z1");
-  if (at2) SendMem(u"z2");
-  if (at3) SendMem(u"z3");
-  if (at4 && !at5) SendMem(u"z4");  // "z5" includes what "z4" says
-  if (at5) SendMem(u"z5");
+  if (at1) SendMemAscii("z1");
+  if (at2) SendMemAscii("z2");
+  if (at3) SendMemAscii("z3");
+  if (at4 && !at5) SendMemAscii("z4");  // "z5" includes what "z4" says
+  if (at5) SendMemAscii("z5");
 }

@@ -296,8 +296,8 @@ class TJGdata {
     return record;
   }
 
-  // The writers build each line here before SendMem packs it into the buffer; lines of numbers
-  // only are built as bytes.
+  // The writers build each line here before SendMem packs it into the buffer; lines known to be
+  // ASCII (numbers, attribute commands) are built as bytes.
   std::u16string t_MemLine;
   std::string t_MemAsciiLine;
   void SendMemAscii(std::string_view line);  // `line` holds ASCII only
