@@ -154,8 +154,10 @@ std::u16string Summary(const TJGdata& d) {
     const TJwwEntLine& l = d.EntLine[i];
     number(l.x1), number(l.y2), number(l.CrvNo), number(l.att.Col), number(l.att.Lay);
   }
-  for (int i = 0; i < d.EntTextN; ++i)
-    s += d.EntText[i].st + d.EntText[i].fo;
+  for (int i = 0; i < d.EntTextN; ++i) {
+    s += d.EntText[i].st;
+    s += d.EntText[i].fo;
+  }
   for (int i = 0; i < d.EntDimN; ++i) {
     s += d.EntDim[i].txt.st;
     number(d.EntDim[i].lin.x1);

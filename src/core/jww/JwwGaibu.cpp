@@ -184,5 +184,6 @@ void TJGdata::SetTextAttr(TJwwEntText& t) const {
     t.md = w_MjsD;
     t.att.Col = w_MjsC;
   }
-  t.fo = w_Font;
+  if (w_FontShared.view() != w_Font) w_FontShared = TSharedText(w_Font);
+  t.fo = w_FontShared;
 }

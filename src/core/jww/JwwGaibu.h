@@ -403,6 +403,8 @@ class TJGdata {
   int32_t w_MjsC = 1;
   int32_t w_Mbs = 0;
   std::u16string w_Font;
+  // The last font given to a text, for the next texts of the same font to share.
+  mutable TSharedText w_FontShared;
   int32_t w_Attr = 0;
   int32_t w_CrvNo = 0;
   bool w_CrvFl = false;

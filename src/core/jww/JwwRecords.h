@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "jww/SharedText.h"
+
 // One indicated point of an "hp" line.
 struct TJwwIndPoint {
   bool flg = false;
@@ -77,7 +79,7 @@ struct TJwwEntText {
   int32_t cn = 0;  // text type: 0 arbitrary size, 1-10 the drawing's types
   double mw = 0.0, mh = 0.0, md = 0.0;
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-  std::u16string fo;  // font name
+  TSharedText fo;     // font name, shared with the texts before it that had the same
   std::u16string st;  // the text itself
 };
 
