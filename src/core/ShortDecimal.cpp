@@ -51,6 +51,25 @@ void DropTrailingZeros(uint64_t& scaled, int& digitsAfterPoint) {
   }
 }
 
+// Writes m / 10^k, k >= 1, m not a multiple of ten: "123.4", "0.05". The digits of such short
+// numbers are written from the last one backwards, the point on the way; std::to_chars would
+// count them first.
+char* PrintFraction(char* out, bool negative, uint64_t m, int k) {
+  std::array<char, 24> text;
+  char* first = text.data() + text.size();
+  for (int i = 0; i < k; ++i) {
+    *--first = static_cast<char>('0' + m % 10);
+    m /= 10;
+  }
+  *--first = '.';
+  do {
+    *--first = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (negative) *--first = '-';
+  return std::copy(first, text.data() + text.size(), out);
+}
+
 }  // namespace
 
 // A decimal D = m / 10^k with m < 10^15 lies closer to `value` than a double's spacing, and the
@@ -67,6 +86,17 @@ char* FormatShortDecimal(char* buf, double value) {
 #endif
   const double magnitude = std::fabs(value);
   if (!(magnitude >= 1e-4 && magnitude < 1e15)) return nullptr;
+  // Drawings' reals mostly have one or two decimals. Tried first, the shorter first, they need
+  // neither the count of digits before the point nor trailing zeros dropped: a decimal that
+  // reads back as `value` is its 15-digit rounding, as below.
+  for (int k = 1; k <= 2; ++k) {
+    const uint64_t m =
+        static_cast<uint64_t>(magnitude * kPowersOfTen[static_cast<std::size_t>(k)] + 0.5);
+    if (m >= kDigitLimit) break;
+    if (m % 10 != 0 &&
+        static_cast<double>(m) / kPowersOfTen[static_cast<std::size_t>(k)] == magnitude)
+      return PrintFraction(buf, value < 0, m, k);
+  }
   int scale = kMaxDigits - IntegerDigits(magnitude);  // digits after the point
   // Below 2^52 adding one half is exact, so the truncation rounds; larger products fail anyway.
   auto scaledToInteger = [magnitude](int digitsAfterPoint) {

@@ -287,7 +287,8 @@ TEST(MyFuncText, ShortDecimalsPrintAsTheFullRounding) {
 #endif
   // Around the edges of the plain range and of the digit count.
   for (const double x : {1e-4, 9.99999999999999e-5, 0.1, 0.01, 0.001, 999999999999999.0,
-                         99999999999999.9, 1e15, 0.999999999999999, 1.00000000000001}) {
+                         99999999999999.9, 1e15, 0.999999999999999, 1.00000000000001, 0.05, -0.5,
+                         0.15, 2.25, 12345678901234.5, 1234567890123.45, 123456789012345.6}) {
     char buf[32];
     const char* end = FormatShortDecimal(buf, x);
     if (end != nullptr) {
