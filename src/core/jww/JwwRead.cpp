@@ -285,8 +285,11 @@ void DecodeLine(std::string_view line, platform::TextEncoding encoding, TRecentD
   std::size_t ascii = 0;
   while (ascii < line.size() && static_cast<unsigned char>(line[ascii]) < 0x80)
     ++ascii;
-  // The ASCII part, known to be ASCII already: each byte is one character.
-  out.append(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(ascii));
+  // The ASCII part, known to be ASCII already: each byte is one character. (Appending the bytes
+  // as an iterator range would build a temporary text first.)
+  const std::size_t start = out.size();
+  out.resize(start + ascii);
+  std::copy_n(line.begin(), ascii, out.begin() + static_cast<std::ptrdiff_t>(start));
   recent.Append(line.substr(ascii), out, [encoding](std::string_view bytes, std::u16string& text) {
     platform::DecodeTextAppend(bytes, encoding, text);
   });
