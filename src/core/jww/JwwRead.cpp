@@ -61,11 +61,22 @@ double OtherTokenReal(std::string_view token) {
   return TextToReal(std::u16string(token.begin(), token.end()));
 }
 
+// Whether TextToReal might find a number in a token: after blanks and a sign it wants a digit or
+// a point. The text of a text line is a token too, and reads as 0 without more ado.
+bool MayStartNumber(u16string_view token) {
+  std::size_t i = 0;
+  while (i < token.size() && token[i] == u' ')
+    ++i;
+  if (i < token.size() && (token[i] == u'+' || token[i] == u'-')) ++i;
+  return i < token.size() && ((token[i] >= u'0' && token[i] <= u'9') || token[i] == u'.');
+}
+
 // The real of a token, as TextToReal reads it; nearly every number of a file is a short decimal.
 double TokenReal(u16string_view token) {
   const char16_t* const end = token.data() + token.size();
   TShortDecimal number;
   if (ScanShortDecimal(token.data(), end, number) == end && number.Valid()) return number.Value();
+  if (!MayStartNumber(token)) return 0.0;
   constexpr std::size_t kShort = 32;
   const std::size_t size = token.size();
   if (size == 0 || size > kShort) return TextToReal(token);
