@@ -42,6 +42,22 @@ TEST(MemLines, LinesComeBackAsTheyWereStoredWhateverTheirCharacters) {
   EXPECT_EQ(wide.bytes.size(), texts[2].size() * 2);
   EXPECT_EQ(lines.run(5, texts.size()).bytes, std::string("\0z\r\n", 4));
   EXPECT_EQ(lines.run(texts.size(), texts.size() + 5).lines, 0u);
+
+  // The same lines given as an ASCII head and the rest pack the same, whichever the rest holds.
+  TMemLines parts;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::u16string& text = texts[i];
+    std::size_t head = 0;
+    while (head < text.size() && head < 4 && text[head] < 0x80)
+      ++head;
+    parts.store(i, std::string(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(head)),
+                std::u16string_view(text).substr(head));
+  }
+  EXPECT_EQ(Held(parts), texts);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(parts.run(i, i + 1).bytes, lines.run(i, i + 1).bytes) << i;
+    EXPECT_EQ(parts.run(i, i + 1).wide, lines.run(i, i + 1).wide) << i;
+  }
 }
 
 TEST(MemLines, LengthAndHeldLinesFollowTheArrayRules) {

@@ -30,16 +30,6 @@ Text& Cleared(Text& line) {
   return line;
 }
 
-// The text of a real is ASCII whatever the width of the line.
-void AppendChars(std::string& line, const char* text, std::size_t length) {
-  line.append(text, length);
-}
-void AppendChars(std::u16string& line, const char* text, std::size_t length) {
-  const std::size_t start = line.size();
-  line.resize(start + length);
-  std::copy_n(text, length, line.begin() + static_cast<std::ptrdiff_t>(start));
-}
-
 // Drawings repeat their numbers: grid coordinates, the shared end points of a chain of lines,
 // common radii and sizes. Formatting a real to 15 digits is by far the dearest step of writing
 // back, so the texts of recently written values are kept in a small table keyed by the value's
@@ -49,19 +39,21 @@ void AppendChars(std::u16string& line, const char* text, std::size_t length) {
 // memory would be destroyed after its storage is gone.
 class TRealTextCache {
  public:
-  template <typename Text>
-  void Append(Text& out, double value) {
+  void Append(std::string& out, double value) {
     const auto bits = std::bit_cast<uint64_t>(value);
     Entry& e = entries_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
     if (e.length == 0 || e.bits != bits) {
       char text[32];
       const auto length = static_cast<std::size_t>(RealChars(text, value) - text);
-      if (length > kMaxText) return AppendChars(out, text, length);
+      if (length > kMaxText) {
+        out.append(text, length);
+        return;
+      }
       e.bits = bits;
       e.length = static_cast<uint8_t>(length);
       std::memcpy(e.text, text, length);
     }
-    AppendChars(out, e.text, e.length);
+    out.append(e.text, e.length);
   }
 
  private:
@@ -76,14 +68,12 @@ class TRealTextCache {
 };
 static_assert(std::is_trivially_destructible_v<TRealTextCache>);
 
-template <typename Text>
-void AppendReal(Text& line, double value) {
+void AppendReal(std::string& line, double value) {
   thread_local TRealTextCache cache;
   cache.Append(line, value);
 }
 
-template <typename Text>
-void AppendFields(Text& line, std::initializer_list<double> values) {
+void AppendFields(std::string& line, std::initializer_list<double> values) {
   for (const double v : values) {
     line.push_back(' ');
     AppendReal(line, v);
@@ -96,38 +86,38 @@ void AppendSegment(std::string& line, double x1, double y1, double x2, double y2
   AppendFields(line, {y1, x2, y2});
 }
 
-std::u16string_view TextKeyword(int32_t no) {
+std::string_view TextKeyword(int32_t no) {
   switch (no) {
     case 1:
-      return u"cv";
+      return "cv";
     case 2:
-      return u"cs";
+      return "cs";
     case 3:
-      return u"cr";
+      return "cr";
     case 4:
-      return u"co";
+      return "co";
     case 5:
-      return u"cp";
+      return "cp";
     case 6:
-      return u"ct";
+      return "ct";
     case 7:
-      return u"ck";
+      return "ck";
     case 8:
-      return u"cz";
+      return "cz";
     case 9:
-      return u"c2";
+      return "c2";
     default:
-      return u"ch";
+      return "ch";
   }
 }
 
-// The text follows one double quote and runs to the end of the line, blanks included.
-void AppendTextLine(std::u16string& line, std::u16string_view keyword, double x1, double y1,
-                    double x2, double y2, std::u16string_view text) {
+// The head of a text line, up to the double quote its text follows (the text runs to the end
+// of the line, blanks included).
+void AppendTextHead(std::string& line, std::string_view keyword, double x1, double y1, double x2,
+                    double y2) {
   line.append(keyword);
   AppendFields(line, {x1, y1, x2, y2});
-  line.append(u" \"");
-  line.append(text);
+  line.append(" \"");
 }
 
 }  // namespace
@@ -212,9 +202,9 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      std::u16string_view m) {
   if (!AbsAboveEps(x2) && !AbsAboveEps(y2)) return;
   if (IsBlankText(m)) return;
-  std::u16string& line = Cleared(t_MemLine);
-  AppendTextLine(line, TextKeyword(no), x1, y1, x2, y2, m);
-  SendMem(line);
+  std::string& head = Cleared(t_MemAsciiLine);
+  AppendTextHead(head, TextKeyword(no), x1, y1, x2, y2);
+  t_Mem.store(NextMemSlot(), head, m);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -232,9 +222,9 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   std::string& segment = Cleared(t_MemAsciiLine);
   AppendSegment(segment, lx1, ly1, lx2, ly2);
   SendMemAscii(segment);
-  std::u16string& line = Cleared(t_MemLine);
-  AppendTextLine(line, u"cs", tx1, ty1, tx2, ty2, m);  // a dimension text is always "cs"
-  SendMem(line);
+  std::string& head = Cleared(t_MemAsciiLine);
+  AppendTextHead(head, "cs", tx1, ty1, tx2, ty2);  // a dimension text is always "cs"
+  t_Mem.store(NextMemSlot(), head, m);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {

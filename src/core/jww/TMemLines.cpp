@@ -98,6 +98,35 @@ void TMemLines::storeAscii(std::size_t i, std::string_view line) {
   ends_.push_back(used_);
 }
 
+void TMemLines::store(std::size_t i, std::string_view asciiHead, std::u16string_view text) {
+  PrepareStore(i);
+  char16_t seen = 0;
+  for (const char16_t c : text)
+    seen |= c;
+  const std::size_t h = asciiHead.size(), n = text.size();
+  if (seen < 0x80) {
+    char* out = Room(h + n + 2);
+    if (h != 0) std::memcpy(out, asciiHead.data(), h);
+    for (std::size_t k = 0; k < n; ++k)
+      out[h + k] = static_cast<char>(text[k]);
+    out[h + n] = '\r';
+    out[h + n + 1] = '\n';
+    used_ += h + n + 2;
+    ends_.push_back(used_);
+    return;
+  }
+  // Units go in with memcpy: the buffer is not aligned for char16_t.
+  char* out = Room((h + n) * sizeof(char16_t));
+  for (const char c : asciiHead) {
+    const char16_t unit = static_cast<unsigned char>(c);
+    std::memcpy(out, &unit, sizeof unit);
+    out += sizeof unit;
+  }
+  if (n != 0) std::memcpy(out, text.data(), n * sizeof(char16_t));
+  used_ += (h + n) * sizeof(char16_t);
+  ends_.push_back(used_ | kWide);
+}
+
 void TMemLines::store(std::size_t i, const TMemLines& from, std::size_t k) {
   if (k >= from.ends_.size()) return store(i, std::u16string_view());
   PrepareStore(i);

@@ -41,6 +41,8 @@ class TMemLines {
   void store(std::size_t i, std::u16string_view text);
   // The same with a line known to be ASCII, given as its bytes.
   void storeAscii(std::size_t i, std::string_view line);
+  // The same with a line made of an ASCII head, given as its bytes, and a text.
+  void store(std::size_t i, std::string_view asciiHead, std::u16string_view text);
   // The same with line k of `from` (empty beyond its held lines), copied as it is packed.
   void store(std::size_t i, const TMemLines& from, std::size_t k);
 
