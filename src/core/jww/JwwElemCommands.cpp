@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,13 +24,6 @@ using jww::AbsAboveEps;
 using jww::Coincide;
 using jww::IsBlankText;
 
-// The store's scratch text, emptied for the next line.
-template <typename Text>
-Text& Cleared(Text& line) {
-  line.clear();
-  return line;
-}
-
 // Drawings repeat their numbers: grid coordinates, the shared end points of a chain of lines,
 // common radii and sizes. Formatting a real to 15 digits is by far the dearest step of writing
 // back, so the texts of recently written values are kept in a small table keyed by the value's
@@ -39,21 +33,24 @@ Text& Cleared(Text& line) {
 // memory would be destroyed after its storage is gone.
 class TRealTextCache {
  public:
-  void Append(std::string& out, double value) {
+  // Room a text takes at `out`, beyond its length.
+  static constexpr std::size_t kRoom = 32;
+
+  // Writes the text of `value` at `out` and returns its length; `out` must have kRoom bytes.
+  std::size_t Copy(char* out, double value) {
     const auto bits = std::bit_cast<uint64_t>(value);
     Entry& e = entries_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (e.length == 0 || e.bits != bits) {
-      char text[32];
-      const auto length = static_cast<std::size_t>(RealChars(text, value) - text);
-      if (length > kMaxText) {
-        out.append(text, length);
-        return;
-      }
+    if (e.length != 0 && e.bits == bits) {
+      std::memcpy(out, e.text, kMaxText);  // all of it: one fixed-size copy is quickest
+      return e.length;
+    }
+    const auto length = static_cast<std::size_t>(RealChars(out, value) - out);
+    if (length <= kMaxText) {
       e.bits = bits;
       e.length = static_cast<uint8_t>(length);
-      std::memcpy(e.text, text, length);
+      std::memcpy(e.text, out, length);
     }
-    out.append(e.text, e.length);
+    return length;
   }
 
  private:
@@ -68,23 +65,43 @@ class TRealTextCache {
 };
 static_assert(std::is_trivially_destructible_v<TRealTextCache>);
 
-void AppendReal(std::string& line, double value) {
-  thread_local TRealTextCache cache;
-  cache.Append(line, value);
-}
-
-void AppendFields(std::string& line, std::initializer_list<double> values) {
-  for (const double v : values) {
-    line.push_back(' ');
-    AppendReal(line, v);
+// One element line, built on the stack: its keyword, reals and codes. The longest (a circular
+// solid: keyword, eight reals, a code) takes under 300 bytes with every real at its longest, so
+// the fixed room always suffices.
+class TElementLine {
+ public:
+  void Keyword(std::string_view keyword) {
+    std::memcpy(text_.data() + size_, keyword.data(), keyword.size());
+    size_ += keyword.size();
   }
-}
+  // Each real behind one blank.
+  void Fields(std::initializer_list<double> values) {
+    for (const double v : values) {
+      text_[size_++] = ' ';
+      Real(v);
+    }
+  }
+  // Four numbers without keyword: the form of a line and of a dimension line.
+  void Segment(double x1, double y1, double x2, double y2) {
+    Real(x1);
+    Fields({y1, x2, y2});
+  }
+  void Code(int32_t value) {
+    text_[size_++] = ' ';
+    size_ = static_cast<std::size_t>(
+        std::to_chars(text_.data() + size_, text_.data() + text_.size(), value).ptr - text_.data());
+  }
+  std::string_view View() const { return {text_.data(), size_}; }
 
-// Four numbers without keyword: the form of a line and of a dimension line.
-void AppendSegment(std::string& line, double x1, double y1, double x2, double y2) {
-  AppendReal(line, x1);
-  AppendFields(line, {y1, x2, y2});
-}
+ private:
+  void Real(double value) {
+    thread_local TRealTextCache cache;
+    size_ += cache.Copy(text_.data() + size_, value);
+  }
+
+  std::array<char, 512> text_;  // not filled: only the first size_ bytes are ever read
+  std::size_t size_ = 0;
+};
 
 std::string_view TextKeyword(int32_t no) {
   switch (no) {
@@ -113,20 +130,21 @@ std::string_view TextKeyword(int32_t no) {
 
 // The head of a text line, up to the double quote its text follows (the text runs to the end
 // of the line, blanks included).
-void AppendTextHead(std::string& line, std::string_view keyword, double x1, double y1, double x2,
-                    double y2) {
-  line.append(keyword);
-  AppendFields(line, {x1, y1, x2, y2});
-  line.append(" \"");
+TElementLine TextHead(std::string_view keyword, double x1, double y1, double x2, double y2) {
+  TElementLine head;
+  head.Keyword(keyword);
+  head.Fields({x1, y1, x2, y2});
+  head.Keyword(" \"");
+  return head;
 }
 
 }  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   if (Coincide(x1, y1, x2, y2)) return;
-  std::string& line = Cleared(t_MemAsciiLine);
-  AppendSegment(line, x1, y1, x2, y2);
-  SendMemAscii(line);
+  TElementLine line;
+  line.Segment(x1, y1, x2, y2);
+  SendMemAscii(line.View());
 }
 
 void TJGdata::S_PLineStart() {
@@ -165,46 +183,43 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 }
 
 void TJGdata::S_Ten(double x, double y) {
-  std::string& line = Cleared(t_MemAsciiLine);
-  line.append("pt");
-  AppendFields(line, {x, y});
-  SendMemAscii(line);
+  TElementLine line;
+  line.Keyword("pt");
+  line.Fields({x, y});
+  SendMemAscii(line.View());
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
   if (cod < -7 || cod > 11) cod = -3;
   if (!AbsAboveEps(bai)) bai = 1.0;
-  std::string& line = Cleared(t_MemAsciiLine);
-  line.append("pt");
-  AppendFields(line, {x, y, bai, ang});
-  line.push_back(' ');
-  AppendIntText(line, cod);
-  SendMemAscii(line);
+  TElementLine line;
+  line.Keyword("pt");
+  line.Fields({x, y, bai, ang});
+  line.Code(cod);
+  SendMemAscii(line.View());
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
   if (!AboveEps(r)) return;
-  std::string& line = Cleared(t_MemAsciiLine);
-  line.append("ci");
-  AppendFields(line, {x, y, r});
-  SendMemAscii(line);
+  TElementLine line;
+  line.Keyword("ci");
+  line.Fields({x, y, r});
+  SendMemAscii(line.View());
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (!AboveEps(r) || !AbsAboveEps(h)) return;
-  std::string& line = Cleared(t_MemAsciiLine);
-  line.append("ci");
-  AppendFields(line, {x, y, r, sa, ea, h, ka});
-  SendMemAscii(line);
+  TElementLine line;
+  line.Keyword("ci");
+  line.Fields({x, y, r, sa, ea, h, ka});
+  SendMemAscii(line.View());
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      std::u16string_view m) {
   if (!AbsAboveEps(x2) && !AbsAboveEps(y2)) return;
   if (IsBlankText(m)) return;
-  std::string& head = Cleared(t_MemAsciiLine);
-  AppendTextHead(head, TextKeyword(no), x1, y1, x2, y2);
-  t_Mem.store(NextMemSlot(), head, m);
+  t_Mem.store(NextMemSlot(), TextHead(TextKeyword(no), x1, y1, x2, y2).View(), m);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -219,28 +234,27 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   }
 
   SendMemAscii("msg");
-  std::string& segment = Cleared(t_MemAsciiLine);
-  AppendSegment(segment, lx1, ly1, lx2, ly2);
-  SendMemAscii(segment);
-  std::string& head = Cleared(t_MemAsciiLine);
-  AppendTextHead(head, "cs", tx1, ty1, tx2, ty2);  // a dimension text is always "cs"
-  t_Mem.store(NextMemSlot(), head, m);
+  TElementLine segment;
+  segment.Segment(lx1, ly1, lx2, ly2);
+  SendMemAscii(segment.View());
+  // A dimension text is always "cs".
+  t_Mem.store(NextMemSlot(), TextHead("cs", tx1, ty1, tx2, ty2).View(), m);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (Coincide(x1, y1, x2, y2)) return;
-  std::string& line = Cleared(t_MemAsciiLine);
-  line.append("sl");
-  AppendFields(line, {x1, y1, x2, y2});
-  SendMemAscii(line);
+  TElementLine line;
+  line.Keyword("sl");
+  line.Fields({x1, y1, x2, y2});
+  SendMemAscii(line.View());
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
-  std::string& line = Cleared(t_MemAsciiLine);
-  line.append("sl");
-  AppendFields(line, {x1, y1, x2, y2, x3, y3});
-  SendMemAscii(line);
+  TElementLine line;
+  line.Keyword("sl");
+  line.Fields({x1, y1, x2, y2, x3, y3});
+  SendMemAscii(line.View());
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -253,18 +267,18 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
   if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
   if (Coincide(x4, y4, x2, y2)) return;
   if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-  std::string& line = Cleared(t_MemAsciiLine);
-  line.append("sl");
-  AppendFields(line, {x1, y1, x2, y2, x3, y3, x4, y4});
-  SendMemAscii(line);
+  TElementLine line;
+  line.Keyword("sl");
+  line.Fields({x1, y1, x2, y2, x3, y3, x4, y4});
+  SendMemAscii(line.View());
 }
 
 namespace {
 
-void AppendCircularSolid(std::string& line, std::string_view keyword, double x, double y, double r,
+void AppendCircularSolid(TElementLine& line, std::string_view keyword, double x, double y, double r,
                          double h, double ka, double sa, double da) {
-  line.append(keyword);
-  AppendFields(line, {x, y, r, h, ka, sa, da});
+  line.Keyword(keyword);
+  line.Fields({x, y, r, h, ka, sa, da});
 }
 
 bool CircularSolidShape(double r, double h) {
@@ -281,38 +295,36 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
                        int32_t cod) {
   if (!CircularSolidShape(r, h)) return;
   if (cod != -1 && cod != 0 && cod != 5 && cod != 100) return;
-  std::string& line = Cleared(t_MemAsciiLine);
+  TElementLine line;
   AppendCircularSolid(line, "sc", x, y, r, h, ka, sa, da);
-  line.push_back(' ');
-  AppendIntText(line, cod);
-  SendMemAscii(line);
+  line.Code(cod);
+  SendMemAscii(line.View());
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
   if (!CircularSolidShape(r, h)) return;
   if (cod != 0 && cod != 100) return;
-  std::string& line = Cleared(t_MemAsciiLine);
+  TElementLine line;
   AppendCircularSolid(line, "se", x, y, r, h, ka, sa, da);
-  line.push_back(' ');
-  AppendIntText(line, cod);
-  SendMemAscii(line);
+  line.Code(cod);
+  SendMemAscii(line.View());
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (!RingShape(r, h, ri)) return;
-  std::string& line = Cleared(t_MemAsciiLine);
+  TElementLine line;
   AppendCircularSolid(line, "so", x, y, r, h, ka, sa, da);
-  AppendFields(line, {ri});
-  SendMemAscii(line);
+  line.Fields({ri});
+  SendMemAscii(line.View());
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (!RingShape(r, h, ri)) return;
-  std::string& line = Cleared(t_MemAsciiLine);
+  TElementLine line;
   AppendCircularSolid(line, "sg", x, y, r, h, ka, sa, da);
-  AppendFields(line, {ri});
-  SendMemAscii(line);
+  line.Fields({ri});
+  SendMemAscii(line.View());
 }
