@@ -69,11 +69,30 @@ TEST(TempLineTokenizer, AsciiBytesSplitLikeTheirText) {
                                           "",
                                           "   ",
                                           "q \""};
-  TTempLineTokenizer fromText, fromBytes;
+  TTempLineTokenizer fromText, fromBytes, intoRoom;
   for (const std::string& line : lines) {
-    fromText.Split(std::u16string(line.begin(), line.end()));
+    const std::u16string text(line.begin(), line.end());
+    fromText.Split(text);
     fromBytes.SplitAscii(line);
     EXPECT_EQ(Tokens(fromBytes), Tokens(fromText)) << line;
+
+    // Split into a caller's room: the same tokens, all inside the room, nothing written past it.
+    for (const bool ascii : {true, false}) {
+      std::u16string buffer(line.size() + 2, u'#');
+      char16_t* const room = buffer.data() + 1;
+      if (ascii) {
+        intoRoom.SplitAsciiInto(line, room);
+      } else {
+        intoRoom.SplitInto(text, room);
+      }
+      EXPECT_EQ(Tokens(intoRoom), Tokens(fromText)) << line;
+      for (int k = 0; k < intoRoom.Count(); ++k) {
+        EXPECT_GE(intoRoom.Token(k).data(), room) << line;
+        EXPECT_LE(intoRoom.Token(k).data() + intoRoom.Token(k).size(), room + line.size()) << line;
+      }
+      EXPECT_EQ(buffer.front(), u'#');
+      EXPECT_EQ(buffer.back(), u'#');
+    }
   }
 }
 

@@ -325,7 +325,9 @@ struct TLineChunk {
   std::vector<double> numbers;  // four per line record
   std::u16string texts;         // the line being decoded
   std::vector<TToken> tokens;
-  std::u16string tokenChars;  // the characters of the tokens, one after the other
+  // The characters of the tokens, one after the other, as the tokenizer writes them; its length
+  // is the most a chunk has needed, not what this one uses.
+  std::u16string tokenChars;
   std::vector<double> reals;  // per token, its value as a real (the dispatch asks for most)
   TRecentDecodes recent;
   // The helper's own tokenizer: a thread_local one would be destroyed after MinGW has already
@@ -338,17 +340,27 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
   chunk.numbers.clear();
   chunk.texts.clear();
   chunk.tokens.clear();
-  chunk.tokenChars.clear();
   chunk.reals.clear();
   std::array<double, 4> numbers;
-  // Keeps the tokens the tokenizer split last, with their reals; returns where they start.
-  auto keepTokens = [&chunk] {
+  std::size_t used = 0;  // units of `tokenChars` taken
+  // Splits a line (bytes of ASCII or UTF-16 code units) straight into `tokenChars` and keeps its
+  // tokens with their reals; returns where they start.
+  auto split = [&](auto line) {
+    if (chunk.tokenChars.size() < used + line.size())
+      chunk.tokenChars.resize(std::max(used + line.size(), chunk.tokenChars.size() * 2));
+    char16_t* const room = chunk.tokenChars.data() + used;
+    if constexpr (sizeof(line[0]) == 1) {
+      chunk.tokenizer.SplitAsciiInto(line, room);
+    } else {
+      chunk.tokenizer.SplitInto(line, room);
+    }
     const std::size_t first = chunk.tokens.size();
     for (int k = 0; k < chunk.tokenizer.Count(); ++k) {
       const std::u16string_view token = chunk.tokenizer.Token(k);
-      chunk.tokens.push_back({chunk.tokenChars.size(), token.size()});
-      chunk.tokenChars += token;
+      const auto start = static_cast<std::size_t>(token.data() - chunk.tokenChars.data());
+      chunk.tokens.push_back({start, token.size()});
       chunk.reals.push_back(k == 0 ? 0.0 : TokenReal(token));
+      used = std::max(used, start + token.size());
     }
     return first;
   };
@@ -360,19 +372,17 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
       chunk.numbers.insert(chunk.numbers.end(), numbers.begin(), numbers.end());
     } else if (form == TLineForm::Tokens || form == TLineForm::Text) {
       if (form == TLineForm::Tokens) {
-        chunk.tokenizer.SplitAscii(line);
+        start = split(line);
       } else {
         chunk.texts.clear();
         DecodeLine(line, encoding, chunk.recent, chunk.texts);
-        chunk.tokenizer.Split(chunk.texts);
+        start = split(std::u16string_view(chunk.texts));
         form = TLineForm::Tokens;  // decoded and split: the reading thread only dispatches it
       }
-      start = keepTokens();
       length = static_cast<std::size_t>(chunk.tokenizer.Count());
     }
     chunk.lines.push_back({start, length, form});
   });
-  chunk.tokenizer.Release(kKeptLineBuffer);
 }
 
 // Where each chunk of about `size` bytes begins: behind the first line end at or after its

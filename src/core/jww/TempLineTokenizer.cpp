@@ -23,18 +23,26 @@ bool IsOrdinary(char16_t c) {
 }  // namespace
 
 void TTempLineTokenizer::Split(std::u16string_view line) {
-  SplitUnits(line.data(), line.size());
+  // Every character lands in at most one token, so the line's length is enough room.
+  if (chars_.size() < line.size()) chars_.resize(line.size());
+  SplitUnits(line.data(), line.size(), chars_.data());
 }
 
 void TTempLineTokenizer::SplitAscii(std::string_view line) {
-  SplitUnits(line.data(), line.size());
+  if (chars_.size() < line.size()) chars_.resize(line.size());
+  SplitUnits(line.data(), line.size(), chars_.data());
+}
+
+void TTempLineTokenizer::SplitInto(std::u16string_view line, char16_t* room) {
+  SplitUnits(line.data(), line.size(), room);
+}
+
+void TTempLineTokenizer::SplitAsciiInto(std::string_view line, char16_t* room) {
+  SplitUnits(line.data(), line.size(), room);
 }
 
 template <typename Unit>
-void TTempLineTokenizer::SplitUnits(const Unit* line, std::size_t size) {
-  // Every character lands in at most one token, so the line's length is enough room.
-  if (chars_.size() < size) chars_.resize(size);
-  char16_t* const out = chars_.data();
+void TTempLineTokenizer::SplitUnits(const Unit* line, std::size_t size, char16_t* const out) {
   std::size_t length = 0;  // characters written so far
   std::size_t start = 0;   // where the current token begins
   int index = 0;           // the current token

@@ -20,6 +20,10 @@ class TTempLineTokenizer {
   void Split(std::u16string_view line);
   // The same for a line whose bytes are all ASCII (below 0x80), each byte one character.
   void SplitAscii(std::string_view line);
+  // The same two, writing the tokens' characters to `room` instead of the tokenizer's own buffer:
+  // `room` must hold as many units as the line has, and the token views point into it.
+  void SplitInto(std::u16string_view line, char16_t* room);
+  void SplitAsciiInto(std::string_view line, char16_t* room);
   // Takes the tokens another tokenizer split (at most kMaxTokens, at least one), as views of
   // characters that stay put while they are read.
   void Adopt(std::span<const std::u16string_view> tokens);
@@ -39,7 +43,7 @@ class TTempLineTokenizer {
 
  private:
   template <typename Unit>
-  void SplitUnits(const Unit* line, std::size_t size);
+  void SplitUnits(const Unit* line, std::size_t size, char16_t* out);
 
   std::u16string chars_;  // the characters of all tokens, one after the other
   std::array<std::u16string_view, kMaxTokens> tokens_{};
