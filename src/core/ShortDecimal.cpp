@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -53,10 +54,11 @@ void DropTrailingZeros(uint64_t& scaled, int& digitsAfterPoint) {
 
 // Writes m / 10^k, k >= 1, m not a multiple of ten: "123.4", "0.05". The digits of such short
 // numbers are written from the last one backwards, the point on the way; std::to_chars would
-// count them first.
+// count them first. The text goes out in one copy of a fixed size, which needs no call.
 char* PrintFraction(char* out, bool negative, uint64_t m, int k) {
-  std::array<char, 24> text;
-  char* first = text.data() + text.size();
+  std::array<char, 48> text{};
+  char* const end = text.data() + 24;  // room behind it for the fixed-size copy
+  char* first = end;
   for (int i = 0; i < k; ++i) {
     *--first = static_cast<char>('0' + m % 10);
     m /= 10;
@@ -67,7 +69,13 @@ char* PrintFraction(char* out, bool negative, uint64_t m, int k) {
     m /= 10;
   } while (m != 0);
   if (negative) *--first = '-';
-  return std::copy(first, text.data() + text.size(), out);
+  const auto length = static_cast<std::size_t>(end - first);  // at most 17: m < 10^15
+  if (length <= 16) {
+    std::memcpy(out, first, 16);
+  } else {
+    std::memcpy(out, first, 24);
+  }
+  return out + length;
 }
 
 }  // namespace

@@ -41,7 +41,12 @@ class TRealTextCache {
     const auto bits = std::bit_cast<uint64_t>(value);
     Entry& e = entries_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
     if (e.length != 0 && e.bits == bits) {
-      std::memcpy(out, e.text, kMaxText);  // all of it: one fixed-size copy is quickest
+      // Copies of a fixed size need no call; most texts fit the shorter one.
+      if (e.length <= 16) {
+        std::memcpy(out, e.text, 16);
+      } else {
+        std::memcpy(out, e.text, kMaxText);
+      }
       return e.length;
     }
     const auto length = static_cast<std::size_t>(RealChars(out, value) - out);
