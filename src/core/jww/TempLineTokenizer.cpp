@@ -43,6 +43,7 @@ void TTempLineTokenizer::SplitAsciiInto(std::string_view line, char16_t* room) {
 
 template <typename Unit>
 void TTempLineTokenizer::SplitUnits(const Unit* line, std::size_t size, char16_t* const out) {
+  list_ = tokens_.data();
   std::size_t length = 0;  // characters written so far
   std::size_t start = 0;   // where the current token begins
   int index = 0;           // the current token
@@ -86,15 +87,20 @@ void TTempLineTokenizer::SplitUnits(const Unit* line, std::size_t size, char16_t
 }
 
 void TTempLineTokenizer::Adopt(std::span<const std::u16string_view> tokens) {
-  const std::size_t count = std::min(tokens.size(), tokens_.size());
-  std::copy_n(tokens.begin(), count, tokens_.begin());
-  if (count == 0) tokens_[0] = std::u16string_view();  // an empty line has one empty token
-  count_ = count == 0 ? 1 : static_cast<int>(count);
+  if (tokens.empty()) {  // an empty line has one empty token
+    list_ = tokens_.data();
+    tokens_[0] = std::u16string_view();
+    count_ = 1;
+    return;
+  }
+  list_ = tokens.data();
+  count_ = static_cast<int>(std::min<std::size_t>(tokens.size(), kMaxTokens));
 }
 
 void TTempLineTokenizer::Release(std::size_t keep) {
   if (chars_.capacity() <= keep) return;
   chars_ = std::u16string();
   tokens_.fill(std::u16string_view());
+  list_ = tokens_.data();
   count_ = 0;
 }

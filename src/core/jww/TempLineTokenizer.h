@@ -24,19 +24,24 @@ class TTempLineTokenizer {
   // `room` must hold as many units as the line has, and the token views point into it.
   void SplitInto(std::u16string_view line, char16_t* room);
   void SplitAsciiInto(std::string_view line, char16_t* room);
-  // Takes the tokens another tokenizer split (at most kMaxTokens, at least one), as views of
-  // characters that stay put while they are read.
+  // Takes the tokens another tokenizer split (at most kMaxTokens are read, at least one), as
+  // views of characters that stay put while they are read; the list of views is not copied and
+  // must stay put as well.
   void Adopt(std::span<const std::u16string_view> tokens);
+
+  TTempLineTokenizer() = default;
+  // The token list may point into the tokenizer itself.
+  TTempLineTokenizer(const TTempLineTokenizer&) = delete;
+  TTempLineTokenizer& operator=(const TTempLineTokenizer&) = delete;
 
   // Number of tokens n (1 for an empty line, whose only token is empty).
   int Count() const { return count_; }
   // Token k, or the empty text beyond the last one.
   std::u16string_view Token(int k) const {
-    return k >= 0 && k < count_ && k < kMaxTokens ? tokens_[static_cast<std::size_t>(k)]
-                                                  : std::u16string_view();
+    return k >= 0 && k < count_ ? list_[k] : std::u16string_view();
   }
   // An empty line or a line of blanks: nothing to read.
-  bool Blank() const { return count_ == 1 && tokens_[0].empty(); }
+  bool Blank() const { return count_ == 1 && list_[0].empty(); }
 
   // Frees the character buffer when it grew beyond `keep` code units (after a very long line).
   void Release(std::size_t keep);
@@ -47,5 +52,6 @@ class TTempLineTokenizer {
 
   std::u16string chars_;  // the characters of all tokens, one after the other
   std::array<std::u16string_view, kMaxTokens> tokens_{};
+  const std::u16string_view* list_ = tokens_.data();  // the tokens split here, or adopted
   int count_ = 0;
 };
