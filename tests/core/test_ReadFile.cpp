@@ -76,6 +76,9 @@ TEST(ReadFile, LineEnds) {
       {"0 0 1 1\n\r1 1 2 2", 2},                    // LF CR is two line ends around an empty line
       {"0 0 1 1\r\r\n\n1 1 2 2", 2},
       {"0 0\r\n1 1", 0},  // a line end splits a record
+      // Long lines, their ends anywhere in a word of eight bytes.
+      {"10000 20000 30000 40000\r\n1 2 3 45\r1.5 2.5 3.5 4.5\n3 2 3 3", 4},
+      {"1 2 3 4\n\r100 200 300 400\r\r\n\n2 3 3 3          \r\n", 3},
       {"", 0},
       {"\r\n", 0},
       {"\xEF\xBB\xBF", 0},

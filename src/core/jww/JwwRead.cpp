@@ -4,6 +4,7 @@
 // four-token line is a line record), so the order is part of the format.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -198,38 +199,37 @@ bool MayBeKeyword(std::basic_string_view<Char> t0) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
 }
 
-// The next position of one byte value at or after a position, found with memchr and remembered,
-// so that a file with one kind of line end only is still searched once from end to end.
-class TNextByte {
- public:
-  TNextByte(std::string_view bytes, char value) : bytes_(bytes), value_(value) {}
-  std::size_t From(std::size_t from) {
-    if (!found_ || at_ < from) {
-      const void* hit = std::memchr(bytes_.data() + from, value_, bytes_.size() - from);
-      at_ = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - bytes_.data())
-                : bytes_.size();
-      found_ = true;
+// Where the next CR or LF stands at or after `from`, or `bytes.size()`. Lines are short, so eight
+// bytes are looked at in one word (a byte equal to the end's value leaves a zero byte, which the
+// word's lowest set high bit marks exactly); a call to memchr per line end costs more.
+std::size_t NextLineEnd(std::string_view bytes, std::size_t from) {
+  const std::size_t size = bytes.size();
+  std::size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    while (size - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      const uint64_t ends = zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r'));
+      if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+      i += 8;
     }
-    return at_;
   }
-
- private:
-  std::string_view bytes_;
-  char value_;
-  std::size_t at_ = 0;
-  bool found_ = false;
-};
+  while (i < size && bytes[i] != '\n' && bytes[i] != '\r')
+    ++i;
+  return i;
+}
 
 // Calls onLine(raw) for every line of a code page 932 or UTF-8 text, without its line end. CR
 // and LF never occur inside a multi-byte character of either, so lines are found on bytes. Line
 // ends and the last line are as ForEachRawLine has them.
 template <typename OnLine>
 void ForEachByteLine(std::string_view bytes, OnLine&& onLine) {
-  TNextByte nextLf(bytes, '\n'), nextCr(bytes, '\r');
   const std::size_t size = bytes.size();
   std::size_t start = 0;
   while (start < size) {
-    const std::size_t stop = std::min(nextLf.From(start), nextCr.From(start));
+    const std::size_t stop = NextLineEnd(bytes, start);
     onLine(bytes.substr(start, stop - start));
     if (stop == size) break;
     start = stop + 1;
