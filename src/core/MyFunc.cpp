@@ -67,9 +67,9 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
   for (const char* p = first; p != last; ++p)
     *dest++ = static_cast<unsigned char>(*p);
 }
+// (By length: the iterator form of append goes through replace.)
 void AppendAscii(std::string& out, const char* first, const char* last) {
-  out.append(first,
-             static_cast<std::size_t>(last - first));  // the iterator form goes through replace
+  out.append(first, static_cast<std::size_t>(last - first));
 }
 
 // Writes `value` (finite, not zero) in the general format with at most 15 significant digits

@@ -107,6 +107,9 @@ class TElementLine {
   std::array<char, 512> text_;  // not filled: only the first size_ bytes are ever read
   std::size_t size_ = 0;
 };
+// A keyword, eight reals of 22 characters at most with their blanks, the room the last one is
+// written into, a code.
+static_assert(sizeof(TElementLine) >= 2 + 8 * 23 + TRealTextCache::kRoom + 12);
 
 std::string_view TextKeyword(int32_t no) {
   switch (no) {

@@ -63,28 +63,7 @@ TMemLines::TRun TMemLines::run(std::size_t first, std::size_t limit) const {
 }
 
 void TMemLines::store(std::size_t i, std::u16string_view text) {
-  PrepareStore(i);
-
-  // Narrowed while it is copied; a line that turns out to hold other characters is copied again
-  // as UTF-16 over what was narrowed.
-  const std::size_t n = text.size();
-  char* out = Room(n + 2);
-  char16_t seen = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    seen |= text[k];
-    out[k] = static_cast<char>(text[k]);
-  }
-  if (seen < 0x80) {
-    out[n] = '\r';
-    out[n + 1] = '\n';
-    used_ += n + 2;
-    ends_.push_back(used_);
-  } else {
-    out = Room(n * sizeof(char16_t));
-    std::memcpy(out, text.data(), n * sizeof(char16_t));
-    used_ += n * sizeof(char16_t);
-    ends_.push_back(used_ | kWide);
-  }
+  store(i, std::string_view(), text);
 }
 
 void TMemLines::storeAscii(std::size_t i, std::string_view line) {

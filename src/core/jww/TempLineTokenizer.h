@@ -16,6 +16,11 @@ class TTempLineTokenizer {
  public:
   static constexpr int kMaxTokens = 400;
 
+  TTempLineTokenizer() = default;
+  // The token list may point into the tokenizer itself.
+  TTempLineTokenizer(const TTempLineTokenizer&) = delete;
+  TTempLineTokenizer& operator=(const TTempLineTokenizer&) = delete;
+
   // Tokenizes `line`. The token views stay valid until the next call.
   void Split(std::u16string_view line);
   // The same for a line whose bytes are all ASCII (below 0x80), each byte one character.
@@ -28,11 +33,6 @@ class TTempLineTokenizer {
   // views of characters that stay put while they are read; the list of views is not copied and
   // must stay put as well.
   void Adopt(std::span<const std::u16string_view> tokens);
-
-  TTempLineTokenizer() = default;
-  // The token list may point into the tokenizer itself.
-  TTempLineTokenizer(const TTempLineTokenizer&) = delete;
-  TTempLineTokenizer& operator=(const TTempLineTokenizer&) = delete;
 
   // Number of tokens n (1 for an empty line, whose only token is empty).
   int Count() const { return count_; }
