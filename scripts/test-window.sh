@@ -25,8 +25,7 @@ trap wine_display_stop EXIT
 run_pass() {
   local dpi=$1 log=$build/test_window-$1.log status=0
   echo "== the window under Wine at $dpi DPI (at $((SECONDS - started)) s)"
-  "${wine_env[@]}" /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
-    /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  wine_reg_add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
   timeout 900 "${wine_env[@]}" "$wine" "$build/tests/window/test_window.exe" --gtest_brief=1 \
     > >(tee "$log") 2> >(tee "$log.err" >&2) || status=$?
   # The heap check reports what it finds and goes on; a report fails the run as a crash would.

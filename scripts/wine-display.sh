@@ -62,8 +62,7 @@ wine_display_start() {
   fi
   local setting
   for setting in "Decorated=$decorated" "Managed=$managed"; do
-    "${wine_env[@]}" /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' \
-      /v "${setting%=*}" /d "${setting#*=}" /f >/dev/null 2>&1
+    wine_reg_add 'HKCU\Software\Wine\X11 Driver' /v "${setting%=*}" /d "${setting#*=}"
   done
   local acp
   acp=$("${wine_env[@]}" /usr/lib/wine/wine64 reg query \
@@ -73,6 +72,26 @@ wine_display_start() {
     echo "the Wine prefix runs with code page '$acp', not 932" >&2
     return 1
   fi
+}
+
+# Sets a registry value in the prefix (arguments as for "reg add", without /f). Wine's reg now and
+# then fails while the prefix's server is busy; it is asked again a few times before the run fails
+# with what it said. Its output goes to a file, not a pipe: the services Wine starts keep the
+# descriptors they inherit open, and a reader of a pipe would wait for them.
+wine_reg_add() {
+  local attempt said
+  said=$(mktemp)
+  for attempt in 1 2 3 4 5; do
+    if "${wine_env[@]}" /usr/lib/wine/wine64 reg add "$@" /f >"$said" 2>&1; then
+      rm -f "$said"
+      return 0
+    fi
+    sleep 0.5
+  done
+  echo "wine reg add $* failed after $attempt attempts:" >&2
+  cat "$said" >&2
+  rm -f "$said"
+  return 1
 }
 
 wine_display_stop() {
