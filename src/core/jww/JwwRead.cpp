@@ -46,14 +46,20 @@ TTempLineTokenizer& LineTokenizer() {
 // Room kept for the next file once a file is read; a freak long line should not pin its buffer.
 constexpr std::size_t kKeptLineBuffer = 1 << 16;
 
+// Whether std::from_chars may take a token: a digit or a point first, after an optional "-".
+template <typename Char>
+bool StartsLikeNumber(std::basic_string_view<Char> token) {
+  const std::size_t digitAt = !token.empty() && token[0] == Char('-') ? 1 : 0;
+  return digitAt < token.size() && ((token[digitAt] >= Char('0') && token[digitAt] <= Char('9')) ||
+                                    token[digitAt] == Char('.'));
+}
+
 // The real of a token that is no short decimal (callers have tried that first), as TextToReal
 // reads it. When from_chars takes a whole token that starts like a number (not "inf" or "nan")
 // without a range error, the token is in the grammar of TextToReal and gives the same value;
 // anything else (blanks, "+", odd forms, huge or tiny exponents) is left to TextToReal itself.
 double OtherTokenReal(std::string_view token) {
-  const std::size_t digitAt = !token.empty() && token[0] == '-' ? 1 : 0;
-  if (digitAt < token.size() &&
-      ((token[digitAt] >= '0' && token[digitAt] <= '9') || token[digitAt] == '.')) {
+  if (StartsLikeNumber(token)) {
     double value = 0.0;
     const char* const end = token.data() + token.size();
     const auto [stop, error] = std::from_chars(token.data(), end, value);
@@ -62,25 +68,16 @@ double OtherTokenReal(std::string_view token) {
   return TextToReal(std::u16string(token.begin(), token.end()));
 }
 
-// Whether TextToReal might find a number in a token: after blanks and a sign it wants a digit or
-// a point. The text of a text line is a token too, and reads as 0 without more ado.
-bool MayStartNumber(u16string_view token) {
-  std::size_t i = 0;
-  while (i < token.size() && token[i] == u' ')
-    ++i;
-  if (i < token.size() && (token[i] == u'+' || token[i] == u'-')) ++i;
-  return i < token.size() && ((token[i] >= u'0' && token[i] <= u'9') || token[i] == u'.');
-}
-
 // The real of a token, as TextToReal reads it; nearly every number of a file is a short decimal.
 double TokenReal(u16string_view token) {
   const char16_t* const end = token.data() + token.size();
   TShortDecimal number;
   if (ScanShortDecimal(token.data(), end, number) == end && number.Valid()) return number.Value();
-  if (!MayStartNumber(token)) return 0.0;
+  // What std::from_chars could not take (a text, "+12.5", a long token) goes to TextToReal as it
+  // is; narrowed, it would go there through a copy.
   constexpr std::size_t kShort = 32;
   const std::size_t size = token.size();
-  if (size == 0 || size > kShort) return TextToReal(token);
+  if (!StartsLikeNumber(token) || size > kShort) return TextToReal(token);
   char narrow[kShort];
   char16_t seen = 0;
   for (std::size_t i = 0; i < size; ++i) {
