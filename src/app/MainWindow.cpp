@@ -540,7 +540,7 @@ void MainWindow::ShowError(std::u16string_view message) {
               MB_OK | MB_ICONERROR);
 }
 
-void MainWindow::MoveWindow(TScreenPoint topLeft) {
+void MainWindow::PlaceWindow(TScreenPoint topLeft) {
   RECT frame;
   GetWindowRect(hwnd_, &frame);
   const TScreenRect stored{topLeft.X, topLeft.Y, topLeft.X + (frame.right - frame.left),
@@ -558,7 +558,7 @@ TScreenPoint MainWindow::WindowPosition() const {
   return {frame.left, frame.top};
 }
 
-void MainWindow::CloseWindow() {
+void MainWindow::RequestClose() {
   SendMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 

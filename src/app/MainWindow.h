@@ -46,9 +46,9 @@ class MainWindow final : public TFormView, private LayerGridEvents {
   void Changed(TFormPart part) override;
   bool Confirm(std::u16string_view message) override;
   void ShowError(std::u16string_view message) override;
-  void MoveWindow(TScreenPoint topLeft) override;
+  void PlaceWindow(TScreenPoint topLeft) override;
   TScreenPoint WindowPosition() const override;
-  void CloseWindow() override;
+  void RequestClose() override;
 
   // LayerGridEvents
   void CellCommitted(int col, int row, std::u16string_view text) override;

@@ -35,9 +35,9 @@ class RecordingView : public TFormView {
     return yes;
   }
   void ShowError(std::u16string_view message) override { errors.emplace_back(message); }
-  void MoveWindow(TScreenPoint topLeft) override { position = topLeft; }
+  void PlaceWindow(TScreenPoint topLeft) override { position = topLeft; }
   TScreenPoint WindowPosition() const override { return position; }
-  void CloseWindow() override {
+  void RequestClose() override {
     closed = true;
     form->FormClose();
   }

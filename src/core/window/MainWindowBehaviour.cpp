@@ -45,7 +45,7 @@ void TForm1::FormShow() {
   programFolder_ = (program.parent_path() / "").u16string();
   DatFile = std::filesystem::path(program).replace_extension(".dat").u16string();
   OpenDatFile();
-  view_.MoveWindow({Fmx, Fmy});
+  view_.PlaceWindow({Fmx, Fmy});
   ShowStatus(u"", TStatusAlign::Center);
   OKflag = false;
   JG = std::make_unique<TJGdata>();
@@ -82,12 +82,12 @@ void TForm1::Button1Click() {
   LayN = n;
   StoreTable(n);
   OKflag = true;
-  view_.CloseWindow();
+  view_.RequestClose();
 }
 
 void TForm1::Button2Click() {
   OKflag = false;
-  view_.CloseWindow();
+  view_.RequestClose();
 }
 
 // --- Settings file and conversion --------------------------------------------------------------

@@ -41,10 +41,10 @@ class TFormView {
   // A failure the user must know about.
   virtual void ShowError(std::u16string_view message) = 0;
   // Place the window's top-left corner (the front end keeps it on a monitor: PlaceOnScreen).
-  virtual void MoveWindow(TScreenPoint topLeft) = 0;
+  virtual void PlaceWindow(TScreenPoint topLeft) = 0;
   virtual TScreenPoint WindowPosition() const = 0;
   // Close the window; the front end then calls FormClose.
-  virtual void CloseWindow() = 0;
+  virtual void RequestClose() = 0;
 
  protected:
   ~TFormView() = default;
