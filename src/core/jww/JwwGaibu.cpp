@@ -72,6 +72,7 @@ void TJGdata::DataInit() {
   LayName.assign(256, std::u16string());
 
   KnownLineN = 0;
+  LineTooLong = false;
   EntN = 0;
   EntNo.clear();
   EntLineN = 0;

@@ -42,12 +42,15 @@ class TJGdata {
 
   // --- Reading ------------------------------------------------------------------------------
   // Reads the exchange file into the store (adding to what is there); true when it was read.
+  // A line longer than the host writes stops the reading: false, with LineTooLong set.
   bool OpenTempFile(std::u16string_view fn);
   // The same from the file's bytes (mark detection, decoding, every line); always true.
   bool ReadTempBytes(std::string_view bytes);
   // Lines read that one of the line forms took; the others were ignored. A file without any
   // such line is no exchange file at all.
   int64_t KnownLineN = 0;
+  // The file held a line longer than any the host writes: it is no exchange file.
+  bool LineTooLong = false;
 
   // --- Output buffer, header and attribute commands, saving -----------------------------------
   void S_Init();

@@ -23,6 +23,7 @@
 #include "ShortDecimal.h"
 #include "TextFile.h"
 #include "Worker.h"
+#include "jww/ExchangeFile.h"
 #include "jww/JwwGaibu.h"
 #include "jww/TempLineTokenizer.h"
 #include "platform/FileSystem.h"
@@ -563,6 +564,13 @@ bool TJGdata::ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::si
     }
     const std::string_view text = bytes.substr(mark);
     const std::size_t lines = atEnd ? text.size() : AfterLastLineEnd(text, encoding);
+    // A line longer than the host writes is never held whole: the file is no exchange file.
+    if ((lines == 0 && !atEnd && held - mark > kMaxExchangeLineBytes) ||
+        HasLineLongerThan(text.substr(0, lines), Wide(encoding),
+                          encoding == platform::TextEncoding::Utf16BE, kMaxExchangeLineBytes)) {
+      LineTooLong = true;
+      return false;
+    }
     if (lines == 0 && !atEnd) {
       // A line longer than the buffer: the buffer grows until it holds the line's end.
       auto grown = std::make_unique_for_overwrite<char[]>(capacity * 2);
