@@ -15,8 +15,14 @@ std::u16string ProgramFolder();
 
 // A file (not a folder) of that name exists; links count when their target is a file.
 bool FileExists(std::u16string_view path);
+// A file is there that nobody may write: the read-only attribute on Windows, no write
+// permission bit on Linux. A save refuses such a file on both, as Windows itself does.
+bool FileIsReadOnly(std::u16string_view path);
 // Deletes a file; false on every failure.
 bool DeleteFileQuietly(std::u16string_view path);
+// Gives a file another name in the same folder, replacing a file of that name; false on every
+// failure (the file then keeps its name).
+bool RenameFileReplacing(std::u16string_view from, std::u16string_view to);
 
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::u16string_view path, std::string& bytes);
@@ -56,10 +62,10 @@ class TFileReader {
 //
 // A target that is a symbolic link keeps its link: the file it leads to is replaced, in that
 // file's own folder. A target that exists but is no regular file (a folder, a device, a pipe, a
-// dangling link) is refused. Where the system cannot write through an unnamed file, the
-// temporary file bears a name that is clearly this program's (".w418-tmp." on Linux, ".w418-"
-// and ".tmp" on Windows), and such files left behind by a killed save are removed by the next
-// save into that folder.
+// dangling link) is refused, and so is a read-only file (FileIsReadOnly). Where the system cannot
+// write through an unnamed file, the temporary file bears a name that is clearly this program's
+// (".w418-tmp." on Linux, ".w418-" and ".tmp" on Windows), and such files left behind by a killed
+// save are removed by the next save into that folder.
 //
 // `produce` hands the bytes over piece by piece through the writer it is given, so that a big
 // file need not be put together in memory first; the writer returns false once writing failed,

@@ -54,6 +54,12 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// A file without any write permission bit was made read-only on purpose. Replacing it through
+// its folder would work even so (and always works for root): refuse, as Windows does.
+bool NobodyMayWrite(const struct stat& st) {
+  return (st.st_mode & 0222) == 0;
+}
+
 // The file a save replaces: the target itself, a new file of that name, or the regular file a
 // symbolic link leads to (the link stays as it is). False for anything else: a save must not
 // put a file in the place of a folder, a device or a pipe, nor create the target of a dangling
@@ -66,9 +72,11 @@ bool ResolveSaveTarget(const std::string& path, std::string& resolved) {
   }
   if (S_ISREG(st.st_mode)) {
     resolved = path;
-    return true;
+    return !NobodyMayWrite(st);
   }
-  if (!S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      NobodyMayWrite(st))
+    return false;
   const std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), ::free);
   if (!real) return false;
   resolved = real.get();
@@ -185,10 +193,23 @@ bool FileExists(std::u16string_view path) {
   return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool FileIsReadOnly(std::u16string_view path) {
+  std::string native;
+  if (!NativePath(path, native)) return false;
+  struct stat st {};
+  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && NobodyMayWrite(st);
+}
+
 bool DeleteFileQuietly(std::u16string_view path) {
   std::string native;
   if (!NativePath(path, native)) return false;
   return ::unlink(native.c_str()) == 0;
+}
+
+bool RenameFileReplacing(std::u16string_view from, std::u16string_view to) {
+  std::string nativeFrom, nativeTo;
+  if (!NativePath(from, nativeFrom) || !NativePath(to, nativeTo)) return false;
+  return ::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0;
 }
 
 bool ReadWholeFile(std::u16string_view path, std::string& bytes) {

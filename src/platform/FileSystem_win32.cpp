@@ -86,15 +86,16 @@ bool CreateUniqueFileBeside(const std::wstring& path, const wchar_t* tag, std::w
 // Puts the finished temporary file in the target's place. ReplaceFileW keeps the target's
 // attributes and security; it is given a backup name so that every way it can fail leaves the
 // old target under its own name (without one, a failed rename may leave no target at all).
-bool ReplaceExisting(const std::wstring& target, const std::wstring& temporary) {
+// ERROR_SUCCESS, or why the target could not be replaced.
+DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temporary) {
   std::wstring backup;
   HANDLE backupHandle = INVALID_HANDLE_VALUE;
-  if (!CreateUniqueFileBeside(target, L".bak", backup, backupHandle)) return false;
+  if (!CreateUniqueFileBeside(target, L".bak", backup, backupHandle)) return GetLastError();
   CloseHandle(backupHandle);
   if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(),
                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     DeleteFileW(backup.c_str());
-    return true;
+    return ERROR_SUCCESS;
   }
   // Windows leaves the old target under the backup name when it reports it could not move
   // the replacement; with other emulations trust only what is on the disk.
@@ -104,11 +105,34 @@ bool ReplaceExisting(const std::wstring& target, const std::wstring& temporary) 
       (targetGone && error != ERROR_FILE_NOT_FOUND)) {
     if (!MoveFileExW(backup.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return false;  // the old file cannot go back: keep it under the backup name, not lose it
+      // The old file cannot go back: keep it under the backup name, not lose it, and try no
+      // more.
+      return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
     }
   }
   DeleteFileW(backup.c_str());
-  return false;
+  return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
+}
+
+// Another process that saves or reads the same file at the same moment (a second save, a virus
+// scanner, the host) holds it for a few milliseconds, and a replace then fails with a sharing
+// violation although nothing is wrong. Such failures are tried again for about a second.
+bool Busy(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED;
+}
+
+// Runs `attempt` (which returns ERROR_SUCCESS or an error) again while the file is busy.
+template <typename Attempt>
+bool RetryWhileBusy(Attempt&& attempt) {
+  DWORD wait = 1;
+  for (int tries = 1;; ++tries) {
+    const DWORD error = attempt();
+    if (error == ERROR_SUCCESS) return true;
+    if (tries >= 20 || !Busy(error)) return false;
+    Sleep(wait);
+    wait = std::min<DWORD>(wait * 2, 64);
+  }
 }
 
 // The folder part of a path, with its separator; empty for a bare name.
@@ -222,9 +246,28 @@ bool FileExists(std::u16string_view path) {
   return !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool FileIsReadOnly(std::u16string_view path) {
+  const std::wstring name = ToWidePath(path);
+  if (name.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 bool DeleteFileQuietly(std::u16string_view path) {
   const std::wstring name = ToWidePath(path);
   return !name.empty() && DeleteFileW(name.c_str()) != 0;
+}
+
+bool RenameFileReplacing(std::u16string_view from, std::u16string_view to) {
+  const std::wstring nameFrom = ToWidePath(from), nameTo = ToWidePath(to);
+  if (nameFrom.empty() || nameTo.empty()) return false;
+  // A scanner or the host may hold either file for a moment.
+  return RetryWhileBusy([&] {
+    return MoveFileExW(nameFrom.c_str(), nameTo.c_str(), MOVEFILE_REPLACE_EXISTING)
+               ? ERROR_SUCCESS
+               : GetLastError();
+  });
 }
 
 bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
@@ -275,9 +318,17 @@ bool WriteFileAtomically(std::u16string_view path,
                          const std::function<bool(const TByteWriter& write)>& produce) {
   const std::wstring requested = ToWidePath(path);
   std::wstring target;
-  if (requested.empty() || !ResolveSaveTarget(requested, target)) return false;
+  if (requested.empty() || !RetryWhileBusy([&]() -> DWORD {
+        SetLastError(ERROR_SUCCESS);
+        if (ResolveSaveTarget(requested, target)) return ERROR_SUCCESS;
+        const DWORD error = GetLastError();
+        return error == ERROR_SUCCESS ? ERROR_INVALID_NAME : error;
+      }))
+    return false;
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const bool targetThere = attributes != INVALID_FILE_ATTRIBUTES;
+  if (targetThere && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
   RemoveStaleFiles(FolderOf(target));
-  const bool targetThere = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
 
   std::wstring temporary;
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -291,10 +342,15 @@ bool WriteFileAtomically(std::u16string_view path,
     return false;
   }
 
-  const bool replaced = targetThere
-                            ? ReplaceExisting(target, temporary)
-                            : MoveFileExW(temporary.c_str(), target.c_str(),
-                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  const bool replaced = RetryWhileBusy([&]() -> DWORD {
+    // The target may have come or gone meanwhile, through another process's save.
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+      return ReplaceExisting(target, temporary);
+    return MoveFileExW(temporary.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? ERROR_SUCCESS
+               : GetLastError();
+  });
   if (!replaced) DeleteFileW(temporary.c_str());
   return replaced;
 }
