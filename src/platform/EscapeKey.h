@@ -1,10 +1,12 @@
-// The physical state of the Esc key, for interrupting a long write-back.
+// The physical state of the Esc key, for interrupting a long write-back. The core asks it through
+// its installed probe (EscapeDown in MyFunc.h), which tests and the apply command replace.
 #pragma once
 
 namespace platform {
 
-// Windows: the asynchronous key state. Elsewhere false: there the window installs its own probe
-// (see SetEscapeProbe), since only it knows the display connection.
+// Windows: the key as it is at this moment, not a queued key message. Elsewhere always false:
+// the window exists only on Windows, and on Linux only the apply command converts, with nobody
+// at a keyboard to cancel it.
 bool EscapeKeyDown();
 
 }  // namespace platform

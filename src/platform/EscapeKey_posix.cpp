@@ -2,7 +2,7 @@
 
 namespace platform {
 
-// Without a display connection there is no key state to ask; the window installs its own probe.
+// No window runs here, so no key can cancel a conversion.
 bool EscapeKeyDown() {
   return false;
 }

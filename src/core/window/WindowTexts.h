@@ -39,8 +39,6 @@ inline constexpr std::u16string_view kShowAllRows = u"すべての行を表示(&
 
 // The confirmation before a column is cleared.
 inline constexpr std::u16string_view kConfirmTitle = u"確認";
-inline constexpr std::u16string_view kConfirmYes = u"はい(&Y)";
-inline constexpr std::u16string_view kConfirmNo = u"いいえ(&N)";
 std::u16string ClearGroupsQuestion();
 std::u16string ClearLayersQuestion();
 
