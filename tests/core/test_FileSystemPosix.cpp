@@ -149,6 +149,27 @@ TEST(PosixSave, NextSaveRemovesStaleTemporaryFilesOnly) {
                                       "JWC_TEMP.TXT"}));
 }
 
+// A file without write permission bits is refused, directly and through a link, even for root
+// (whom the system would let replace it), as Windows refuses a read-only file.
+TEST(PosixSave, RefusesReadOnlyFiles) {
+  ScratchFolder folder("save-read-only");
+  const fs::path file = folder / "JWC_TEMP.TXT";
+  WriteBytes(file, "hq");
+  fs::create_symlink("JWC_TEMP.TXT", folder / "link.txt");
+  EXPECT_FALSE(platform::FileIsReadOnly(U16(file)));
+  ::chmod(file.c_str(), 0444);
+  for (const char* name : {"JWC_TEMP.TXT", "link.txt"}) {
+    EXPECT_TRUE(platform::FileIsReadOnly(U16(folder / name))) << name;
+    EXPECT_FALSE(Save(folder / name, "hd")) << name;
+  }
+  EXPECT_EQ(ReadBytes(file), "hq");
+  EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"JWC_TEMP.TXT", "link.txt"}));
+  EXPECT_FALSE(platform::FileIsReadOnly(U16(folder.path())));
+  EXPECT_FALSE(platform::FileIsReadOnly(U16(folder / "missing")));
+  ::chmod(file.c_str(), 0644);
+  EXPECT_TRUE(Save(file, "hd"));
+}
+
 TEST(PosixFiles, SameFileSeesThroughLinksAndOtherPaths) {
   ScratchFolder folder("same-file");
   fs::create_directory(folder / "sub");

@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/EscapeKey.h"
@@ -342,6 +345,52 @@ TEST(Win32AtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporaryOne) {
   std::vector<std::wstring> entries = scratch.Entries();
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::wstring>{L"JWC_TEMP.TXT", L"w418.dat"}));
+}
+
+// Another program that holds the file for a moment (a second save, a virus scanner, the host
+// reading it) is waited for; two saves to one file at once both succeed.
+TEST(Win32AtomicWrite, ABriefHoldOnTheFileIsWaitedFor) {
+  ScratchFolder scratch(L"write-busy");
+  const fs::path file = scratch.path() / L"JWC_TEMP.TXT";
+  PutFile(file, "hq\r\n");
+  {
+    auto held = std::make_unique<OpenFile>(file, FILE_SHARE_READ);
+    ASSERT_TRUE(held->valid());
+    std::thread release([&held] {
+      Sleep(150);
+      held.reset();
+    });
+    EXPECT_TRUE(platform::WriteFileAtomically(U16(file), "hd\r\n"));
+    release.join();
+  }
+  EXPECT_EQ(ReadBytes(file), "hd\r\n");
+
+  std::atomic<int> failures{0};
+  auto saves = [&](const std::string& bytes) {
+    for (int i = 0; i < 25; ++i)
+      if (!platform::WriteFileAtomically(U16(file), bytes)) ++failures;
+  };
+  std::thread first(saves, std::string(100000, 'a')), second(saves, std::string(100000, 'b'));
+  first.join();
+  second.join();
+  EXPECT_EQ(failures, 0);
+  const std::string last = ReadBytes(file);
+  EXPECT_TRUE(last == std::string(100000, 'a') || last == std::string(100000, 'b'));
+  EXPECT_EQ(scratch.Entries(), std::vector<std::wstring>{L"JWC_TEMP.TXT"});
+}
+
+TEST(Win32Files, ReadOnlyFilesAreSeenAndNeverReplaced) {
+  ScratchFolder scratch(L"read-only");
+  const fs::path file = scratch.path() / L"JWC_TEMP.TXT";
+  PutFile(file, "hq\r\n");
+  EXPECT_FALSE(platform::FileIsReadOnly(U16(file)));
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_TRUE(platform::FileIsReadOnly(U16(file)));
+  EXPECT_FALSE(platform::WriteFileAtomically(U16(file), "hd\r\n"));
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadBytes(file), "hq\r\n");
+  EXPECT_FALSE(platform::FileIsReadOnly(U16(scratch.path())));
+  EXPECT_FALSE(platform::FileIsReadOnly(U16(scratch.path() / L"missing")));
 }
 
 TEST(Win32AtomicWrite, RefusesDevicesAndFolders) {
