@@ -1,8 +1,8 @@
-REM w418－線色→レイヤ変換(プリセット適用)
+REM w418－線色→レイヤ変換(設定表を適用)
 REM #jww
 REM #cd
 REM #h1
-REM #hc 範囲選択してください(線色→レイヤ変換・プリセット適用)
+REM #hc 範囲選択してください(線色→レイヤ変換・設定表を適用)
 REM #g1
 REM #zz
 REM #zw
@@ -10,14 +10,15 @@ REM #zc
 REM #ht10
 REM #e
 @echo off
-REM 画面を出さずに、w418 で作ったプリセット(w418.dat)を適用します。
+REM ウィンドウを出さずに、w418 で作った設定表(w418.dat)で変換します。
 REM w418-apply.exe、w418.dat とこのファイルを同じフォルダに置いてください。
-REM 使うテーブルの番号(1から20)は次の順に決まります:
-REM   1. 引数  例: w418-apply.bat 3
+REM 使う設定表の番号(1から20)は次の順に決まります:
+REM   1. 引数  例: w418-apply.bat 3 (手で実行するとき。Jw_cad は引数を渡しません)
 REM   2. ファイル名の w418-apply- に続く数字  例: このファイルを w418-apply-3.bat としてコピー
-REM      すると、いつもテーブル3を使います(見分けやすいよう1行目の題名も書き換えてください)。
+REM      すると、いつも設定表3を使います(見分けやすいよう1行目の題名も書き換えてください)。
+REM      全角の数字(w418-apply-３.bat)も使えます。
 REM      「w418-apply-3 - コピー (2).bat」でも使うのは 3 です。
-REM   3. どちらもなければ、w418 の画面で最後に使ったテーブル。
+REM   3. どちらもなければ、w418 のウィンドウで最後に使った設定表。
 REM The table number comes from the argument, else from the digits right after "w418-apply-" in
 REM this file's name (an Explorer copy adds " - コピー (2)", which must not become an argument),
 REM else the table last used in the w418 window. Values from the name stay inside quotes, so
@@ -32,9 +33,20 @@ if /i "%W418_REST%"=="%~n0" goto run
 if not defined W418_REST goto run
 set "W418_CHAR=%W418_REST:~0,1%"
 set "W418_DIGIT="
-for %%d in (0 1 2 3 4 5 6 7 8 9) do if "%W418_CHAR%"=="%%d" set "W418_DIGIT=1"
+for %%d in (0 1 2 3 4 5 6 7 8 9) do if "%W418_CHAR%"=="%%d" set "W418_DIGIT=%%d"
+REM Full-width digits, as the Japanese input method types them in a new name.
+if "%W418_CHAR%"=="０" set "W418_DIGIT=0"
+if "%W418_CHAR%"=="１" set "W418_DIGIT=1"
+if "%W418_CHAR%"=="２" set "W418_DIGIT=2"
+if "%W418_CHAR%"=="３" set "W418_DIGIT=3"
+if "%W418_CHAR%"=="４" set "W418_DIGIT=4"
+if "%W418_CHAR%"=="５" set "W418_DIGIT=5"
+if "%W418_CHAR%"=="６" set "W418_DIGIT=6"
+if "%W418_CHAR%"=="７" set "W418_DIGIT=7"
+if "%W418_CHAR%"=="８" set "W418_DIGIT=8"
+if "%W418_CHAR%"=="９" set "W418_DIGIT=9"
 if not defined W418_DIGIT goto run
-set "W418_TABLE=%W418_TABLE%%W418_CHAR%"
+set "W418_TABLE=%W418_TABLE%%W418_DIGIT%"
 set "W418_REST=%W418_REST:~1%"
 goto digit
 :run
