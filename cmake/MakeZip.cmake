@@ -21,7 +21,12 @@ foreach(document IN LISTS DOCUMENTS)
 endforeach()
 file(GLOB packed RELATIVE ${STAGE} ${STAGE}/*)
 list(SORT packed)
-file(REMOVE ${ZIP})
+# A zip of another version, left from before the version changed, goes: one zip per width.
+get_filename_component(zip_folder ${ZIP} DIRECTORY)
+get_filename_component(zip_name ${ZIP} NAME)
+string(REGEX REPLACE "^w418-.*-(win[0-9]+)\\.zip$" "w418-*-\\1.zip" zip_pattern ${zip_name})
+file(GLOB old_zips ${zip_folder}/${zip_pattern})
+file(REMOVE ${ZIP} ${old_zips})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${packed}
                 WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

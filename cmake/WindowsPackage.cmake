@@ -15,14 +15,16 @@ if(TARGET w418)
   list(APPEND w418_zip_depends w418)
 endif()
 
-# The guide is the README's Japanese user guide, so that both say the same.
+# The guide is the README's Japanese user guide, so that both say the same; the version under its
+# title is the project's, and a new one changes this command, which writes the guide again.
 set(w418_guide ${CMAKE_BINARY_DIR}/w418-guide-ja.html)
 find_program(W418_CMARK_GFM cmark-gfm)
 if(W418_CMARK_GFM)
   add_custom_command(
     OUTPUT ${w418_guide}
     COMMAND ${CMAKE_COMMAND} "-DREADME=${PROJECT_SOURCE_DIR}/README.md" "-DGUIDE=${w418_guide}"
-            "-DCMARK_GFM=${W418_CMARK_GFM}" -P ${CMAKE_CURRENT_LIST_DIR}/MakeGuide.cmake
+            "-DCMARK_GFM=${W418_CMARK_GFM}" "-DVERSION=${PROJECT_VERSION}"
+            -P ${CMAKE_CURRENT_LIST_DIR}/MakeGuide.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/MakeGuide.cmake
     COMMENT "Writing the user guide ${w418_guide}"
     VERBATIM)

@@ -10,7 +10,7 @@ REM #zc
 REM #ht10
 REM #e
 @echo off
-REM 選択した要素の画層グループと画層を線色ごとに書き換えます。
+REM 選択した要素のレイヤグループとレイヤを線色ごとに書き換えます。
 REM w418.exe とこのファイルを同じフォルダに置いてください(JWC_TEMP.TXT はそこで受け渡します)。
 REM Without w418.exe beside this file the console would close at once on "not a command"; any
 REM failure of the program, a crash included, keeps the console open for the user to read.

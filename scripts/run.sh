@@ -5,8 +5,8 @@
 #
 # With a display the window opens on it. Without one ($DISPLAY empty) it runs on a virtual
 # display (Xvfb): a screenshot is saved, its path printed, and the window closed again without
-# writing anything.
-#   W418_SCREENSHOT  where to save the screenshot (default: the scratch folder's w418.png)
+# writing anything. The scratch folder goes when the script ends, also when it fails.
+#   W418_SCREENSHOT  where to save the screenshot (default: build-win64/w418-window.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,21 +17,35 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j "$(nproc)" --target w418 w418-apply
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/w418-run.XXXXXX")
+app_pid=
+wine_env=()
+# However the script ends: the window first, then Wine and its display (once started), then the
+# scratch folder, which the window may still have open until then.
+cleanup() {
+  if [[ -n $app_pid ]]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  ((${#wine_env[@]} == 0)) || wine_display_stop
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
 cp "$build/src/app/w418.exe" "$build/src/apply/w418-apply.exe" dist/sample/JWC_TEMP.TXT "$scratch/"
-echo "run: scratch folder $scratch"
+echo "run: scratch folder $scratch (removed at the end)"
 
 headless=0
 [[ -z ${DISPLAY:-} ]] && headless=1
 source scripts/wine-display.sh
 wine_display_start "$build" wineprefix
-trap wine_display_stop EXIT
 
 if ((!headless)); then
   "${wine_env[@]}" /usr/lib/wine/wine64 "$scratch/w418.exe"
   exit
 fi
 
-shot=${W418_SCREENSHOT:-$scratch/w418.png}
+# Outside the scratch folder, so that it outlives the run.
+shot=${W418_SCREENSHOT:-$build/w418-window.png}
+rm -f "$shot"
 "${wine_env[@]}" /usr/lib/wine/wine64 "$scratch/w418.exe" &
 app_pid=$!
 display=$(printf '%s\n' "${wine_env[@]}" | sed -n 's/^DISPLAY=//p')
@@ -72,6 +86,7 @@ echo "run: screenshot saved to $shot"
 # Ended without OK: the exchange file and the settings stay as they were.
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
+app_pid=
 if ! cmp -s dist/sample/JWC_TEMP.TXT "$scratch/JWC_TEMP.TXT" || [[ -e $scratch/w418.dat ]]; then
   echo "run: the window wrote files although it was not confirmed" >&2
   exit 1

@@ -35,7 +35,7 @@ std::size_t Find(const std::vector<std::u16string>& lines, const std::u16string&
 TEST(BatchFiles, HostCanListAndRunThem) {
   const TBatchCase cases[] = {
       {"w418.bat", u"REM w418－線色→レイヤ変換", u"w418.exe"},
-      {"w418-apply.bat", u"REM w418－線色→レイヤ変換(プリセット適用)", u"w418-apply.exe"},
+      {"w418-apply.bat", u"REM w418－線色→レイヤ変換(設定表を適用)", u"w418-apply.exe"},
   };
   for (const TBatchCase& c : cases) {
     SCOPED_TRACE(c.file);
