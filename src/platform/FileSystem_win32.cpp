@@ -98,16 +98,18 @@ DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temporary)
     return ERROR_SUCCESS;
   }
   // Windows leaves the old target under the backup name when it reports it could not move
-  // the replacement; with other emulations trust only what is on the disk.
+  // the replacement; with other emulations trust only what is on the disk. A target that is
+  // there again was put there by another save and stays; one that was gone before the replace
+  // began (another save had moved it aside) left nothing under the backup name.
   const DWORD error = GetLastError();
   const bool targetGone = GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES;
-  if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 ||
-      (targetGone && error != ERROR_FILE_NOT_FOUND)) {
+  if (targetGone &&
+      (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 || error != ERROR_FILE_NOT_FOUND)) {
     if (!MoveFileExW(backup.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       // The old file cannot go back: keep it under the backup name, not lose it, and try no
       // more.
-      return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+      return ERROR_GEN_FAILURE;
     }
   }
   DeleteFileW(backup.c_str());
@@ -115,11 +117,14 @@ DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temporary)
 }
 
 // Another process that saves or reads the same file at the same moment (a second save, a virus
-// scanner, the host) holds it for a few milliseconds, and a replace then fails with a sharing
-// violation although nothing is wrong. Such failures are tried again for about a second.
+// scanner, the host) holds it for a few milliseconds, and a replace then fails although nothing
+// is wrong: a sharing violation, the target gone for the moment another save moves it aside, or
+// a replacement that could not be moved in after the old file had gone back under its name.
+// Such failures are tried again for about a second.
 bool Busy(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_ACCESS_DENIED;
+         error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+         error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
 }
 
 // Runs `attempt` (which returns ERROR_SUCCESS or an error) again while the file is busy.
@@ -141,10 +146,28 @@ std::wstring FolderOf(const std::wstring& path) {
   return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
-// Removes what saves into `folder` left when they were killed. A temporary file that a running
-// save still writes is held open without sharing and cannot be deleted. A backup goes only
-// when the file it belongs to is there again: a save killed inside the replace may have left
-// the old file under the backup name alone.
+// Whether the process that named a file of ours ("NAME.w418-PID-N.tmp") still runs. This
+// process counts as running: a file of its own belongs to a save in another thread.
+bool SaverRunning(std::wstring_view name, std::size_t own) {
+  const std::wstring_view rest = name.substr(own + std::size(kOwnTag) - 1);
+  DWORD pid = 0;
+  std::size_t digits = 0;
+  for (; digits < rest.size() && rest[digits] >= L'0' && rest[digits] <= L'9'; ++digits)
+    pid = pid * 10 + static_cast<DWORD>(rest[digits] - L'0');
+  if (digits == 0 || digits > 10) return false;
+  if (pid == GetCurrentProcessId()) return true;
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;  // there, not ours to ask
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+// Removes what saves into `folder` left when they were killed. Files of a save that still runs
+// are left alone: its temporary file is closed before it replaces the target, and deleting it
+// then would make that save fail. A backup goes only when the file it belongs to is there
+// again: a save killed inside the replace may have left the old file under the backup name
+// alone.
 void RemoveStaleFiles(const std::wstring& folder) {
   for (const wchar_t* tag : {L".tmp", L".bak"}) {
     WIN32_FIND_DATAW found;
@@ -155,7 +178,7 @@ void RemoveStaleFiles(const std::wstring& folder) {
       const std::wstring name = found.cFileName;
       const std::size_t own = name.rfind(kOwnTag);
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || own == std::wstring::npos ||
-          !name.ends_with(tag))
+          !name.ends_with(tag) || SaverRunning(name, own))
         continue;
       const std::wstring belongsTo = folder + name.substr(0, own);
       if (tag == std::wstring_view(L".bak") &&
