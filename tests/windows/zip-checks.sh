@@ -92,7 +92,7 @@ check_zip_wording() {
     :
   elif grep -q $'\t' "$guide"; then
     problem="the guide holds tab-separated text"
-  elif ! grep -q '<th align="right">layer group</th>' "$guide"; then
+  elif ! grep -q '<th[^>]*>layer group</th>' "$guide"; then
     problem="the guide shows the report's example without a table"
   fi
   for word in プリセット テーブル 画層; do
