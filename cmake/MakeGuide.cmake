@@ -44,6 +44,7 @@ table { border-collapse: collapse; }
 th, td { border: 1px solid #999; padding: 0.2em 0.6em; text-align: left; vertical-align: top; }
 th[align=right], td[align=right] { text-align: right; }
 code { background: #f0f0f0; padding: 0 0.2em; }
+:not(pre) > code { white-space: nowrap; }
 pre { background: #f0f0f0; padding: 0.5em; overflow-x: auto; }
 </style>
 </head>
