@@ -1,8 +1,8 @@
-// Any bytes as the settings file: mark detection, decoding, line splitting, the reading of the
-// header lines and the twenty tables. Besides the sanitizers: reading the start of the file in
-// pieces of any size stops with the same lines as decoding it whole; every value read lies in
-// its range; and what is read, saved and read again saves to the same bytes (checked for one
-// input in eight, as saving is slow beside reading).
+// Any bytes as the settings file: mark detection, decoding, line splitting and cutting, the
+// reading of the header lines and the twenty tables. Besides the sanitizers: splitting the file
+// in pieces of any size gives the lines of decoding it whole (long ones cut, on a whole
+// character); every value read lies in its range; and what is read, saved and read again saves to
+// the same bytes (checked for one input in eight, as saving is slow beside reading).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,24 +14,41 @@
 
 namespace {
 
-// The raw bytes of the first kSettingsLines lines of `bytes`.
-std::vector<std::string_view> FirstRawLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  ForEachRawLine(bytes, DetectTextEncoding(bytes), [&lines](std::string_view raw) {
-    if (lines.size() < kSettingsLines) lines.push_back(raw);
-  });
+struct TSplitLine {
+  std::u16string text;
+  bool cut;
+  bool operator==(const TSplitLine&) const = default;
+};
+
+// The lines the loader takes from `bytes` handed over in pieces of `pieceSize`.
+std::vector<TSplitLine> SplitInPieces(std::string_view bytes, std::size_t pieceSize) {
+  std::vector<TSplitLine> lines;
+  TLineSplitter splitter(kSettingsLines, kSettingsLineMaxUnits,
+                         [&lines](std::u16string_view line, bool cut) {
+                           lines.push_back({std::u16string(line), cut});
+                           return true;
+                         });
+  for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+    if (!splitter.Add(bytes.substr(at, pieceSize))) break;
+  }
+  splitter.Finish();
   return lines;
 }
 
-// The loader reads a file piece by piece and stops as soon as the lines it needs are complete:
-// the bytes it stops with must hold the same lines as the whole input.
+// The loader reads a file piece by piece and cuts long lines: pieces of any size must give the
+// lines of the whole input, every line within the bound, and every line not cut whole.
 bool PiecesGiveTheSameLines(std::string_view bytes, std::size_t pieceSize) {
-  TTextFileStart start(kSettingsLines);
-  for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
-    if (!start.Add(bytes.substr(at, pieceSize))) break;
+  const std::vector<TSplitLine> lines = SplitInPieces(bytes, pieceSize);
+  if (lines != SplitInPieces(bytes, bytes.size() + 1)) return false;
+  std::vector<std::u16string> whole;
+  DecodeTextLines(bytes, whole, nullptr, kSettingsLines);
+  if (lines.size() != whole.size()) return false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].text.size() > kSettingsLineMaxUnits) return false;
+    if (!lines[i].cut && lines[i].text != whole[i]) return false;
+    if (lines[i].cut && !whole[i].starts_with(lines[i].text)) return false;
   }
-  const std::string_view read = start.Bytes();
-  return bytes.starts_with(read) && FirstRawLines(read) == FirstRawLines(bytes);
+  return true;
 }
 
 bool InRange(const TSettings& s) {

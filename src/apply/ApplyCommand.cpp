@@ -220,11 +220,20 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
 
   // Only the settings file beside the command may be missing: that gives the window's defaults,
   // as it does when the window starts. A file named on purpose must be read.
+  // A file that is plainly something else would move every element to layer group 0, layer 0.
   TSettings settings;
   const bool settingsNamed = options.settingsFile.has_value();
-  if (!LoadSettingsFile(settingsFile, settings) &&
-      (settingsNamed || platform::FileExists(settingsFile)))
-    return Failure(u"cannot read the settings file " + Quoted(settingsFile));
+  switch (LoadSettingsFile(settingsFile, settings)) {
+    case TSettingsFileRead::Loaded:
+      break;
+    case TSettingsFileRead::NotSettingsFile:
+      return Failure(Quoted(settingsFile) +
+                     u" is not a settings file of w418; nothing was changed");
+    case TSettingsFileRead::Unreadable:
+      if (settingsNamed || platform::FileExists(settingsFile))
+        return Failure(u"cannot read the settings file " + Quoted(settingsFile));
+      break;
+  }
   const int32_t tableNo = options.table.value_or(settings.LayN);
   const TConversionSwitches switches = EffectiveSwitches(options, settings.switches);
 

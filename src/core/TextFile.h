@@ -51,6 +51,53 @@ class TTextFileStart {
   bool afterCr_ = false;
 };
 
+// Splits a text file handed over piece by piece into lines and decodes each line as soon as it
+// is complete, keeping no more than `maxUnits` UTF-16 code units of it: the rest of a longer
+// line is skipped as it passes. Neither the file nor a huge line is ever held, so the memory
+// stays that of one kept line. Encoding and line ends are those of ForEachRawLine. A line is
+// cut on a whole character, never inside a multi-byte character or a surrogate pair.
+class TLineSplitter {
+ public:
+  // Takes each line (`cut`: only its start is there); returns false to stop the splitting.
+  using Sink = std::function<bool(std::u16string_view line, bool cut)>;
+
+  TLineSplitter(std::size_t maxLines, std::size_t maxUnits, Sink onLine);
+  // The next piece of the file; false once no further line is wanted.
+  bool Add(std::string_view piece);
+  // The end of the file: a last line without a line end is handed over too.
+  void Finish();
+
+ private:
+  void Start(std::string_view head);
+  void Scan(std::string_view bytes);
+  void ScanBytes(std::string_view bytes);
+  void ScanUtf16(std::string_view bytes);
+  void TakeUnit(char16_t unit, const char* raw);
+  void Keep(const char* bytes, std::size_t size);
+  void EndLine();
+  void HandOver(bool cut);
+
+  std::size_t maxLines_;
+  std::size_t maxUnits_;
+  std::size_t maxBytes_ = 0;  // raw bytes of a line that decode to at most maxUnits units
+  Sink onLine_;
+  std::string head_;                   // the first bytes, until they can hold a whole mark
+  std::optional<TTextFileInfo> info_;  // known once they can
+  std::string raw_;                    // the kept bytes of the current line
+  std::u16string line_;                // its decoded text, handed over
+  std::size_t lines_ = 0;              // lines handed over
+  int pendingByte_ = -1;               // UTF-16: the first byte of a unit split between pieces
+  bool lineOpen_ = false;              // the current line has begun
+  bool skipping_ = false;              // the current line was cut and handed over already
+  bool afterCr_ = false;
+  bool done_ = false;
+};
+
+// Reads a text file through TLineSplitter, without ever loading it whole; false when it cannot
+// be opened or read (lines handed over before a read error stay handed over).
+bool ReadTextLines(std::u16string_view path, std::size_t maxLines, std::size_t maxUnits,
+                   const TLineSplitter::Sink& onLine);
+
 constexpr std::size_t kAllLines = std::numeric_limits<std::size_t>::max();
 
 // Decodes the first `maxLines` lines of a text file's bytes (all of them by default).

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,54 @@ TEST_F(ApplyCommand, ErrorsLeaveTempUntouched) {
               (std::vector<std::string>{"JWC_TEMP.TXT", "a-folder", "original.TXT", "w418.dat"}))
         << c.what;
     EXPECT_TRUE(fs::is_empty(folder / "a-folder")) << c.what;
+  }
+}
+
+// A file that is plainly no settings file, named or the default beside the command, is refused:
+// read as settings, it would move every element to layer group 0, layer 0.
+TEST_F(ApplyCommand, RefusesWhatIsNoSettingsFile) {
+  const std::string utf16 = [&] {  // the real settings in UTF-16 without their mark
+    std::string bytes;
+    for (char c : settingsBytes.substr(3)) {
+      bytes.push_back(c);
+      bytes.push_back('\0');
+    }
+    return bytes;
+  }();
+  std::mt19937 random(418);
+  std::string noise(4096, '\0');
+  for (char& c : noise)
+    c = static_cast<char>(random() & 0xFF);
+  ScratchFolder installed("apply-foreign-settings");
+  const fs::path program = installed / "w418-apply";
+  fs::copy_file(W418_APPLY_BINARY, program);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"random bytes", noise},
+      {"UTF-16 without mark", utf16},
+      {"words", "Meeting notes\r\nLayers to change\r\nWalls\r\nDoors\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path named = folder / "other.dat";
+    WriteBytes(named, c.bytes);
+    WriteBytes(installed / "w418.dat", c.bytes);
+    WriteBytes(installed / "JWC_TEMP.TXT", tempBytes);
+    for (const bool byDefault : {false, true}) {
+      const ChildResult r = byDefault ? RunChild(program, {}, folder.path())
+                                      : RunApply({"--settings", named.string(), temp.string()});
+      EXPECT_EQ(r.exitStatus, 2);
+      EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+      const fs::path settingsPath = byDefault ? installed / "w418.dat" : named;
+      EXPECT_EQ(r.err, "w418-apply: \"" + settingsPath.string() +
+                           "\" is not a settings file of w418; nothing was changed\n");
+    }
+    EXPECT_EQ(ReadBytes(temp), tempBytes);
+    EXPECT_EQ(ReadBytes(installed / "JWC_TEMP.TXT"), tempBytes);
+    EXPECT_EQ(ReadBytes(named), c.bytes);
+    EXPECT_EQ(ReadBytes(installed / "w418.dat"), c.bytes);
   }
 }
 

@@ -298,7 +298,7 @@ TEST_F(MainWindowBehaviour, OkConvertsLikeTheCoreAndSavesTheSettings) {
   EXPECT_EQ(written, ReadBytes(expected));
 
   TSettings saved;
-  ASSERT_TRUE(LoadSettingsFile(U16(DatFile()), saved));
+  ASSERT_EQ(LoadSettingsFile(U16(DatFile()), saved), TSettingsFileRead::Loaded);
   EXPECT_EQ(saved.LayN, 2);
   EXPECT_EQ(saved.Fmx, 200);
   EXPECT_EQ(saved.Fmy, 150);
@@ -364,8 +364,57 @@ TEST_F(MainWindowBehaviour, OpensOnMalformedFiles) {
   EXPECT_EQ(Cell(1, 2), u"7");
   form.Button1Click();
   TSettings saved;
-  ASSERT_TRUE(LoadSettingsFile(U16(DatFile()), saved));
+  ASSERT_EQ(LoadSettingsFile(U16(DatFile()), saved), TSettingsFileRead::Loaded);
   EXPECT_EQ(saved.LayN, 1);
+}
+
+// A file at the settings' place that is no settings file (here a page of words) may be the
+// user's: the window says so, opens with the defaults, and OK keeps it as "w418.dat.bad" instead
+// of overwriting it, replacing an older one; leaving without OK changes nothing.
+TEST_F(MainWindowBehaviour, NoSettingsFileIsReportedAndKeptAsideOnOk) {
+  const std::string words = "Notes for the drawing\r\nWalls: red\r\nDoors: blue\r\n";
+  const std::filesystem::path bad = folder_ / "w418.dat.bad";
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    WriteBytes(TempFile(), kSmallDrawing);
+    WriteBytes(DatFile(), words);
+    WriteBytes(bad, "an older one");
+    view_.errors.clear();
+    TForm1& form = Open();
+    ASSERT_EQ(view_.errors.size(), 1u);
+    EXPECT_EQ(view_.errors[0], texts::SettingsFileNotRecognised(U16(DatFile()), u"w418.dat.bad"));
+    EXPECT_EQ(view_.position, (TScreenPoint{50, 50}));
+    EXPECT_EQ(form.TabIndex, 0);
+    EXPECT_EQ(Cell(1, 1), u"-1");
+    EXPECT_EQ(Cell(2, 266), u"-1");
+    TypeIntoCell(1, 3, u"5");
+    if (!ok) {
+      form.Button2Click();
+      EXPECT_EQ(ReadBytes(DatFile()), words);
+      EXPECT_EQ(ReadBytes(bad), "an older one");
+      continue;
+    }
+    form.Button1Click();
+    EXPECT_EQ(view_.errors.size(), 1u);
+    EXPECT_EQ(ReadBytes(bad), words);
+    TSettings saved;
+    ASSERT_EQ(LoadSettingsFile(U16(DatFile()), saved), TSettingsFileRead::Loaded);
+    EXPECT_EQ(saved.LayTbl[1].lgrp[3], 5);
+  }
+}
+
+// If the file cannot be moved aside, it is not overwritten either, and the user hears so.
+TEST_F(MainWindowBehaviour, NoSettingsFileThatCannotBeKeptAsideIsNotOverwritten) {
+  const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+  WriteBytes(TempFile(), kSmallDrawing);
+  WriteBytes(DatFile(), png);
+  std::filesystem::create_directories(folder_ / "w418.dat.bad" / "full");  // in the way
+  TForm1& form = Open();
+  form.Button1Click();
+  ASSERT_EQ(view_.errors.size(), 2u);
+  EXPECT_EQ(view_.errors[1], texts::SettingsNotWritten(U16(DatFile())));
+  EXPECT_EQ(ReadBytes(DatFile()), png);
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "w418.dat.bad" / "full"));
 }
 
 #ifndef _WIN32

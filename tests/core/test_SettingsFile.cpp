@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #endif
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "LayersTestSupport.h"
+#include "platform/TextCodec.h"
 
 using namespace layers_test;
 
@@ -43,7 +45,7 @@ std::vector<std::string> BlankFileLines() {
 TSettings LoadFromBytes(std::string_view bytes, TSettings settings = {}) {
   ScratchFolder folder("settings");
   WriteBytes(folder / "w418.dat", bytes);
-  EXPECT_TRUE(LoadSettingsFile(U16(folder / "w418.dat"), settings));
+  EXPECT_EQ(LoadSettingsFile(U16(folder / "w418.dat"), settings), TSettingsFileRead::Loaded);
   return settings;
 }
 
@@ -192,7 +194,7 @@ TEST(SettingsFile, MissingOrFolderOrEmptyGivesDefaults) {
   WriteBytes(folder / "empty.dat", "");
   for (const char* name : {"none.dat", "folder.dat"}) {
     TSettings s = SampleSettings();
-    EXPECT_FALSE(LoadSettingsFile(U16(folder / name), s)) << name;
+    EXPECT_EQ(LoadSettingsFile(U16(folder / name), s), TSettingsFileRead::Unreadable) << name;
     EXPECT_EQ(s.Fmx, 50);
     EXPECT_EQ(s.Fmy, 50);
     EXPECT_EQ(s.LayN, 1);
@@ -200,7 +202,7 @@ TEST(SettingsFile, MissingOrFolderOrEmptyGivesDefaults) {
     ExpectDefaultTables(s);
   }
   TSettings empty = SampleSettings();
-  EXPECT_TRUE(LoadSettingsFile(U16(folder / "empty.dat"), empty));
+  EXPECT_EQ(LoadSettingsFile(U16(folder / "empty.dat"), empty), TSettingsFileRead::Loaded);
   EXPECT_EQ(empty.LayN, 1);
   ExpectDefaultTables(empty);
 }
@@ -295,7 +297,7 @@ TEST(SettingsFile, SavedFileHasTheExactLayoutAndReloadsUnchanged) {
   EXPECT_EQ(lines[LayLineNo(20, 266) - 1], std::to_string(saved.LayTbl[20].lay[266]));
 
   TSettings loaded;
-  ASSERT_TRUE(LoadSettingsFile(U16(path), loaded));
+  ASSERT_EQ(LoadSettingsFile(U16(path), loaded), TSettingsFileRead::Loaded);
   ExpectSameSettings(loaded, saved);
 }
 
@@ -315,7 +317,7 @@ TEST(SettingsFile, SaveWritesOutOfRangeValuesAndLineBreaksSafely) {
   EXPECT_EQ(lines[LayLineNo(1, 1) - 1], "-1");
 
   TSettings loaded;
-  ASSERT_TRUE(LoadSettingsFile(U16(path), loaded));
+  ASSERT_EQ(LoadSettingsFile(U16(path), loaded), TSettingsFileRead::Loaded);
   EXPECT_EQ(loaded.LayTbl[2].Comment, u"two  lines and more");
   EXPECT_EQ(loaded.LayTbl[2].lgrp[1], 6);
   EXPECT_EQ(loaded.LayTbl[20].lay[266], 15);
@@ -328,6 +330,148 @@ TEST(SettingsFile, FailedSaveToAFolderOrAMissingFolderReportsAndLeavesNoFile) {
   EXPECT_TRUE(std::filesystem::is_directory(folder / "w418.dat"));
   EXPECT_FALSE(SaveSettingsFile(U16(folder / "missing" / "w418.dat"), SampleSettings()));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"w418.dat"}) << "no temporary file is left";
+}
+
+// Files that are plainly something else: reading them as settings would turn every value into 0
+// and send every element to layer group 0, layer 0.
+TEST(SettingsFile, WhatIsNoSettingsFileIsRefusedAndGivesTheDefaults) {
+  std::mt19937 random(418);
+  std::string noise(8192, '\0');
+  for (char& c : noise)
+    c = static_cast<char>(random() & 0xFF);
+  // A real settings file in UTF-16 without its mark reads as code page 932 full of NULs.
+  const std::u16string text = platform::DecodeText(SettingsFileBytes(SampleSettings()).substr(3),
+                                                   platform::TextEncoding::Utf8);
+  const std::string words =
+      "The settings of this drawing\r\nwere agreed in the meeting of\r\nMonday and are listed "
+      "below.\r\n1. Walls on layer 2\r\n2. Doors on layer 3\r\n3. Furniture\r\n4. Texts\r\n"
+      "5. Dimensions\r\n6. Everything else\r\n";
+  const std::string png =
+      std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06", 25);
+  std::vector<std::string> longFirst = BlankFileLines();
+  longFirst[0] = std::string(70, '7');
+  std::vector<std::string> hugeFirst = BlankFileLines();
+  hugeFirst[0] = std::string(3 << 20, '7');
+  std::vector<std::string> replaced = BlankFileLines();
+  replaced[1] = "5\xEF\xBF\xBD";  // U+FFFD, what an undecodable byte becomes
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"random bytes", noise},
+      {"UTF-16 LE without mark", platform::EncodeText(text, platform::TextEncoding::Utf16LE)},
+      {"UTF-16 BE without mark", platform::EncodeText(text, platform::TextEncoding::Utf16BE)},
+      {"a page of words", words},
+      {"a page of words in UTF-8", "\xEF\xBB\xBF" + words},
+      {"an image", png},
+      {"a header line longer than any value", CrLfLines(longFirst)},
+      {"a first line of megabytes", CrLfLines(hugeFirst)},
+      {"a header line with U+FFFD", "\xEF\xBB\xBF" + CrLfLines(replaced)},
+  };
+  ScratchFolder folder("settings-foreign");
+  for (const auto& c : cases) {
+    WriteBytes(folder / "w418.dat", c.bytes);
+    TSettings s = SampleSettings();
+    EXPECT_EQ(LoadSettingsFile(U16(folder / "w418.dat"), s), TSettingsFileRead::NotSettingsFile)
+        << c.what;
+    EXPECT_EQ(s.Fmx, 50) << c.what;
+    EXPECT_EQ(s.Fmy, 50) << c.what;
+    EXPECT_EQ(s.LayN, 1) << c.what;
+    EXPECT_TRUE(s.switches.points && !s.switches.texts) << c.what << ": check boxes as they were";
+    ExpectDefaultTables(s);
+  }
+}
+
+// Hand edits and a bad value or two still read: only more than one odd header line, or one that
+// no settings file holds, tells that a file is something else.
+TEST(SettingsFile, OneOddHeaderLineIsStillASettingsFile) {
+  const struct {
+    std::vector<std::pair<int, std::string>> lines;  // header line numbers and their texts
+    TSettingsFileRead expected;
+  } cases[] = {
+      {{{1, "x"}}, TSettingsFileRead::Loaded},
+      {{{8, "x"}}, TSettingsFileRead::Loaded},
+      {{{8, "21"}, {1, " 7"}, {2, "-0x1F"}}, TSettingsFileRead::Loaded},
+      {{{2, "\t-7\t"}, {8, "$A"}}, TSettingsFileRead::Loaded},
+      {{{3, "TRUE"}, {4, "on"}, {5, "\xE2\x97\x8B"}, {6, "false"}, {7, " 1"}},
+       TSettingsFileRead::Loaded},
+      {{{3, "checked, yes indeed"}}, TSettingsFileRead::Loaded},
+      {{{1, "x"}, {8, "x"}}, TSettingsFileRead::NotSettingsFile},
+      {{{1, ""}, {2, ""}}, TSettingsFileRead::NotSettingsFile},
+      {{{3, "checked, yes indeed"}, {2, "fifty"}}, TSettingsFileRead::NotSettingsFile},
+      {{{5, std::string("1\0", 2)}}, TSettingsFileRead::NotSettingsFile},
+      {{{4, "\x1B[0m"}}, TSettingsFileRead::NotSettingsFile},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = BlankFileLines();
+    std::string what;
+    for (const auto& [lineNo, text] : c.lines) {
+      lines[lineNo - 1] = text;
+      what += std::to_string(lineNo) + ":\"" + text + "\" ";
+    }
+    lines[LGrpLineNo(1, 1) - 1] = "9";
+    ScratchFolder folder("settings-odd-header");
+    WriteBytes(folder / "w418.dat", "\xEF\xBB\xBF" + CrLfLines(lines));
+    TSettings s;
+    EXPECT_EQ(LoadSettingsFile(U16(folder / "w418.dat"), s), c.expected) << what;
+    EXPECT_EQ(s.LayTbl[1].lgrp[1], c.expected == TSettingsFileRead::Loaded ? 9 : -1) << what;
+  }
+  // Short files keep reading as far as they go.
+  TSettings s = LoadFromBytes("x");
+  EXPECT_EQ(s.Fmx, 0);
+  EXPECT_EQ(s.Fmy, 50);
+}
+
+// A line longer than any comment the window takes keeps only its start, cut between characters,
+// so a file of huge lines costs no more than its kept starts; the lines after it still count.
+TEST(SettingsFile, LongLinesKeepTheirStartCutOnWholeCharacters) {
+  // The texts put each cut inside a character: after a lead byte (code page 932, whose trail
+  // byte 0x5C is also the backslash), inside a UTF-8 sequence, between the halves of a pair.
+  const std::u16string pattern = u"a表\U0001F600ソ";
+  std::u16string text = u"abcd";
+  while (text.size() < (3u << 20) / 3)
+    text += pattern;
+  const std::u16string noEmoji = u"a表ソ";
+  std::u16string cp932Text;
+  while (cp932Text.size() < (3u << 20) / 2)
+    cp932Text += noEmoji;
+  const struct {
+    const char* what;
+    platform::TextEncoding encoding;
+    std::string mark;
+    const std::u16string& comment;
+  } cases[] = {
+      {"UTF-8", platform::TextEncoding::Utf8, "\xEF\xBB\xBF", text},
+      {"code page 932", platform::TextEncoding::Ansi, "", cp932Text},
+      {"UTF-16 LE", platform::TextEncoding::Utf16LE, "\xFF\xFE", text},
+      {"UTF-16 BE", platform::TextEncoding::Utf16BE, "\xFE\xFF", text},
+  };
+  for (const auto& c : cases) {
+    TSettings sample;
+    sample.LayN = 6;
+    sample.LayTbl[2].Comment = c.comment;
+    sample.LayTbl[2].lgrp[1] = 11;
+    sample.LayTbl[20].lay[266] = 3;
+    const std::string utf8 = SettingsFileBytes(sample).substr(3);
+    const std::string bytes =
+        c.mark +
+        platform::EncodeText(platform::DecodeText(utf8, platform::TextEncoding::Utf8), c.encoding);
+    ASSERT_GT(bytes.size(), 2u << 20) << c.what;  // megabytes in one line
+    const TSettings s = LoadFromBytes(bytes);
+    const std::u16string& comment = s.LayTbl[2].Comment;
+    EXPECT_LE(comment.size(), kSettingsLineMaxUnits) << c.what;
+    EXPECT_GE(comment.size(), kSettingsLineMaxUnits - 1) << c.what;
+    EXPECT_TRUE(c.comment.starts_with(comment)) << c.what << ": no character is broken";
+    EXPECT_FALSE(comment.back() >= 0xD800 && comment.back() <= 0xDBFF) << c.what;
+    EXPECT_EQ(s.LayN, 6) << c.what;
+    EXPECT_EQ(s.LayTbl[2].lgrp[1], 11) << c.what;
+    EXPECT_EQ(s.LayTbl[20].lay[266], 3) << c.what;
+  }
+
+  // A comment as long as the window's field takes is read whole.
+  TSettings full;
+  full.LayTbl[1].Comment = std::u16string(kSettingsLineMaxUnits, u'表');
+  EXPECT_TRUE(LoadFromBytes(SettingsFileBytes(full)).LayTbl[1].Comment == full.LayTbl[1].Comment);
 }
 
 #ifndef _WIN32
@@ -350,7 +494,7 @@ TEST(SettingsFile, FailedSaveKeepsThePreviousFileWithAllItsTables) {
   EXPECT_EQ(ReadBytes(path), previousBytes);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"w418.dat"}) << "no temporary file is left";
   TSettings loaded;
-  ASSERT_TRUE(LoadSettingsFile(U16(path), loaded));
+  ASSERT_EQ(LoadSettingsFile(U16(path), loaded), TSettingsFileRead::Loaded);
   ExpectSameSettings(loaded, previous);
 }
 
@@ -363,7 +507,7 @@ TEST(SettingsFile, ReadingStopsAtTheLastLineThatCounts) {
   ASSERT_TRUE(SaveSettingsFile(U16(path), saved));
   std::filesystem::resize_file(path, std::uintmax_t{1} << 40);
   TSettings loaded;
-  ASSERT_TRUE(LoadSettingsFile(U16(path), loaded));
+  ASSERT_EQ(LoadSettingsFile(U16(path), loaded), TSettingsFileRead::Loaded);
   ExpectSameSettings(loaded, saved);
 }
 
@@ -376,7 +520,8 @@ TEST(SettingsFile, SaveUpdatesTheFileALinkLeadsToAndRefusesAPipe) {
   ASSERT_TRUE(SaveSettingsFile(U16(folder / "w418.dat"), SampleSettings()));
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "w418.dat"));
   TSettings loaded;
-  ASSERT_TRUE(LoadSettingsFile(U16(folder / "backup" / "w418.dat"), loaded));
+  ASSERT_EQ(LoadSettingsFile(U16(folder / "backup" / "w418.dat"), loaded),
+            TSettingsFileRead::Loaded);
   ExpectSameSettings(loaded, SampleSettings());
 
   ASSERT_EQ(::mkfifo((folder / "pipe.dat").c_str(), 0600), 0);

@@ -117,6 +117,34 @@ TEST(TextFileFormat, SplitsUtf16OnCodeUnits) {
   EXPECT_EQ(RawLines("\xFE\xFF\0"s, be), std::vector<std::string>{});
 }
 
+// The settings file is read in pieces of 64 KB, and a line end or a UTF-16 code unit may fall
+// across two of them: split in pieces of any size, the lines are those of the whole file.
+TEST(TextFileFormat, LinesSplitPieceByPieceAreThoseOfTheWholeFile) {
+  const std::string ascii = "one\r\ntwo\rthree\n\r\n\n\rlast";
+  const std::string wide =
+      std::string("\xFF\xFE", 2) + std::string("a\0\r\0\n\0b\0\r\0\r\0c\0\n\0", 16) + "\x3D";
+  const std::string sjis = "\x95\x5C\r\n\x83\x5C\n";  // trail bytes 0x5C, the backslash
+  for (const std::string& bytes :
+       {ascii, wide, sjis, std::string("a\r"), std::string("\xEF\xBB")}) {
+    const TTextFileInfo info = DetectTextEncoding(bytes);
+    std::vector<std::u16string> whole;
+    for (const std::string& raw : RawLines(bytes, info))
+      whole.push_back(platform::DecodeText(raw, info.encoding));
+    for (std::size_t pieceSize = 1; pieceSize <= bytes.size(); ++pieceSize) {
+      std::vector<std::u16string> lines;
+      TLineSplitter splitter(kAllLines, 100, [&lines](std::u16string_view line, bool cut) {
+        EXPECT_FALSE(cut);
+        lines.emplace_back(line);
+        return true;
+      });
+      for (std::size_t at = 0; at < bytes.size(); at += pieceSize)
+        splitter.Add(std::string_view(bytes).substr(at, pieceSize));
+      splitter.Finish();
+      EXPECT_EQ(lines, whole) << "pieces of " << pieceSize << " of \"" << bytes << '"';
+    }
+  }
+}
+
 TEST_F(TextFileTest, LoadsEveryEncodingAndReportsIt) {
   const struct {
     std::string bytes;

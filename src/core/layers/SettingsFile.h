@@ -31,13 +31,46 @@ struct TSettings {
 // layers) for each of the twenty tables. Lines beyond them have no place and are not read.
 constexpr std::size_t kSettingsLines = 8 + kTableCount * (1 + 2 * kColourRows);
 
-// Resets position, LayN and the tables to their defaults, then reads what the file holds. The
-// switches keep their values for the lines the file lacks. A missing or unreadable file leaves
-// the defaults; false then.
-bool LoadSettingsFile(std::u16string_view path, TSettings& settings);
+// The longest line kept when reading; the rest of a longer line is skipped. A comment comes from
+// a one-line edit field, which takes up to 32,767 characters; every other line is a short value.
+constexpr std::size_t kSettingsLineMaxUnits = 32767;
 
-// The same for the file's lines, as LoadSettingsFile has read them.
-void ReadSettingsLines(const std::vector<std::u16string>& lines, TSettings& settings);
+enum class TSettingsFileRead {
+  Loaded,           // read as far as it goes (a short file leaves the defaults for the rest)
+  Unreadable,       // missing, a folder, or it could not be read: the defaults
+  NotSettingsFile,  // its first lines are plainly not what this program writes: the defaults
+};
+
+// Resets position, LayN and the tables to their defaults, then reads what the file holds,
+// streamed: at most its first kSettingsLines lines, each cut to kSettingsLineMaxUnits. The
+// switches keep their values for the lines the file lacks; a file that is unreadable or no
+// settings file leaves all of `settings` as the defaults and the switches as they were.
+TSettingsFileRead LoadSettingsFile(std::u16string_view path, TSettings& settings);
+
+// Reads a settings file's lines into `settings`, one by one as they come, starting from the
+// defaults (the switches keep their values for the lines the file lacks).
+class TSettingsReader {
+ public:
+  explicit TSettingsReader(TSettings& settings);
+  // The next line; `cut` when only its start is there. False once the file is known to be no
+  // settings file: the rest need not be read.
+  bool ReadLine(std::u16string_view line, bool cut);
+  // False when the first eight lines show that this is no settings file of this program.
+  bool Recognised() const { return misfits_ <= kMisfitsAllowed && !foreign_; }
+
+ private:
+  static constexpr int kMisfitsAllowed = 1;
+  void CheckHeaderLine(std::size_t lineNo, std::u16string_view line, bool cut);
+
+  TSettings& settings_;
+  std::size_t lineNo_ = 0;
+  int misfits_ = 0;       // header lines without the form this program writes
+  bool foreign_ = false;  // a header line holds what no settings line holds
+};
+
+// The same for lines already decoded (as ForEachRawLine splits them); false when they are no
+// settings file (`settings` then holds what the lines before that showed).
+bool ReadSettingsLines(const std::vector<std::u16string>& lines, TSettings& settings);
 
 // Writes the file (UTF-8 with byte-order mark, CR LF) atomically; on failure the previous file
 // stays as it was and false is returned.

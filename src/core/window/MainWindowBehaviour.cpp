@@ -95,7 +95,11 @@ void TForm1::Button2Click() {
 void TForm1::OpenDatFile() {
   TSettings settings;
   settings.switches = CheckBoxes;  // the check boxes keep their state for lines the file lacks
-  LoadSettingsFile(DatFile, settings);
+  datFileRefused_ = LoadSettingsFile(DatFile, settings) == TSettingsFileRead::NotSettingsFile;
+  if (datFileRefused_) {
+    view_.ShowError(window_texts::SettingsFileNotRecognised(
+        DatFile, std::filesystem::path(RefusedDatFile()).filename().u16string()));
+  }
   Fmx = settings.Fmx;
   Fmy = settings.Fmy;
   LayN = settings.LayN;
@@ -110,7 +114,17 @@ bool TForm1::SaveDatFile() {
   settings.switches = CheckBoxes;
   settings.LayN = LayN;
   settings.LayTbl = LayTbl;
+  // The file read at start was no settings file of ours, perhaps something of the user's: it is
+  // kept aside, never overwritten. If it cannot be moved, nothing is saved.
+  if (datFileRefused_ && platform::FileExists(DatFile) &&
+      !platform::RenameFileReplacing(DatFile, RefusedDatFile()))
+    return false;
+  datFileRefused_ = false;
   return SaveSettingsFile(DatFile, settings);
+}
+
+std::u16string TForm1::RefusedDatFile() const {
+  return DatFile + u".bad";
 }
 
 bool TForm1::RunGaibuProc() {

@@ -88,8 +88,11 @@ class TForm1 {
   bool RowsInUseOnly = false;
 
   // --- Settings file and conversion -----------------------------------------------------------
+  // A file at DatFile that is no settings file is reported and left for the defaults; saving
+  // then keeps it as RefusedDatFile() beside the new one.
   void OpenDatFile();
   bool SaveDatFile();
+  std::u16string RefusedDatFile() const;  // DatFile + ".bad"
   // Converts and saves JWC_TEMP.TXT; false when the file was not written.
   bool RunGaibuProc();
 
@@ -131,4 +134,5 @@ class TForm1 {
   std::u16string programFile_;
   std::u16string programFolder_;  // with its trailing separator, taken when shown
   bool tempUnreadable_ = false;   // JWC_TEMP.TXT exists but could not be read
+  bool datFileRefused_ = false;   // DatFile was no settings file: kept aside on save
 };

@@ -80,6 +80,12 @@ std::u16string SettingsNotWritten(std::u16string_view path) {
   return u"設定を保存できませんでした。表の変更は保存されていません。\r\n" + std::u16string(path);
 }
 
+std::u16string SettingsFileNotRecognised(std::u16string_view path, std::u16string_view keptAs) {
+  return u"設定ファイルが w418 の設定ファイルではないため、既定の設定で開きます。\r\n" +
+         std::u16string(path) + u"\r\n（ＯＫで閉じると、このファイルは " + std::u16string(keptAs) +
+         u" として同じフォルダに残し、新しい設定を保存します。キャンセルでは何も変わりません）";
+}
+
 std::span<const std::u16string_view> HelpLines() {
   return kHelpLines;
 }

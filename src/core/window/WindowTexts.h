@@ -46,6 +46,9 @@ std::u16string ClearLayersQuestion();
 inline constexpr std::u16string_view kErrorTitle = u"w418－線色→レイヤ変換";
 std::u16string TempFileNotWritten(std::u16string_view path);
 std::u16string SettingsNotWritten(std::u16string_view path);
+// At start: the settings file is no settings file of this program. The window opens with the
+// defaults, and OK keeps that file as `keptAs` (a name in the same folder) beside the new one.
+std::u16string SettingsFileNotRecognised(std::u16string_view path, std::u16string_view keptAs);
 
 // The help text beside the grid, one entry per line, each with its leading ideographic spaces.
 std::span<const std::u16string_view> HelpLines();
