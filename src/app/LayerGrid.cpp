@@ -40,36 +40,18 @@ LayerGrid::~LayerGrid() {
 }
 
 HWND LayerGrid::Create(HWND parent, int id) {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (hwnd_ != nullptr) return nullptr;  // one window at a time
   WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;  // a double click toggles the grid's mode
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
-  }
-  CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"",
-                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                  parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
-  return hwnd_;
+  windowClass.style = CS_DBLCLKS;  // a double click toggles the grid's mode
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = kClassName;
+  if (!RegisterWindowClass(windowClass)) return nullptr;
+  return CreateWindowFor(WS_EX_CLIENTEDGE, kClassName, L"",
+                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN, 0, 0, 0,
+                         0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
 }
 
 // --- Messages -----------------------------------------------------------------------------------
-
-LRESULT CALLBACK LayerGrid::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<LayerGrid*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<LayerGrid*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
-}
 
 LRESULT LayerGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -78,6 +60,9 @@ LRESULT LayerGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT:
       OnPaint();
+      return 0;
+    case WM_PRINTCLIENT:
+      OnPrintClient(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers everything
@@ -119,20 +104,24 @@ LRESULT LayerGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd_, nullptr, FALSE);  // the focus rectangle
       return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-      hwnd_ = nullptr;
-      editor_ = nullptr;
-      return 0;
+      OnNcDestroy();
+      return DefWindowProcW(hwnd_, message, wParam, lParam);  // frees what Windows keeps
     default:
       return DefWindowProcW(hwnd_, message, wParam, lParam);
   }
 }
 
 void LayerGrid::OnCreate() {
+  lineBrush_.Reset(CreateSolidBrush(kLineColour));
   // The in-place editor: one EDIT child, shown over the cell being edited.
   editor_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, hwnd_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
   SetWindowSubclass(editor_, EditorProc, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void LayerGrid::OnNcDestroy() {
+  editor_ = nullptr;  // gone with its parent
+  lineBrush_.Reset();
 }
 
 void LayerGrid::SetMetrics(UINT dpi, HFONT font, HFONT italic) {
@@ -252,28 +241,28 @@ void LayerGrid::OnSize() {
 // --- Painting -----------------------------------------------------------------------------------
 
 void LayerGrid::OnPaint() {
-  PAINTSTRUCT paint;
-  HDC screen = BeginPaint(hwnd_, &paint);
+  const PaintScope paint(hwnd_);
   RECT client;
   GetClientRect(hwnd_, &client);
   // Drawn off screen first: thumb tracking repaints at every move and must not flicker.
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max<LONG>(client.right, 1),
-                                          std::max<LONG>(client.bottom, 1));
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  const OffscreenBuffer buffer(paint.Dc(), client.right, client.bottom);
+  PaintCells(buffer.Dc(), client);
+  BitBlt(paint.Dc(), 0, 0, client.right, client.bottom, buffer.Dc(), 0, 0, SRCCOPY);
+}
+
+// A copy of the cells as the screen shows them, drawn straight into the DC given (a printer's,
+// a metafile's), which keeps the texts and their fonts.
+void LayerGrid::OnPrintClient(HDC dc) {
+  RECT client;
+  GetClientRect(hwnd_, &client);
   PaintCells(dc, client);
-  BitBlt(screen, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  EndPaint(hwnd_, &paint);
 }
 
 void LayerGrid::PaintCells(HDC dc, const RECT& client) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   SetBkMode(dc, TRANSPARENT);
-  HGDIOBJ oldFont = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
-  HBRUSH lines = CreateSolidBrush(kLineColour);
+  const SelectedObject restoresFont(dc,
+                                    font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   const bool focused = GetFocus() == hwnd_;
   const int lastIndex =
       std::min(model_.ShownRowCount() - 1, topIndex_ + VisibleRows());  // a part row too
@@ -289,7 +278,7 @@ void LayerGrid::PaintCells(HDC dc, const RECT& client) {
     // Grid lines right of and below every cell; fixed cells get the darker face edge.
     RECT right{cell.right, cell.top, cell.right + kLineWidth, cell.bottom + kLineWidth};
     RECT below{cell.left, cell.bottom, cell.right + kLineWidth, cell.bottom + kLineWidth};
-    HBRUSH edge = fixed ? GetSysColorBrush(COLOR_BTNSHADOW) : lines;
+    HBRUSH edge = fixed ? GetSysColorBrush(COLOR_BTNSHADOW) : lineBrush_.Get();
     FillRect(dc, &right, edge);
     FillRect(dc, &below, edge);
     const int textColour =
@@ -322,8 +311,6 @@ void LayerGrid::PaintCells(HDC dc, const RECT& client) {
   }
   for (int col = 0; col < TStringGridModel::kColCount; ++col)
     paintCell(col, 0);  // the header row last: it never scrolls
-  DeleteObject(lines);
-  SelectObject(dc, oldFont);
 }
 
 // --- Scrolling ----------------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "BaseWindow.h"
+#include "GdiHandles.h"
 #include "window/StringGridModel.h"
 
 class LayerGridEvents {
@@ -34,7 +36,7 @@ class LayerGridEvents {
   ~LayerGridEvents() = default;
 };
 
-class LayerGrid {
+class LayerGrid final : public BaseWindow<LayerGrid> {
  public:
   LayerGrid(TStringGridModel& model, LayerGridEvents& events);
   ~LayerGrid();
@@ -42,7 +44,6 @@ class LayerGrid {
   LayerGrid& operator=(const LayerGrid&) = delete;
 
   HWND Create(HWND parent, int id);
-  HWND Handle() const { return hwnd_; }
 
   // Sizes at the monitor's DPI and the fonts: `font` for the fixed cells, `italic` for the values.
   void SetMetrics(UINT dpi, HFONT font, HFONT italic);
@@ -60,14 +61,16 @@ class LayerGrid {
   std::u16string RowCountShown(int row) const;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class BaseWindow<LayerGrid>;
   static LRESULT CALLBACK EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR id, DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleEditorMessage(HWND editor, UINT message, WPARAM wParam, LPARAM lParam);
 
   void OnCreate();
+  void OnNcDestroy();
   void OnPaint();
+  void OnPrintClient(HDC dc);
   void OnSize();
   void OnVScroll(int code);
   void OnMouseWheel(int delta);
@@ -94,8 +97,8 @@ class LayerGrid {
 
   TStringGridModel& model_;
   LayerGridEvents& events_;
-  HWND hwnd_ = nullptr;
   HWND editor_ = nullptr;
+  Brush lineBrush_;  // the lines between value cells: made with the window, freed with it
   HFONT font_ = nullptr;
   HFONT italic_ = nullptr;
   int rowHeight_ = 24;

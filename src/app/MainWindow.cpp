@@ -70,8 +70,6 @@ MainWindow::~MainWindow() {
     endsMessageLoop_ = false;
     DestroyWindow(hwnd_);
   }
-  if (panelBrush_ != nullptr) DeleteObject(panelBrush_);
-  if (memoBrush_ != nullptr) DeleteObject(memoBrush_);
 }
 
 HWND MainWindow::Control(ControlId id) const {
@@ -82,25 +80,16 @@ HWND MainWindow::Control(ControlId id) const {
 // --- Creation and show --------------------------------------------------------------------------
 
 bool MainWindow::Create(bool endsMessageLoop) {
+  if (hwnd_ != nullptr) return false;  // one window at a time
   endsMessageLoop_ = endsMessageLoop;
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kAppIcon));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    if (!RegisterClassExW(&windowClass)) return false;
-  }
-  panelBrush_ = CreateSolidBrush(kMoneyGreen);
-  memoBrush_ = CreateSolidBrush(kMemoColour);
+  windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIcon));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = kClassName;
+  if (!RegisterWindowClass(windowClass)) return false;
   const std::wstring caption = Wide(window_texts::kCaption);
-  CreateWindowExW(0, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
-                  nullptr, nullptr, instance, this);
-  return hwnd_ != nullptr;
+  return CreateWindowFor(0, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                         0, 0, nullptr, nullptr) != nullptr;
 }
 
 void MainWindow::Show(int showCommand) {
@@ -179,12 +168,12 @@ void MainWindow::LayoutControls() {
   // Labels size themselves to their text.
   auto placeLabel = [this](HWND label, POINT designed, POINT parentOrigin) {
     const std::wstring text = Wide(WindowText(label));
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, fonts_.Window());
     SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
+    {
+      const WindowDC dc(label);
+      const SelectedObject font(dc.Get(), fonts_.Window());
+      GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    }
     SetWindowPos(label, nullptr, layout::Scale(designed.x, dpi_) - parentOrigin.x,
                  layout::Scale(designed.y, dpi_) - parentOrigin.y, extent.cx, extent.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -230,17 +219,6 @@ void MainWindow::LayoutControls() {
 
 // --- Messages -----------------------------------------------------------------------------------
 
-LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
-}
-
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
@@ -272,9 +250,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnDestroy();
       return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-      hwnd_ = nullptr;
-      return 0;
+      OnNcDestroy();
+      return DefWindowProcW(hwnd_, message, wParam, lParam);  // frees what Windows keeps
     default:
       return DefWindowProcW(hwnd_, message, wParam, lParam);
   }
@@ -293,38 +270,62 @@ LRESULT CALLBACK MainWindow::TabControlProc(HWND hwnd, UINT message, WPARAM wPar
 
 LRESULT CALLBACK MainWindow::StatusLineProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR, DWORD_PTR self) {
-  if (message == WM_PAINT) {
-    reinterpret_cast<MainWindow*>(self)->PaintStatusLine(hwnd);
-    return 0;
+  switch (message) {
+    case WM_PAINT: {
+      const PaintScope paint(hwnd);
+      reinterpret_cast<MainWindow*>(self)->PaintStatusLine(hwnd, paint.Dc());
+      return 0;
+    }
+    case WM_PRINTCLIENT:  // a copy of the line, as painted
+      reinterpret_cast<MainWindow*>(self)->PaintStatusLine(hwnd, reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, StatusLineProc, 0);
+      break;
+    default:
+      break;
   }
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, StatusLineProc, 0);
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 void MainWindow::OnCreate() {
+  panelBrush_.Reset(CreateSolidBrush(kMoneyGreen));
+  memoBrush_.Reset(CreateSolidBrush(kMemoColour));
   dpi_ = layout::WindowDpi(hwnd_);
   CreateControls();
   LayoutControls();
+  SetIcons();
+}
+
+void MainWindow::SetIcons() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (const bool isSmall : {true, false}) {
+    const SIZE size = layout::IconSize(isSmall, dpi_);
+    Icon icon(static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(kAppIcon), IMAGE_ICON, size.cx, size.cy, 0)));
+    if (!icon) continue;
+    SendMessageW(hwnd_, WM_SETICON, isSmall ? ICON_SMALL : ICON_BIG,
+                 reinterpret_cast<LPARAM>(icon.Get()));
+    (isSmall ? smallIcon_ : bigIcon_) = std::move(icon);  // the old one goes once replaced
+  }
 }
 
 void MainWindow::OnPaint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(hwnd_, &paint);
+  const PaintScope paint(hwnd_);
   for (const layout::TLayoutRect& designed : {layout::kPanel1, layout::kPanel2}) {
     RECT panel = layout::Scale(designed, dpi_);
-    FillRect(dc, &panel, panelBrush_);
-    DrawEdge(dc, &panel, BDR_RAISEDINNER, BF_RECT);  // a panel's raised one-pixel bevel
+    FillRect(paint.Dc(), &panel, panelBrush_.Get());
+    DrawEdge(paint.Dc(), &panel, BDR_RAISEDINNER, BF_RECT);  // a panel's raised one-pixel bevel
   }
-  EndPaint(hwnd_, &paint);
 }
 
 LRESULT MainWindow::OnCtlColor(HDC dc, HWND control) {
   if (control == Control(kHelpMemo)) {
     SetBkColor(dc, kMemoColour);
-    return reinterpret_cast<LRESULT>(memoBrush_);
+    return reinterpret_cast<LRESULT>(memoBrush_.Get());
   }
   SetBkColor(dc, kMoneyGreen);
-  return reinterpret_cast<LRESULT>(panelBrush_);
+  return reinterpret_cast<LRESULT>(panelBrush_.Get());
 }
 
 void MainWindow::OnCommand(int id, int code) {
@@ -397,9 +398,18 @@ void MainWindow::OnDestroy() {
   if (endsMessageLoop_) PostQuitMessage(0);
 }
 
+void MainWindow::OnNcDestroy() {
+  // The last message: nothing is drawn any more, so what it was drawn with goes.
+  panelBrush_.Reset();
+  memoBrush_.Reset();
+  smallIcon_.Reset();
+  bigIcon_.Reset();
+}
+
 void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
   LayoutControls();
+  SetIcons();
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -460,15 +470,13 @@ void MainWindow::ShowStatus() {
 // The status line holds two texts: the live total at its left, and LabelM as its style aligns it
 // (centred, or right-aligned in range mode). A centred text that would run into the total is
 // centred in the room right of it.
-void MainWindow::PaintStatusLine(HWND status) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(status, &paint);
+void MainWindow::PaintStatusLine(HWND status, HDC dc) {
   RECT client;
   GetClientRect(status, &client);
-  FillRect(dc, &client, panelBrush_);
+  FillRect(dc, &client, panelBrush_.Get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  HGDIOBJ oldFont = SelectObject(dc, fonts_.Window());
+  const SelectedObject font(dc, fonts_.Window());
   constexpr UINT kFormat = DT_SINGLELINE | DT_TOP | DT_NOPREFIX;
   RECT room = client;
   const std::wstring total = Wide(form_.LabelTotal);
@@ -489,8 +497,6 @@ void MainWindow::PaintStatusLine(HWND status) {
   }
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room,
             kFormat | (right ? DT_RIGHT : DT_CENTER) | DT_END_ELLIPSIS);
-  SelectObject(dc, oldFont);
-  EndPaint(status, &paint);
 }
 
 void MainWindow::Changed(TFormPart part) {

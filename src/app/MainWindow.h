@@ -13,13 +13,15 @@
 
 #include <string>
 
+#include "BaseWindow.h"
 #include "ControlIds.h"
+#include "GdiHandles.h"
 #include "LayerGrid.h"
 #include "UiFonts.h"
 #include "platform/FileSystem.h"
 #include "window/MainWindowBehaviour.h"
 
-class MainWindow final : public TFormView, private LayerGridEvents {
+class MainWindow final : public BaseWindow<MainWindow>, public TFormView, private LayerGridEvents {
  public:
   // `programFile`: see TForm1. Tests pass a program file in a scratch folder.
   explicit MainWindow(std::u16string programFile = platform::ProgramFilePath());
@@ -36,7 +38,6 @@ class MainWindow final : public TFormView, private LayerGridEvents {
   // message here first; true when it was taken.
   bool TranslateDialogKey(MSG& message);
 
-  HWND Handle() const { return hwnd_; }
   HWND Control(ControlId id) const;
   TForm1& Form() { return form_; }
   LayerGrid& Grid() { return grid_; }
@@ -57,7 +58,7 @@ class MainWindow final : public TFormView, private LayerGridEvents {
   bool RowsInUseOnly() const override;
   int64_t RowElements(int row) const override;
 
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class BaseWindow<MainWindow>;
   static LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR data);
   static LRESULT CALLBACK StatusLineProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -72,23 +73,28 @@ class MainWindow final : public TFormView, private LayerGridEvents {
   void OnActivate(bool active);
   void OnClose();
   void OnDestroy();
+  void OnNcDestroy();
   void OnDpiChanged(UINT dpi, const RECT& suggested);
 
   void CreateControls();
   void LayoutControls();
+  // The caption's and the task switcher's icons at the system's icon sizes for the DPI.
+  void SetIcons();
   void MoveFocus(int step);
   void ShowStatus();
-  void PaintStatusLine(HWND status);
+  void PaintStatusLine(HWND status, HDC dc);
   void SetControlText(ControlId id, std::u16string_view text);
 
   TForm1 form_;
   LayerGrid grid_;
   UiFonts fonts_;
-  HWND hwnd_ = nullptr;
   UINT dpi_ = 96;
   bool endsMessageLoop_ = true;
   bool updating_ = false;  // texts set from the behaviour: their change events are not the user's
   HWND lastFocus_ = nullptr;
-  HBRUSH panelBrush_ = nullptr;
-  HBRUSH memoBrush_ = nullptr;
+  // Made with the window (the icons again for a new DPI) and freed with it.
+  Brush panelBrush_;
+  Brush memoBrush_;
+  Icon smallIcon_;
+  Icon bigIcon_;
 };

@@ -17,9 +17,8 @@ bool FontInstalled(const wchar_t* face) {
   wanted.lfCharSet = DEFAULT_CHARSET;
   wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
   bool found = false;
-  HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExW(screen, &wanted, NoteFound, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
+  const WindowDC screen(nullptr);
+  EnumFontFamiliesExW(screen.Get(), &wanted, NoteFound, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 
@@ -44,28 +43,16 @@ LOGFONTW JapaneseUiFont() {
 
 }  // namespace
 
-UiFonts::~UiFonts() {
-  Release();
-}
-
-void UiFonts::Release() {
-  for (HFONT* font : {&window_, &italic_, &gothic_}) {
-    if (*font != nullptr) DeleteObject(*font);
-    *font = nullptr;
-  }
-}
-
 void UiFonts::Create(UINT dpi) {
-  Release();
   LOGFONTW font = JapaneseUiFont();
   font.lfHeight = -layout::Scale(layout::kFontHeight, dpi);
   font.lfWidth = 0;
   font.lfWeight = FW_NORMAL;
   font.lfItalic = FALSE;
   font.lfQuality = DEFAULT_QUALITY;
-  window_ = CreateFontIndirectW(&font);
+  window_.Reset(CreateFontIndirectW(&font));
   font.lfItalic = TRUE;
-  italic_ = CreateFontIndirectW(&font);
+  italic_.Reset(CreateFontIndirectW(&font));
 
   // The clear buttons' font: the full-width name that a Japanese Windows knows, the Shift-JIS
   // character set letting the font mapper pick a Japanese gothic where that name is unknown.
@@ -76,5 +63,5 @@ void UiFonts::Create(UINT dpi) {
   gothic.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
   wcsncpy(gothic.lfFaceName, FontInstalled(L"ＭＳ ゴシック") ? L"ＭＳ ゴシック" : L"MS Gothic",
           LF_FACESIZE - 1);
-  gothic_ = CreateFontIndirectW(&gothic);
+  gothic_.Reset(CreateFontIndirectW(&gothic));
 }

@@ -8,24 +8,19 @@
 #endif
 #include <windows.h>
 
+#include "GdiHandles.h"
+
 class UiFonts {
  public:
-  UiFonts() = default;
-  ~UiFonts();
-  UiFonts(const UiFonts&) = delete;
-  UiFonts& operator=(const UiFonts&) = delete;
-
   // (Re)creates the fonts for a monitor of `dpi`; the old ones go.
   void Create(UINT dpi);
 
-  HFONT Window() const { return window_; }
-  HFONT Italic() const { return italic_; }
-  HFONT Gothic() const { return gothic_; }
+  HFONT Window() const { return window_.Get(); }
+  HFONT Italic() const { return italic_.Get(); }
+  HFONT Gothic() const { return gothic_.Get(); }
 
  private:
-  void Release();
-
-  HFONT window_ = nullptr;
-  HFONT italic_ = nullptr;
-  HFONT gothic_ = nullptr;
+  Font window_;
+  Font italic_;
+  Font gothic_;
 };

@@ -34,4 +34,16 @@ SIZE WindowSizeFor(DWORD style, DWORD exStyle, UINT dpi) {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+SIZE IconSize(bool smallIcon, UINT dpi) {
+  const int width = smallIcon ? SM_CXSMICON : SM_CXICON;
+  const int height = smallIcon ? SM_CYSMICON : SM_CYICON;
+  using MetricsForDpiFunction = int(WINAPI*)(int, UINT);
+  static const auto metricsForDpi = User32Function<MetricsForDpiFunction>("GetSystemMetricsForDpi");
+  if (metricsForDpi != nullptr) return {metricsForDpi(width, dpi), metricsForDpi(height, dpi)};
+  // Before Windows 10 1607 the metrics are the system DPI's: scaled from there.
+  const UINT systemDpi = WindowDpi(nullptr);
+  return {MulDiv(GetSystemMetrics(width), static_cast<int>(dpi), static_cast<int>(systemDpi)),
+          MulDiv(GetSystemMetrics(height), static_cast<int>(dpi), static_cast<int>(systemDpi))};
+}
+
 }  // namespace layout

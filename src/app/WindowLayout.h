@@ -73,4 +73,8 @@ UINT WindowDpi(HWND window);
 // The outer size of a window of `style` whose client area is 523 x 361 at 96 DPI.
 SIZE WindowSizeFor(DWORD style, DWORD exStyle, UINT dpi);
 
+// The system's size of a small icon (the caption's) or a large one (the task switcher's) on a
+// monitor of `dpi`.
+SIZE IconSize(bool smallIcon, UINT dpi);
+
 }  // namespace layout
