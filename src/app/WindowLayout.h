@@ -41,8 +41,10 @@ inline constexpr TLayoutRect kCommentEdit{8 + 64, 8 + 24, 249, 24};
 inline constexpr TLayoutRect kLayerGrid{8 + 8, 8 + 50, 305, 183};
 inline constexpr int kGridRowHeight = 24;
 // The fixed column is wider than designed (84) to hold each row's element count beside its name;
-// the two value columns give that room up, so the grid keeps its size.
-inline constexpr int kGridColWidths[3] = {120, 95, 64};
+// the two value columns give that room up, so the grid keeps its size. The layer group column
+// keeps room for its seven-character title at any DPI (the font's height rounds up before the
+// column's width does); the layer column's three characters and two-digit values need less.
+inline constexpr int kGridColWidths[3] = {120, 99, 60};
 
 inline constexpr TLayoutRect kHelpMemo{335, 0, 186, 294};
 inline constexpr TLayoutRect kCheckBoxes[5] = {{8, 255, 41, 17},
