@@ -1,6 +1,7 @@
 #include "WindowDriver.h"
 
 #include <algorithm>
+#include <map>
 
 namespace window_driver {
 namespace {
@@ -65,7 +66,73 @@ std::wstring MessageTextOf(HWND box) {
   return {};
 }
 
+// Follows the metafile's records: the text colour and the font in force when a text is drawn.
+struct DrawingState {
+  std::vector<DrawnText> texts;
+  std::map<DWORD, bool> italicFonts;  // by the metafile's object index
+  COLORREF colour = 0;
+  bool italic = false;
+};
+
+int CALLBACK ReadRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM state) {
+  DrawingState& s = *reinterpret_cast<DrawingState*>(state);
+  switch (record->iType) {
+    case EMR_SETTEXTCOLOR:
+      s.colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(record)->crColor;
+      break;
+    case EMR_EXTCREATEFONTINDIRECTW: {
+      const auto* font = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
+      s.italicFonts[font->ihFont] = font->elfw.elfLogFont.lfItalic != 0;
+      break;
+    }
+    case EMR_SELECTOBJECT: {
+      const DWORD object = reinterpret_cast<const EMRSELECTOBJECT*>(record)->ihObject;
+      const auto font = s.italicFonts.find(object);
+      if (font != s.italicFonts.end()) {
+        s.italic = font->second;
+      } else if (object & ENHMETA_STOCK_OBJECT) {
+        const DWORD stock = object & ~ENHMETA_STOCK_OBJECT;
+        if (stock >= OEM_FIXED_FONT && stock <= DEFAULT_GUI_FONT) s.italic = false;
+      }
+      break;
+    }
+    case EMR_EXTTEXTOUTW: {
+      const auto* drawn = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+      const auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) +
+                                                           drawn->emrtext.offString);
+      s.texts.push_back({std::wstring(chars, drawn->emrtext.nChars),
+                         {drawn->emrtext.ptlReference.x, drawn->emrtext.ptlReference.y},
+                         s.colour,
+                         s.italic});
+      break;
+    }
+    default:
+      break;
+  }
+  return 1;
+}
+
 }  // namespace
+
+std::vector<DrawnText> TextsDrawnBy(HWND control) {
+  HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+  SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(recorder), PRF_CLIENT);
+  HENHMETAFILE recorded = CloseEnhMetaFile(recorder);
+  DrawingState state;
+  EnumEnhMetaFile(nullptr, recorded, ReadRecord, &state, nullptr);
+  DeleteEnhMetaFile(recorded);
+  // Empty strings draw nothing.
+  std::erase_if(state.texts, [](const DrawnText& t) { return t.text.empty(); });
+  return state.texts;
+}
+
+std::vector<DrawnText> TextsInside(const std::vector<DrawnText>& texts, const RECT& area) {
+  std::vector<DrawnText> inside;
+  for (const DrawnText& t : texts) {
+    if (PtInRect(&area, t.at)) inside.push_back(t);
+  }
+  return inside;
+}
 
 void Settle(MainWindow& window) {
   MSG message;

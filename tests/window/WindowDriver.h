@@ -1,6 +1,7 @@
 // Drives the real main window as a person does: keys and mouse clicks through SendInput, the
 // message loop of the program (dialog keys first), and waiting by polling, never by sleeping a
 // fixed time. Message boxes are answered from a timer that runs inside their own modal loop.
+// What a control paints is read back from a metafile that keeps every text it draws.
 #pragma once
 
 #ifndef NOMINMAX
@@ -29,6 +30,19 @@ void ClickAt(POINT screen, int clicks = 1, std::initializer_list<WORD> modifiers
 void DragFromTo(POINT from, POINT to);
 POINT CentreOf(HWND control);
 POINT CentreOf(HWND control, const RECT& clientRect);
+
+// A text as a control drew it: where (the reference point, top left, in the control's client
+// coordinates), in which colour, and whether its font was italic.
+struct DrawnText {
+  std::wstring text;
+  POINT at;
+  COLORREF colour;
+  bool italic;
+};
+// What `control` draws, asked for as a copy of its client area (WM_PRINTCLIENT) into a metafile.
+std::vector<DrawnText> TextsDrawnBy(HWND control);
+// Those of `texts` drawn inside `area`.
+std::vector<DrawnText> TextsInside(const std::vector<DrawnText>& texts, const RECT& area);
 
 // What a message box showed and how it was answered.
 enum class Answer { Yes, No, Escape, CloseBox, Ok };

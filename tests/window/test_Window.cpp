@@ -1,7 +1,10 @@
 // The real main window, created in this process with its program file in a scratch folder and
 // driven as a person drives it: clicks and keys through SendInput, the program's own message
-// loop, message boxes found by polling and answered. The files it writes are checked against
-// the core's own conversion of the same drawing.
+// loop, message boxes found by polling and answered. What the behaviour decides is tested
+// through the core (tests/core/test_MainWindowBehaviour.cpp); here what only the window does:
+// that keys and clicks reach the right control, what it paints and where, the focus, its size
+// at the monitor's DPI, the system's message boxes, and the files written through its buttons,
+// checked against the core's own conversion of the same drawing.
 #include <gtest/gtest.h>
 
 #include "MainWindow.h"  // <windows.h> before <commctrl.h>
@@ -10,8 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwctype>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ControlIds.h"
@@ -145,6 +151,24 @@ class WindowTest : public ::testing::Test {
                         0) == BST_CHECKED;
   }
   std::u16string TextOf(ControlId id) { return WindowText(Control(id)); }
+  // The texts the grid draws in a cell, scrolled into view: for a row's name cell, its count
+  // first, then the name.
+  std::vector<DrawnText> DrawnInCell(int col, int row) {
+    LayerGrid& grid = window_->Grid();
+    grid.ScrollIntoView(row);
+    return TextsInside(TextsDrawnBy(grid.Handle()), grid.CellRect(col, row));
+  }
+  // The count and the name drawn in a row's name cell; empty when not both are drawn.
+  std::pair<std::wstring, std::wstring> DrawnCountAndName(int row) {
+    const std::vector<DrawnText> drawn = DrawnInCell(0, row);
+    if (drawn.size() != 2) return {};
+    return {drawn[0].text, drawn[1].text};
+  }
+  // The one text drawn in a value or header cell; empty when there is none or more.
+  DrawnText DrawnValue(int col, int row) {
+    const std::vector<DrawnText> drawn = DrawnInCell(col, row);
+    return drawn.size() == 1 ? drawn.front() : DrawnText{};
+  }
   bool RightAligned(ControlId id) {
     return (GetWindowLongW(Control(id), GWL_STYLE) & SS_TYPEMASK) == SS_RIGHT;
   }
@@ -174,12 +198,10 @@ class WindowTest : public ::testing::Test {
 
 // --- Opening ------------------------------------------------------------------------------------
 
-TEST_F(WindowTest, OpensWithDefaultsWithoutSettingsFile) {
+TEST_F(WindowTest, OpensAtTheMonitorsDpiWithItsCaptionsAndIcon) {
   WriteBytes(TempFile(), kSmallDrawing);
   MainWindow& window = Open();
 
-  EXPECT_EQ(WindowRect().left, 50);
-  EXPECT_EQ(WindowRect().top, 50);
   RECT client{};
   GetClientRect(window.Handle(), &client);
   const UINT dpi = layout::WindowDpi(window.Handle());
@@ -191,9 +213,20 @@ TEST_F(WindowTest, OpensWithDefaultsWithoutSettingsFile) {
   EXPECT_TRUE((style & WS_MINIMIZEBOX) && (style & WS_SYSMENU));
   EXPECT_FALSE((style & WS_MAXIMIZEBOX) || (style & WS_THICKFRAME));
 
+  // The caption's icon is the program's, at the system's small-icon size for this DPI.
+  const auto icon =
+      reinterpret_cast<HICON>(SendMessageW(window.Handle(), WM_GETICON, ICON_SMALL, 0));
+  ASSERT_NE(icon, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_EQ(bitmap.bmWidth, layout::IconSize(true, dpi).cx);
+
   HWND tabs = Control(kTabControl);
   EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 20);
-  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
   wchar_t last[8] = {};
   TCITEMW item{};
   item.mask = TCIF_TEXT;
@@ -201,20 +234,6 @@ TEST_F(WindowTest, OpensWithDefaultsWithoutSettingsFile) {
   item.cchTextMax = 8;
   SendMessageW(tabs, TCM_GETITEMW, 19, reinterpret_cast<LPARAM>(&item));
   EXPECT_EQ(std::wstring(last), L"⑳");
-  EXPECT_EQ(Form().LayN, 1);
-
-  EXPECT_TRUE(TextOf(kCommentEdit).empty());
-  for (int box = 0; box < 5; ++box)
-    EXPECT_FALSE(Checked(box)) << box;
-  EXPECT_EQ(Column(1), std::vector<std::u16string>(kColourRows, u"-1"));
-  EXPECT_EQ(Column(2), std::vector<std::u16string>(kColourRows, u"-1"));
-  EXPECT_EQ(TextOf(kStatusLabel), window_texts::kRangeSelectHint);
-  EXPECT_FALSE(RightAligned(kStatusLabel));
-  EXPECT_TRUE(IsWindowVisible(Control(kBulkInputEdit)) &&
-              IsWindowVisible(Control(kBulkInputLabel)));
-  ASSERT_NE(Form().JG, nullptr);
-  EXPECT_EQ(Form().JG->EntLineN, 3);  // the drawing was read from the program folder
-  EXPECT_EQ(Form().DatFile, U16(DatFile()));
 
   // Captions with their mnemonics, the default button, the help text.
   const std::pair<ControlId, std::u16string_view> captions[] = {
@@ -235,53 +254,93 @@ TEST_F(WindowTest, OpensWithDefaultsWithoutSettingsFile) {
   EXPECT_TRUE(GetWindowLongW(Control(kHelpMemo), GWL_STYLE) & ES_READONLY);
 }
 
-TEST_F(WindowTest, LabelsTheGridsFixedCells) {
-  Open();
+// The controls show what the behaviour read: the defaults without a settings file, the stored
+// values with one.
+TEST_F(WindowTest, ControlsShowTheStoredSettings) {
+  TSettings stored;
+  stored.Fmx = 120;
+  stored.Fmy = 80;
+  stored.switches.points = true;
+  stored.switches.solids = true;
+  stored.LayN = 3;
+  stored.LayTbl[3].Comment = u"外構 A";
+  stored.LayTbl[3].lgrp[1] = 5;
   const struct {
-    int col, row;
-    std::u16string_view label;
-  } cases[] = {{0, 0, u""},
-               {1, 0, u"レイヤグループ"},
-               {2, 0, u"レイヤ"},
-               {0, 1, u"線色 1"},
-               {0, 8, u"線色 8"},
-               {0, 9, u"補助線色"},
-               {0, 10, u"ｿﾘｯﾄﾞ任意色"},
-               {0, 11, u"SXF線色 1"},
-               {0, 266, u"SXF線色 256"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(Form().StringGrid1.Cells(c.col, c.row), c.label) << c.col << "," << c.row;
-  // The last row scrolls into view.
-  window_->Grid().ScrollIntoView(266);
-  EXPECT_GT(window_->Grid().TopRow(), 250);
+    const char* what;
+    bool file;
+    LONG left, top;
+    LRESULT tab;
+    std::u16string_view comment, value;
+    bool boxes[5];
+  } cases[] = {{"no settings file", false, 50, 50, 0, u"", u"-1", {}},
+               {"settings file", true, 120, 80, 2, u"外構 A", u"5", {true, false, false, true}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(DatFile());
+    if (c.file) {
+      ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), stored));
+    }
+    WriteBytes(TempFile(), kSmallDrawing);
+    Open();
+    EXPECT_EQ(WindowRect().left, c.left);
+    EXPECT_EQ(WindowRect().top, c.top);
+    EXPECT_EQ(SendMessageW(Control(kTabControl), TCM_GETCURSEL, 0, 0), c.tab);
+    EXPECT_EQ(TextOf(kCommentEdit), c.comment);
+    for (int box = 0; box < 5; ++box)
+      EXPECT_EQ(Checked(box), c.boxes[box]) << box;
+    EXPECT_EQ(W(c.value), DrawnValue(1, 1).text);
+    EXPECT_EQ(TextOf(kStatusLabel), window_texts::kRangeSelectHint);
+    EXPECT_FALSE(RightAligned(kStatusLabel));
+    EXPECT_TRUE(IsWindowVisible(Control(kBulkInputEdit)) &&
+                IsWindowVisible(Control(kBulkInputLabel)));
+    ClickControl(kCancelButton);
+    ASSERT_TRUE(WaitUntilClosed());
+  }
 }
 
-TEST_F(WindowTest, OpensFromSettingsFile) {
+// What the grid draws and where: the labels of the fixed cells upright, the values in italics,
+// each row's element count at the right of its name, rows without elements dimmed; scrolled,
+// the header row stays on top.
+TEST_F(WindowTest, GridDrawsLabelsValuesAndCounts) {
+  WriteBytes(TempFile(), kSmallDrawing);  // elements in rows 1, 3 and 15
   TSettings settings;
-  settings.Fmx = 120;
-  settings.Fmy = 80;
-  settings.switches.points = true;
-  settings.switches.solids = true;
-  settings.LayN = 3;
-  settings.LayTbl[1].lgrp[1] = 7;
-  settings.LayTbl[3].Comment = u"外構 A";
-  settings.LayTbl[3].lgrp[1] = 5;
-  settings.LayTbl[3].lay[266] = 15;
+  settings.LayTbl[1].lgrp[3] = 5;
   ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
-
   Open();
-  EXPECT_EQ(WindowRect().left, 120);
-  EXPECT_EQ(WindowRect().top, 80);
-  EXPECT_EQ(SendMessageW(Control(kTabControl), TCM_GETCURSEL, 0, 0), 2);
-  EXPECT_EQ(TextOf(kCommentEdit), u"外構 A");
-  EXPECT_EQ(Form().StringGrid1.Cells(1, 1), u"5");
-  EXPECT_EQ(Form().StringGrid1.Cells(2, 266), u"15");
-  EXPECT_EQ(Form().StringGrid1.Cells(2, 1), u"-1");
-  const bool expected[] = {true, false, false, true, false};
-  for (int box = 0; box < 5; ++box)
-    EXPECT_EQ(Checked(box), expected[box]) << box;
-  // Selecting the saved tab stored nothing: table 1 keeps its value.
-  EXPECT_EQ(Form().LayTbl[1].lgrp[1], 7);
+  const COLORREF fixedText = GetSysColor(COLOR_BTNTEXT);
+  const COLORREF dimmed = GetSysColor(COLOR_GRAYTEXT);
+
+  for (const auto& [col, title] : {std::pair{1, L"レイヤグループ"}, std::pair{2, L"レイヤ"}}) {
+    const DrawnText header = DrawnValue(col, 0);
+    EXPECT_EQ(header.text, title);
+    EXPECT_FALSE(header.italic);
+  }
+  const struct {
+    int row;
+    std::wstring_view name, count, group;
+    bool dim;
+  } rows[] = {{1, L"線色 1", L"1", L"-1", false},      {2, L"線色 2", L"0", L"-1", true},
+              {3, L"線色 3", L"1", L"5", false},       {9, L"補助線色", L"0", L"-1", true},
+              {10, L"ｿﾘｯﾄﾞ任意色", L"0", L"-1", true}, {15, L"SXF線色 5", L"1", L"-1", false},
+              {266, L"SXF線色 256", L"0", L"-1", true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    const std::vector<DrawnText> name = DrawnInCell(0, r.row);
+    ASSERT_EQ(name.size(), 2u);
+    EXPECT_EQ(name[0].text, r.count);
+    EXPECT_EQ(name[1].text, r.name);
+    EXPECT_GT(name[0].at.x, name[1].at.x);  // the count at the right
+    EXPECT_EQ(name[1].colour, r.dim ? dimmed : fixedText);
+    EXPECT_FALSE(name[1].italic);
+    const DrawnText value = DrawnValue(1, r.row);
+    EXPECT_EQ(value.text, r.group);
+    EXPECT_TRUE(value.italic);
+    if (r.dim) {
+      EXPECT_EQ(value.colour, dimmed);
+    }
+    EXPECT_EQ(DrawnValue(1, 0).text, L"レイヤグループ");  // still on top
+  }
+  EXPECT_GT(window_->Grid().TopRow(), 250);
 }
 
 // A stored position off every monitor (a monitor unplugged, settings from another computer):
@@ -317,38 +376,36 @@ TEST_F(WindowTest, StoredPositionOffEveryMonitorOpensOnTheScreen) {
 
 // --- Editing ------------------------------------------------------------------------------------
 
-TEST_F(WindowTest, TypedCellsAreNormalisedByATabSwitch) {
+// Typed keys reach the cell's editor (F2 and Backspace empty it), and a tab switch commits the
+// editor still open; back on the table, the grid draws the values as stored.
+TEST_F(WindowTest, TypedKeysReachTheCellsAndATabSwitchCommitsTheOpenEditor) {
   const struct {
     std::wstring_view typed;
-    std::u16string_view shown;
+    std::wstring_view shown;
     int stored;
-  } cases[] = {{L"15", u"15", 15}, {L"16", u"-1", -1},  {L"-3", u"-1", -1},
-               {L"-1", u"-1", -1}, {L"abc", u"0", 0},   {L"", u"0", 0},
-               {L"$A", u"10", 10}, {L"0xA", u"10", 10}, {L"A", u"0", 0}};
+  } cases[] = {{L"15", L"15", 15}, {L"", L"0", 0}, {L"$A", L"10", 10}, {L"16", L"-1", -1}};
   Open();
   ClickAt(CentreOf(Control(kCommentEdit)));
   TypeText(L"memo");
   Settle();
-  int row = 1;
-  for (const auto& c : cases)
+  for (int row = 1; const auto& c : cases)
     TypeIntoCell(2, row++, c.typed);
-  // The last cell's editor is still open: the tab switch takes the text it shows.
   ASSERT_TRUE(window_->Grid().Editing());
   ClickTab(1);
-  row = 1;
-  for (const auto& c : cases)
-    EXPECT_EQ(Form().LayTbl[1].lay[row++], c.stored) << std::string(c.typed.begin(), c.typed.end());
+  for (int row = 1; const auto& c : cases) {
+    EXPECT_EQ(Form().LayTbl[1].lay[row], c.stored) << "row " << row;
+    ++row;
+  }
   EXPECT_EQ(Form().LayTbl[1].Comment, u"memo");
-  EXPECT_EQ(Form().StringGrid1.Cells(2, 1), u"-1");  // table 2 is shown, untouched
   EXPECT_TRUE(TextOf(kCommentEdit).empty());
+  EXPECT_EQ(DrawnValue(2, 1).text, L"-1");  // table 2 is drawn, untouched
 
   ClickTab(0);
-  row = 1;
-  for (const auto& c : cases)
-    EXPECT_EQ(Form().StringGrid1.Cells(2, row++), c.shown);
-  EXPECT_EQ(Form().StringGrid1.Cells(1, 1), u"-1");
+  for (int row = 1; const auto& c : cases) {
+    EXPECT_EQ(DrawnValue(2, row).text, c.shown) << "row " << row;
+    ++row;
+  }
   EXPECT_EQ(TextOf(kCommentEdit), u"memo");
-  EXPECT_EQ(Form().LayN, 1);  // only OK changes the current table
 }
 
 TEST_F(WindowTest, EditorKeys) {
@@ -396,14 +453,12 @@ TEST_F(WindowTest, DoubleClickTogglesTheModeAnywhereInTheGrid) {
     EXPECT_TRUE(Form().sgmode);
     EXPECT_EQ(TextOf(kStatusLabel), window_texts::kNormalInputHint);
     EXPECT_TRUE(RightAligned(kStatusLabel));
-    EXPECT_EQ(Form().StringGrid1.Options() & (goEditing | goRangeSelect), unsigned{goRangeSelect});
     EXPECT_TRUE(IsWindowVisible(Control(kBulkInputEdit)));
 
     DoubleClickCell(place.col, place.row);
     EXPECT_FALSE(Form().sgmode);
     EXPECT_EQ(TextOf(kStatusLabel), window_texts::kRangeSelectHint);
     EXPECT_FALSE(RightAligned(kStatusLabel));
-    EXPECT_EQ(Form().StringGrid1.Options() & (goEditing | goRangeSelect), unsigned{goEditing});
     EXPECT_FALSE(IsWindowVisible(Control(kBulkInputEdit)) ||
                  IsWindowVisible(Control(kBulkInputLabel)));
 
@@ -420,64 +475,93 @@ TEST_F(WindowTest, DoubleClickTogglesTheModeAnywhereInTheGrid) {
   }
 }
 
-TEST_F(WindowTest, BulkInputFillsTheRangeSelectedByDragging) {
-  Open();
-  DoubleClickCell(1, 1);  // range-select mode
-  DragFromTo(CellCentre(1, 1), CellCentre(2, 6));
-  Settle();
-  ClickCell(2, 8, {VK_SHIFT});  // Shift-click stretches the same selection
-  EXPECT_EQ(Form().StringGrid1.Selection(), (TGridRect{1, 1, 2, 8}));
+// A range chosen with the mouse in range mode, or with Shift and the arrows before the first
+// double click, is drawn selected, and every keystroke in the bulk field fills it.
+TEST_F(WindowTest, SelectingARangeForTheBulkInput) {
+  enum class Way { DragAndShiftClick, ShiftArrows };
+  const struct {
+    Way way;
+    TGridRect selected;
+  } cases[] = {{Way::DragAndShiftClick, {1, 1, 2, 8}}, {Way::ShiftArrows, {1, 1, 2, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.way));
+    Open();
+    if (c.way == Way::DragAndShiftClick) {
+      DoubleClickCell(1, 1);  // range-select mode
+      DragFromTo(CellCentre(1, 1), CellCentre(2, 6));
+      Settle();
+      ClickCell(2, 8, {VK_SHIFT});  // Shift-click stretches the same selection
+      TypeText(L"7");               // cells cannot be edited in this mode
+      Settle();
+    } else {
+      ClickCell(1, 1);
+      PressKey(VK_DOWN, {VK_SHIFT});
+      PressKey(VK_DOWN, {VK_SHIFT});
+      PressKey(VK_RIGHT, {VK_SHIFT});
+      Settle();
+    }
+    EXPECT_FALSE(window_->Grid().Editing());
+    const TGridRect& r = c.selected;
+    EXPECT_EQ(Form().StringGrid1.Selection(), r);
+    // The range is drawn selected, but for its current cell; the row below it is not.
+    const COLORREF selectedText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    for (const auto& [col, row, selected] :
+         {std::tuple{r.Right, r.Bottom, true}, std::tuple{r.Left, r.Top, false},
+          std::tuple{r.Left, r.Bottom + 1, false}}) {
+      const DrawnText drawn = DrawnValue(col, row);
+      EXPECT_EQ(drawn.text, L"-1") << col << "," << row;
+      EXPECT_EQ(drawn.colour == selectedText, selected) << col << "," << row;
+    }
 
-  TypeText(L"7");  // cells cannot be edited in this mode
-  Settle();
-  EXPECT_FALSE(window_->Grid().Editing());
-
-  ClickControl(kBulkInputEdit);
-  TypeText(L"3");
-  Settle();
-  for (int row = 1; row <= 8; ++row) {
-    EXPECT_EQ(Form().StringGrid1.Cells(1, row), u"3") << row;
-    EXPECT_EQ(Form().StringGrid1.Cells(2, row), u"3") << row;
+    ClickControl(kBulkInputEdit);
+    TypeText(L"3");
+    Settle();
+    EXPECT_EQ(DrawnValue(r.Right, r.Bottom).text, L"3");
+    TypeText(L"2");  // every keystroke copies the whole text
+    Settle();
+    for (int row = r.Top; row <= r.Bottom; ++row) {
+      EXPECT_EQ(Form().StringGrid1.Cells(1, row), u"32") << row;
+      EXPECT_EQ(Form().StringGrid1.Cells(2, row), u"32") << row;
+    }
+    EXPECT_EQ(Form().StringGrid1.Cells(1, r.Bottom + 1), u"-1");
+    EXPECT_EQ(DrawnValue(r.Left, r.Top).text, L"32");
+    ClickControl(kCancelButton);
+    ASSERT_TRUE(WaitUntilClosed());
   }
-  EXPECT_EQ(Form().StringGrid1.Cells(1, 9), u"-1");
-  TypeText(L"2");  // every keystroke copies the whole text
-  Settle();
-  EXPECT_EQ(Form().StringGrid1.Cells(2, 8), u"32");
-  PressKey(VK_BACK);
-  PressKey(VK_BACK);
-  Settle();
-  EXPECT_EQ(Form().StringGrid1.Cells(1, 1), u"");
-  ClickTab(1);
-  EXPECT_EQ(Form().LayTbl[1].lgrp[1], 0);  // an emptied cell stores as 0
-  EXPECT_EQ(Form().LayTbl[1].lay[9], -1);
 
   // Back in normal input mode a Shift-click selects the one cell only.
+  Open();
+  DoubleClickCell(1, 1);
   DoubleClickCell(1, 1);
   ClickCell(1, 2);
   ClickCell(2, 4, {VK_SHIFT});
   EXPECT_EQ(Form().StringGrid1.Selection(), (TGridRect{2, 4, 2, 4}));
 }
 
-// What the selection holds, seen before OK: a count beside each row's name (rows without
-// elements dimmed), only the rows in use on Ctrl+U or from the context menu, and the total that
-// the table shown would move, after every typed value and check box.
-TEST_F(WindowTest, CountsRowsInUseAndTheLiveTotal) {
+// What the selection holds, seen before OK: the counts the grid draws follow a check box, the
+// status line draws the live total at its left after a typed value, Ctrl+U and the context menu
+// switch to the rows in use and back, and clicks land on the rows on show.
+TEST_F(WindowTest, CountsRowsInUseAndTheLiveTotalAsDrawn) {
   WriteBytes(TempFile(), kSmallDrawing);
   MainWindow& window = Open();
-  LayerGrid& grid = window.Grid();
-  EXPECT_EQ(grid.RowCountShown(3), u"1");
-  EXPECT_EQ(grid.RowCountShown(2), u"0");
-  EXPECT_EQ(Form().RowElements(2), 0);  // drawn dimmed
-  EXPECT_EQ(Form().LabelTotal, window_texts::LiveTotal(0, 3));
-
+  auto statusLine = [&] { return TextsDrawnBy(Control(kStatusLabel)); };
+  EXPECT_EQ(DrawnCountAndName(3).first, L"1");
   ClickControl(kPointsCheckBox);
-  EXPECT_EQ(grid.RowCountShown(3), u"2");
-  EXPECT_EQ(Form().LabelTotal, window_texts::LiveTotal(0, 4));
+  EXPECT_EQ(DrawnCountAndName(3).first, L"2");
+
   TypeIntoCell(1, 3, L"5");
   PressKey(VK_RETURN);
   Settle();
-  EXPECT_EQ(Form().LabelTotal, window_texts::LiveTotal(2, 2));
-  EXPECT_EQ(TextOf(kStatusLabel), window_texts::kRangeSelectHint);
+  const std::vector<DrawnText> status = statusLine();
+  ASSERT_EQ(status.size(), 2u);
+  EXPECT_EQ(status[0].text, W(window_texts::LiveTotal(2, 2)));
+  EXPECT_EQ(status[1].text, W(window_texts::kRangeSelectHint));
+  EXPECT_LT(status[0].at.x, status[1].at.x);
+  // Range mode: the hint alone, at the right.
+  DoubleClickCell(1, 1);
+  ASSERT_EQ(statusLine().size(), 1u);
+  EXPECT_EQ(statusLine()[0].text, W(window_texts::kNormalInputHint));
+  DoubleClickCell(1, 1);
 
   // Ctrl+U: the rows in use, the current cell where it was.
   ClickCell(2, 15);
@@ -485,9 +569,15 @@ TEST_F(WindowTest, CountsRowsInUseAndTheLiveTotal) {
   Settle();
   ASSERT_TRUE(Form().RowsInUseOnly);
   const TStringGridModel& model = Form().StringGrid1;
-  ASSERT_EQ(model.ShownRowCount(), 3);
-  EXPECT_EQ(grid.TopRow(), 1);
+  EXPECT_EQ(window.Grid().TopRow(), 1);
   EXPECT_EQ(model.Row(), 15);
+  // The row names drawn, counts left out.
+  std::vector<std::wstring> names;
+  for (const DrawnText& t : TextsDrawnBy(window.Grid().Handle())) {
+    if (t.at.x < window.Grid().CellRect(0, 0).right && !iswdigit(t.text.front()))
+      names.push_back(t.text);
+  }
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"線色 1", L"線色 3", L"SXF線色 5"}));
   // Clicks land on the rows on show: the second row below the header is row 3.
   ClickCell(2, 3);
   EXPECT_EQ(model.Row(), 3);
@@ -502,46 +592,28 @@ TEST_F(WindowTest, CountsRowsInUseAndTheLiveTotal) {
   ASSERT_TRUE(PumpUntil(window, [&] { return !Form().RowsInUseOnly; }));
   EXPECT_TRUE(model.ShowsAllRows());
   EXPECT_EQ(model.Row(), 15);
+  EXPECT_EQ(DrawnCountAndName(2).second, L"線色 2");
 }
 
-TEST_F(WindowTest, BeforeTheFirstDoubleClickShiftArrowsSelectForTheBulkInput) {
-  Open();
-  ClickCell(1, 1);
-  PressKey(VK_DOWN, {VK_SHIFT});
-  PressKey(VK_DOWN, {VK_SHIFT});
-  PressKey(VK_RIGHT, {VK_SHIFT});
-  Settle();
-  EXPECT_FALSE(window_->Grid().Editing());
-  ClickControl(kBulkInputEdit);
-  TypeText(L"12");
-  Settle();
-  for (int row = 1; row <= 3; ++row) {
-    EXPECT_EQ(Form().StringGrid1.Cells(1, row), u"12");
-    EXPECT_EQ(Form().StringGrid1.Cells(2, row), u"12");
-  }
-  EXPECT_EQ(Form().StringGrid1.Cells(1, 4), u"-1");
-}
-
-TEST_F(WindowTest, ClearButtonsAskFirst) {
+// The confirmation is the system's Yes/No box with its own labels, Yes the default; Esc and the
+// close box answer No.
+TEST_F(WindowTest, ClearButtonsAskWithTheSystemsYesNoBox) {
   const struct {
     ControlId button;
     Answer answer;
     bool cleared;
   } cases[] = {
-      {kClearGroupsButton, Answer::Yes, true},     {kClearGroupsButton, Answer::No, false},
-      {kClearLayersButton, Answer::Yes, true},     {kClearLayersButton, Answer::No, false},
-      {kClearLayersButton, Answer::Escape, false}, {kClearLayersButton, Answer::CloseBox, false}};
+      {kClearGroupsButton, Answer::No, false},       {kClearLayersButton, Answer::Escape, false},
+      {kClearLayersButton, Answer::CloseBox, false}, {kClearLayersButton, Answer::No, false},
+      {kClearGroupsButton, Answer::Yes, true},       {kClearLayersButton, Answer::Yes, true}};
   TSettings settings;
-  settings.LayTbl[1].Comment = u"kept";
   settings.LayTbl[1].lgrp.fill(3);
   settings.LayTbl[1].lay.fill(4);
   ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
-  const std::string savedSettings = ReadBytes(DatFile());
   WriteBytes(TempFile(), kSmallDrawing);
-
+  Open();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.button << " answered " << static_cast<int>(c.answer));
-    Open();
     {
       BoxAnswerer answerer(W(window_texts::kConfirmTitle), {c.answer});
       ClickControl(c.button);
@@ -560,15 +632,6 @@ TEST_F(WindowTest, ClearButtonsAskFirst) {
     const int col = c.button == kClearGroupsButton ? 1 : 2;
     const std::u16string before = col == 1 ? u"3" : u"4";
     EXPECT_EQ(Column(col), std::vector<std::u16string>(kColourRows, c.cleared ? u"-1" : before));
-    EXPECT_EQ(Column(3 - col), std::vector<std::u16string>(kColourRows, col == 1 ? u"4" : u"3"));
-    EXPECT_EQ(TextOf(kCommentEdit), u"kept");
-    EXPECT_EQ(Form().LayTbl[1].lgrp[1], 3);  // only the grid changed so far
-
-    // Cancel after clearing: the saved presets stay as they were.
-    ClickControl(kCancelButton);
-    ASSERT_TRUE(WaitUntilClosed());
-    EXPECT_EQ(ReadBytes(DatFile()), savedSettings);
-    EXPECT_EQ(ReadBytes(TempFile()), kSmallDrawing);
   }
 }
 
@@ -711,8 +774,11 @@ TEST_F(WindowTest, LeavingWithoutOkWritesNothing) {
 TEST_F(WindowTest, OkWithoutExchangeFileAnswersTheHostWithAnEmptyDrawing) {
   Open();
   EXPECT_EQ(Form().JG->EntN, 0);
+  // A message box, if one comes, is answered: the test fails instead of waiting for a person.
+  BoxAnswerer answerer(W(window_texts::kErrorTitle), {Answer::Ok});
   ClickControl(kOkButton);
   ASSERT_TRUE(WaitUntilClosed());
+  EXPECT_TRUE(answerer.Seen().empty());
   // An empty store still answers the host: "hd" and nothing to draw.
   EXPECT_EQ(ReadBytes(TempFile()), ExpectedExchangeFile(TLayerTable(), {}, false));
   EXPECT_TRUE(std::filesystem::exists(DatFile()));
