@@ -139,7 +139,7 @@ class ReadHeader : public ::testing::Test {
   TJGdataInspector in{d};
 };
 
-TEST_F(ReadHeader, FileAndHeaderRows) {
+TEST_F(ReadHeader, FileAndHeaderLines) {
   Read({u"file=C:\\jww\\図面 1階.jww", u"hk 12.5", u"hzs 841 594", u"bz", u"hn -1 -2 3.5 4e2"});
   EXPECT_EQ(d.ZumenFile, u"C:\\jww\\図面 1階.jww");
   EXPECT_EQ(d.Jikukaku, 12.5);

@@ -2,7 +2,8 @@
 // JWC_TEMP.TXT. One class holds the header values, one array per element kind, the reading order,
 // the running attribute state and the buffer of output lines, and both directions of the format:
 //   JwwGaibu.cpp         creation, reset, reading order
-//   JwwRead.cpp          OpenTempFile and the line parser
+//   JwwRead.cpp          OpenTempFile: finding, decoding and splitting the lines
+//   JwwReadLines.cpp     what each line means, one function per family of keywords
 //   JwwAttrCommands.cpp  output buffer, header and attribute commands, SaveTempFile
 //   JwwElemCommands.cpp  element commands and the polyline buffer
 //   JwwWriteBack.cpp     S_EntAll / S_EntAllp and the per-kind writers
@@ -19,6 +20,8 @@
 #include "jww/JwwRecords.h"
 #include "jww/TMemLines.h"
 #include "platform/TextCodec.h"
+
+class TTempLineTokenizer;
 
 class TJGdata {
  public:
@@ -306,9 +309,29 @@ class TJGdata {
   void SendMemAscii(std::string_view line);  // `line` holds ASCII only
 
   void ReadTempLine(std::u16string_view line);
-  // Dispatches the line that the reader's tokenizer split last; `reals`, when given, holds the
-  // value of each token as TokenReal reads it, worked out ahead on another thread.
-  void ReadTempTokens(const double* reals = nullptr);
+  // Dispatches the line that `tokens` split last; `reals`, when given, holds the value of each
+  // token as TokenReal reads it, worked out ahead on another thread.
+  void ReadTempTokens(const TTempLineTokenizer& tokens, const double* reals = nullptr);
+  // The dispatch by keyword family (JwwReadLines.cpp): each reads the lines of its keywords and
+  // says whether it took the line; the order in which they are asked is the format's.
+  struct TTokenLine;
+  bool ReadKeywordLine(const TTokenLine& line);
+  bool ReadFileLine(const TTokenLine& line);
+  bool ReadHeaderLine(const TTokenLine& line);
+  bool ReadLayerLine(const TTokenLine& line);
+  bool ReadColourTypeWidthLine(const TTokenLine& line);
+  bool ReadTextTypeLine(const TTokenLine& line);
+  bool ReadAttributeBitLine(const TTokenLine& line);
+  bool ReadCurveLine(const TTokenLine& line);
+  bool ReadDimensionLine(const TTokenLine& line);
+  bool ReadIndicatedPointLine(const TTokenLine& line);
+  bool ReadCircleLine(const TTokenLine& line);
+  bool ReadTextLine(const TTokenLine& line);
+  bool ReadPointLine(const TTokenLine& line);
+  bool ReadBlockLine(const TTokenLine& line);
+  bool ReadSolidLine(const TTokenLine& line);
+  void FillText(TJwwEntText& text, const TTokenLine& line);
+  void AfterElement();
   // Reads the bytes in chunks of about `chunkSize` bytes, most of which a second thread
   // prepares; the public overload chooses the size.
   void ReadTempBytes(std::string_view bytes, std::size_t chunkSize);
@@ -335,6 +358,7 @@ class TJGdata {
   class TPagesAhead;
   TPagesAhead* r_PagesAhead = nullptr;
   void BeforeGrowing(const void* array, std::size_t bytes);
+  // Four numbers that no keyword took: a line, or the pending dimension line.
   void ReadLineRecord(double x1, double y1, double x2, double y2);
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;

@@ -1,12 +1,10 @@
-// Reading JWC_TEMP.TXT: loading and decoding, then one line at a time through the tokenizer and
-// the dispatch on the first token. The rows are tried in a fixed order and the first that
-// matches takes the line; several keywords overlap ("lgn" before "lg", "cn$" before "cn", any
-// four-token line is a line record), so the order is part of the format.
+// Reading JWC_TEMP.TXT: loading and decoding, finding the lines, splitting them into tokens, on
+// two threads for a big file. Most lines of a drawing are line records, read here straight from
+// their bytes by the classifier; every other line goes to the dispatch by keyword family
+// (JwwReadLines.cpp). Where the two meet, they ask the same rules (TempLineRules.h).
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,15 +23,13 @@
 #include "Worker.h"
 #include "jww/ExchangeFile.h"
 #include "jww/JwwGaibu.h"
+#include "jww/TempLineRules.h"
 #include "jww/TempLineTokenizer.h"
 #include "platform/FileSystem.h"
 #include "platform/Memory.h"
 #include "platform/TextCodec.h"
 
 namespace {
-
-using std::u16string_view;
-constexpr std::size_t npos = u16string_view::npos;
 
 // Lines are parsed one at a time on one thread; the buffers are kept between lines so that a
 // line costs no allocation. Only the reading thread may use it, never the chunk helper: under
@@ -46,48 +42,6 @@ TTempLineTokenizer& LineTokenizer() {
 
 // Room kept for the next file once a file is read; a freak long line should not pin its buffer.
 constexpr std::size_t kKeptLineBuffer = 1 << 16;
-
-// Whether std::from_chars may take a token: a digit or a point first, after an optional "-".
-template <typename Char>
-bool StartsLikeNumber(std::basic_string_view<Char> token) {
-  const std::size_t digitAt = !token.empty() && token[0] == Char('-') ? 1 : 0;
-  return digitAt < token.size() && ((token[digitAt] >= Char('0') && token[digitAt] <= Char('9')) ||
-                                    token[digitAt] == Char('.'));
-}
-
-// The real of a token that is no short decimal (callers have tried that first), as TextToReal
-// reads it. When from_chars takes a whole token that starts like a number (not "inf" or "nan")
-// without a range error, the token is in the grammar of TextToReal and gives the same value;
-// anything else (blanks, "+", odd forms, huge or tiny exponents) is left to TextToReal itself.
-double OtherTokenReal(std::string_view token) {
-  if (StartsLikeNumber(token)) {
-    double value = 0.0;
-    const char* const end = token.data() + token.size();
-    const auto [stop, error] = std::from_chars(token.data(), end, value);
-    if (error == std::errc() && stop == end) return value;
-  }
-  return TextToReal(std::u16string(token.begin(), token.end()));
-}
-
-// The real of a token, as TextToReal reads it; nearly every number of a file is a short decimal.
-double TokenReal(u16string_view token) {
-  const char16_t* const end = token.data() + token.size();
-  TShortDecimal number;
-  if (ScanShortDecimal(token.data(), end, number) == end && number.Valid()) return number.Value();
-  // What std::from_chars could not take (a text, "+12.5", a long token) goes to TextToReal as it
-  // is; narrowed, it would go there through a copy.
-  constexpr std::size_t kShort = 32;
-  const std::size_t size = token.size();
-  if (!StartsLikeNumber(token) || size > kShort) return TextToReal(token);
-  char narrow[kShort];
-  char16_t seen = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    seen |= token[i];
-    narrow[i] = static_cast<char>(token[i]);
-  }
-  if (seen >= 0x80) return TextToReal(token);
-  return OtherTokenReal(std::string_view(narrow, size));
-}
 
 // How the plain-line reader sees a byte: part of a token, a separator, or a byte that only the
 // tokenizer handles (quotes, equals signs, control characters, bytes of non-ASCII characters).
@@ -106,95 +60,6 @@ constexpr std::array<TPlainByte, 256> kPlainBytes = [] {
 
 TPlainByte PlainByte(char c) {
   return kPlainBytes[static_cast<unsigned char>(c)];
-}
-
-// Keyword tests, spelled out for the compiler: a keyword is two or three characters, and a call
-// to the general comparison for each of the dozen rows a line may be tried against costs more
-// than the test itself.
-template <std::size_t N>
-bool Begins(u16string_view t0, const char16_t (&prefix)[N]) {
-  if (t0.size() < N - 1) return false;
-  for (std::size_t i = 0; i + 1 < N; ++i) {
-    if (t0[i] != prefix[i]) return false;
-  }
-  return true;
-}
-template <std::size_t N>
-bool Is(u16string_view t0, const char16_t (&keyword)[N]) {
-  return t0.size() == N - 1 && Begins(t0, keyword);
-}
-
-// t0 from the zero-based position `from` on; empty at or past its end.
-u16string_view RestFrom(u16string_view t0, std::size_t from) {
-  return from < t0.size() ? t0.substr(from) : u16string_view();
-}
-
-// The character at `pos` read as one hexadecimal digit; missing or no digit gives 0.
-int32_t HexDigitAt(u16string_view t0, std::size_t pos) {
-  if (pos >= t0.size()) return 0;
-  const char16_t c = t0[pos];
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return 0;
-}
-
-// The text base point behind "cc": one digit 0 to 8, anything else gives 0.
-int32_t BasePointAt(u16string_view t0, std::size_t pos) {
-  if (pos >= t0.size()) return 0;
-  const char16_t c = t0[pos];
-  return c >= u'0' && c <= u'8' ? c - u'0' : 0;
-}
-
-// Form code of a text keyword ("ch" 0, "cv" 1, "cs" 2, "cr" 3, "co" 4, "cp" 5, "ct" 6, "ck" 7,
-// "cz" 8, "c2" 9), -1 for any other token.
-int32_t TextFormCode(u16string_view t0) {
-  if (t0.size() != 2 || t0[0] != u'c') return -1;
-  switch (t0[1]) {
-    case u'h':
-      return 0;
-    case u'v':
-      return 1;
-    case u's':
-      return 2;
-    case u'r':
-      return 3;
-    case u'o':
-      return 4;
-    case u'p':
-      return 5;
-    case u't':
-      return 6;
-    case u'k':
-      return 7;
-    case u'z':
-      return 8;
-    case u'2':
-      return 9;
-    default:
-      return -1;
-  }
-}
-
-// Kind code of a circular solid keyword, 0 for any other token.
-int32_t RoundSolidKind(u16string_view t0) {
-  if (Is(t0, u"sc")) return jkSldC;
-  if (Is(t0, u"se")) return jkSldE;
-  if (Is(t0, u"so")) return jkSldO;
-  if (Is(t0, u"sg")) return jkSldG;
-  return 0;
-}
-
-// The reader's own tolerance for corners of a solid that coincide.
-bool SamePoint(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) <= 1e-12 && std::fabs(y1 - y2) <= 1e-12;
-}
-
-// A keyword begins with a letter or is "#"; "file=" may sit anywhere and is looked for first.
-template <typename Char>
-bool MayBeKeyword(std::basic_string_view<Char> t0) {
-  const Char c = t0.empty() ? Char() : t0[0];
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
 }
 
 // Where the next CR or LF stands at or after `from`, or `bytes.size()`. Lines are short, so eight
@@ -238,6 +103,7 @@ void ForEachByteLine(std::string_view bytes, OnLine&& onLine) {
 // How a line of bytes is read: decoded and tokenized, tokenized as it is (ASCII), taken as a line
 // record whose four numbers are already known, or not at all.
 enum class TLineForm : unsigned char { Text, Tokens, LineRecord, Nothing };
+using TRecordNumbers = std::array<double, kLineRecordTokens>;
 
 bool HasHighByte(const char* from, const char* end) {
   unsigned char seen = 0;
@@ -247,12 +113,14 @@ bool HasHighByte(const char* from, const char* end) {
 }
 
 // What can be told of a line apart from the store, in one pass over its bytes. Most lines of a
-// drawing are line records, four numbers and nothing else; such a line starts with no keyword, so
-// of all rows only the line record and "ignored" can take it, and its numbers are read here
-// straight from its bytes. A line of plain ASCII runs between blanks and tabs needs nothing of
-// the tokenizer's rules for quotes, equals signs and control characters; any other line goes to
-// the tokenizer, decoded first when it holds a byte outside ASCII.
-TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
+// drawing are line records, four numbers and nothing else. A line whose first token cannot begin
+// a keyword is one that no keyword family takes, so the dispatch's own line record rule alone
+// decides it, and its numbers are read here straight from its bytes. The tokens are counted as
+// the tokenizer counts them: runs of blanks and tabs, leading or trailing, make no token. A line
+// of plain ASCII runs between blanks and tabs needs nothing of the tokenizer's rules for quotes,
+// equals signs and control characters; any other line goes to the tokenizer and the dispatch,
+// decoded first when it holds a byte outside ASCII.
+TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers) {
   const char* p = line.data();
   const char* const end = p + line.size();
   while (p != end && PlainByte(*p) == TPlainByte::Separator)
@@ -272,7 +140,7 @@ TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
       ++p;
     if (p != end && PlainByte(*p) == TPlainByte::Other)
       return HasHighByte(p, end) ? TLineForm::Text : TLineForm::Tokens;
-    if (count < 4) {
+    if (count < kLineRecordTokens) {
       numbers[static_cast<std::size_t>(count)] =
           shortDecimal ? number.Value() : OtherTokenReal(std::string_view(start, p - start));
     }
@@ -280,8 +148,7 @@ TLineForm ClassifyLine(std::string_view line, std::array<double, 4>& numbers) {
     while (p != end && PlainByte(*p) == TPlainByte::Separator)
       ++p;
   }
-  if (count != 4) return TLineForm::Nothing;
-  return TLineForm::LineRecord;
+  return IsLineRecord(count) ? TLineForm::LineRecord : TLineForm::Nothing;
 }
 
 using TRecentDecodes = TRecentConversions<char, char16_t>;
@@ -339,7 +206,7 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
   chunk.texts.clear();
   chunk.tokens.clear();
   chunk.reals.clear();
-  std::array<double, 4> numbers;
+  TRecordNumbers numbers;
   std::size_t used = 0;  // units of `tokenChars` taken
   // Splits a line (bytes of ASCII or UTF-16 code units) straight into `tokenChars` and keeps its
   // tokens with their reals; returns where they start.
@@ -667,11 +534,12 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
   std::u16string decoded;
   TRecentDecodes recent;
   auto readTokens = [this](std::string_view line) {
-    LineTokenizer().SplitAscii(line);
-    ReadTempTokens();
+    TTempLineTokenizer& tokens = LineTokenizer();
+    tokens.SplitAscii(line);
+    ReadTempTokens(tokens);
   };
   auto readLine = [&](std::string_view line) {
-    std::array<double, 4> xy;
+    TRecordNumbers xy;
     switch (ClassifyLine(line, xy)) {
       case TLineForm::LineRecord:
         ReadLineRecord(xy[0], xy[1], xy[2], xy[3]);
@@ -703,14 +571,14 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
       switch (line.form) {
         case TLineForm::LineRecord:
           ReadLineRecord(numbers[0], numbers[1], numbers[2], numbers[3]);
-          numbers += 4;
+          numbers += kLineRecordTokens;
           break;
         case TLineForm::Tokens:
           views.clear();
           for (std::size_t k = line.start; k < line.start + line.length; ++k)
             views.push_back(tokenChars.substr(chunk->tokens[k].start, chunk->tokens[k].length));
           LineTokenizer().Adopt(views);
-          ReadTempTokens(chunk->reals.data() + line.start);
+          ReadTempTokens(LineTokenizer(), chunk->reals.data() + line.start);
           break;
         case TLineForm::Text:  // the helper splits these too
         case TLineForm::Nothing:
@@ -721,473 +589,7 @@ void TJGdata::ReadByteChunks(std::string_view text, platform::TextEncoding encod
 }
 
 void TJGdata::ReadTempLine(std::u16string_view line) {
-  LineTokenizer().Split(line);
-  ReadTempTokens();
-}
-
-void TJGdata::ReadTempTokens(const double* reals) {
-  const TTempLineTokenizer& tokens = LineTokenizer();
-  if (tokens.Blank()) return;
-  ++KnownLineN;  // rows 1 to 36 keep the count; the end of the dispatch takes it back
-
-  const int n = tokens.Count();
-  const u16string_view t0 = tokens.Token(0);
-  auto real = [&tokens, reals, n](int k) {
-    return reals != nullptr && k >= 1 && k < n ? reals[k] : TokenReal(tokens.Token(k));
-  };
-  auto integer = [&tokens](int k) { return TextToInt(tokens.Token(k)); };
-
-  // Attribute bits and the indicated point belong to one element; the curve and a pending
-  // dimension end with any element but a line.
-  auto afterElement = [this] {
-    w_Attr = 0;
-    w_IPNo = 0;
-    w_CrvFl = false;
-    w_DimFl = false;
-  };
-  // The text part of a text or a dimension: base point, type with its sizes and colour, the
-  // two points, the font and the text.
-  auto fillText = [&](TJwwEntText& text) {
-    SetTextAttr(text);
-    text.x1 = real(1);
-    text.y1 = real(2);
-    text.x2 = real(3);
-    text.y2 = real(4);
-    text.st = std::u16string(tokens.Token(5));
-  };
-  // "lgn" / "lyn": the rest of t0 behind the keyword, then every later token behind one blank.
-  auto joinedName = [&] {
-    std::u16string name(RestFrom(t0, 3));
-    for (int k = 1; k < n; ++k) {
-      name += u' ';
-      name += tokens.Token(k);
-    }
-    return name;
-  };
-
-  // Row 1. An equals sign turns the rest of the line into one token, so "file=" inside t0 means
-  // t0 is the only token.
-  if (n == 1 && t0.find(u"file=") != npos) {
-    ZumenFile = std::u16string(RestFrom(t0, 5));
-    return;
-  }
-
-  if (MayBeKeyword(t0)) {
-    // Rows of different first characters never take the same line, so a switch on that
-    // character finds the rows that may; among those the order stays as it is.
-    switch (t0[0]) {
-      case u'h':
-        // Rows 2 to 11: header values.
-        if (Is(t0, u"hk") && n >= 2) {
-          Jikukaku = real(1);
-          return;
-        }
-        if (Is(t0, u"hs") && n >= 17) {
-          for (int k = 0; k < 16; ++k)
-            LGrpScale[static_cast<std::size_t>(k)] = real(k + 1);
-          return;
-        }
-        if (Is(t0, u"hzs") && n >= 3) {
-          ZumenXsize = real(1);
-          ZumenYsize = real(2);
-          return;
-        }
-        if (n >= 11) {
-          const bool width = Is(t0, u"hcw"), height = Is(t0, u"hch"), spacing = Is(t0, u"hcd"),
-                     colour = Is(t0, u"hcc");
-          if (width || height || spacing || colour) {
-            for (int k = 1; k <= 10; ++k) {
-              TJwwMojisyu& type = Mojisyu[static_cast<std::size_t>(k)];
-              if (width) type.MjsW = real(k);
-              if (height) type.MjsH = real(k);
-              if (spacing) type.MjsD = real(k);
-              if (colour) type.MjsC = integer(k);
-            }
-            return;
-          }
-        }
-        if (Is(t0, u"hn") && n >= 5) {
-          AreaX1 = real(1);
-          AreaY1 = real(2);
-          AreaX2 = real(3);
-          AreaY2 = real(4);
-          return;
-        }
-        if (Is(t0, u"hrgb") && n >= 9) {
-          // Values beyond the table's 356 entries have no place and are dropped.
-          for (int k = 1; k < n && k <= static_cast<int>(RGB.size()); ++k) {
-            RGB[static_cast<std::size_t>(k - 1)] = integer(k);
-          }
-          return;
-        }
-        // Rows 27 and 28: indicated points.
-        if (Begins(t0, u"hp") && n >= 3) {
-          // Each suffix found later overrides the one before: "-", then "ln", "ci", "ch".
-          u16string_view numberText = RestFrom(t0, 2);
-          int32_t suffix = 0;
-          static constexpr u16string_view kSuffixes[] = {u"-", u"ln", u"ci", u"ch"};
-          for (int32_t code = 1; code <= 4; ++code) {
-            const std::size_t at = t0.find(kSuffixes[code - 1]);
-            if (at != npos && at >= 2) {
-              numberText = t0.substr(2, at - 2);
-              suffix = code;
-            }
-          }
-          const int32_t number = TextToInt(numberText);
-          if (number >= 1 && number <= 99 && static_cast<std::size_t>(number) < IPoints.size()) {
-            TJwwIndPoint& point = IPoints[static_cast<std::size_t>(number)];
-            point.flg = true;
-            point.x = real(1);
-            point.y = real(2);
-            point.sta = suffix;
-            ++IPointN;
-          }
-          return;
-        }
-        if (Begins(t0, u"hhp")) {
-          std::size_t end = t0.size();
-          static constexpr u16string_view kSuffixes[] = {u"ln", u"ci", u"ch"};
-          for (const u16string_view suffix : kSuffixes) {
-            const std::size_t at = t0.find(suffix);
-            if (at != npos && at >= 3) end = at;
-          }
-          w_IPNo = TextToInt(t0.substr(3, end - 3));
-          return;
-        }
-        break;
-      case u'b':
-        if (Is(t0, u"bz")) {
-          Zusun = true;
-          return;
-        }
-        break;
-      case u'l':
-        // Rows 12 to 23: names and the running attributes. Rows 14 to 21 and 23 end a curve.
-        if (Begins(t0, u"lgn")) {
-          if (static_cast<std::size_t>(w_LGrp) < LGrpName.size()) {
-            LGrpName[static_cast<std::size_t>(w_LGrp)] = joinedName();
-          }
-          return;
-        }
-        if (Begins(t0, u"lyn")) {
-          const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + w_Lay;
-          if (w_LGrp >= 0 && w_Lay >= 0 && w_Lay < 16 && index < LayName.size()) {
-            LayName[index] = joinedName();
-          }
-          return;
-        }
-        if (Begins(t0, u"lg")) {
-          const int32_t group = HexDigitAt(t0, 2);
-          if (w_FlgLGrp) {
-            CurLGrp = group;
-            w_FlgLGrp = false;
-          }
-          w_LGrp = group;
-          if (n >= 2 && static_cast<std::size_t>(group) < LGrpStat.size()) {
-            LGrpStat[static_cast<std::size_t>(group)] = integer(1);
-          }
-          w_CrvFl = false;
-          return;
-        }
-        if (Begins(t0, u"ly")) {
-          const int32_t layer = HexDigitAt(t0, 2);
-          if (w_FlgLay) {
-            CurLay = layer;
-            w_FlgLay = false;
-          }
-          w_Lay = layer;
-          const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + layer;
-          if (n >= 2 && w_LGrp >= 0 && index < LayStat.size()) LayStat[index] = integer(1);
-          w_CrvFl = false;
-          return;
-        }
-        if (Begins(t0, u"lc")) {
-          const int32_t code = TextToInt(RestFrom(t0, 2));
-          if (w_FlgCol) {
-            CurCol = code;
-            w_FlgCol = false;
-          }
-          w_Col = code;
-          if (code == 10 && n >= 2) w_SlCol = integer(1);
-          w_CrvFl = false;
-          return;
-        }
-        if (Begins(t0, u"lt")) {
-          const int32_t code = TextToInt(RestFrom(t0, 2));
-          if (w_FlgLtp) {
-            CurLtp = code;
-            w_FlgLtp = false;
-          }
-          w_Ltp = code;
-          w_CrvFl = false;
-          return;
-        }
-        if (Begins(t0, u"lw")) {
-          const int32_t width = TextToInt(RestFrom(t0, 2));
-          if (w_FlgWid) {
-            CurWid = width;
-            w_FlgWid = false;
-          }
-          w_Wid = width;
-          WidF = true;
-          w_CrvFl = false;
-          return;
-        }
-        break;
-      case u'c':
-        if (Begins(t0, u"cn$")) {
-          const u16string_view font = RestFrom(t0, 3);
-          if (CurFont.empty()) CurFont = font;
-          w_Font = font;
-          w_CrvFl = false;
-          return;
-        }
-        if (Begins(t0, u"cn")) {
-          const int32_t type = TextToInt(RestFrom(t0, 2));
-          const bool withSize = type == 0 && n >= 5;
-          if (w_FlgMjs) {
-            CurMjs = type;
-            if (withSize) {
-              CurMjsW = real(1);
-              CurMjsH = real(2);
-              CurMjsD = real(3);
-              CurMjsC = integer(4);
-            }
-            w_FlgMjs = false;
-          }
-          w_Mjs = type;
-          if (withSize) {
-            w_MjsW = real(1);
-            w_MjsH = real(2);
-            w_MjsD = real(3);
-            w_MjsC = integer(4);
-          }
-          w_CrvFl = false;
-          return;
-        }
-        if (Begins(t0, u"cc")) {
-          w_Mbs = BasePointAt(t0, 2);
-          w_CrvFl = false;
-          return;
-        }
-        // Rows 29 to 36: elements other than lines.
-        if (Is(t0, u"ci") && n == 4) {
-          TJwwEntCircle& circle = AppendEnt(jkCirc, EntCircN, EntCirc);
-          circle.cx = real(1);
-          circle.cy = real(2);
-          circle.cr = real(3);
-          afterElement();
-          return;
-        }
-        if (Is(t0, u"ci") && n >= 8) {
-          TJwwEntArc& arc = AppendEnt(jkArc, EntArcN, EntArc);
-          arc.cx = real(1);
-          arc.cy = real(2);
-          arc.cr = real(3);
-          arc.sa = real(4);
-          arc.ea = real(5);
-          arc.he = real(6);
-          arc.ka = real(7);
-          afterElement();
-          return;
-        }
-        if (n >= 6) {
-          const int32_t form = TextFormCode(t0);
-          if (form >= 0) {
-            if (w_DimFl && form == 2) {
-              TJwwEntDim& dim = AppendEnt(jkDim, EntDimN, EntDim);
-              CopyEntAttr(dim.lin.att, EntSunLine.att);
-              dim.lin.CrvNo = 0;
-              dim.lin.x1 = EntSunLine.x1;
-              dim.lin.y1 = EntSunLine.y1;
-              dim.lin.x2 = EntSunLine.x2;
-              dim.lin.y2 = EntSunLine.y2;
-              SetEntAttr(dim.txt.att);
-              dim.txt.no = 2;
-              fillText(dim.txt);
-            } else {
-              TJwwEntText& text = AppendEnt(jkText, EntTextN, EntText);
-              text.no = form;
-              fillText(text);
-            }
-            afterElement();
-            return;
-          }
-        }
-        break;
-      case u'z':
-        if (t0.size() == 2 && t0[1] >= u'1' && t0[1] <= u'5') {
-          w_Attr |= 1 << (t0[1] - u'1');
-          return;
-        }
-        break;
-      case u'p':
-        if (Begins(t0, u"pn")) {
-          w_PtCol = TextToInt(RestFrom(t0, 2));
-          w_CrvFl = false;
-          return;
-        }
-        // Rows 24 to 26: curve and dimension brackets.
-        if (Is(t0, u"pl")) {
-          ++w_CrvNo;
-          w_CrvFl = true;
-          w_DimFl = false;
-          return;
-        }
-        if (Is(t0, u"pt") && n == 3) {
-          TJwwEntPnt& point = AppendEnt(jkPnt, EntPntN, EntPnt);
-          point.att.Col = w_PtCol;
-          point.px = real(1);
-          point.py = real(2);
-          afterElement();
-          return;
-        }
-        if (Is(t0, u"pt") && n >= 6) {
-          TJwwEntMark& mark = AppendEnt(jkMark, EntMarkN, EntMark);
-          mark.att.Col = w_PtCol;
-          mark.px = real(1);
-          mark.py = real(2);
-          mark.bai = real(3);
-          mark.ang = real(4);
-          mark.cod = integer(5);
-          afterElement();
-          return;
-        }
-        break;
-      case u'm':
-        if (Is(t0, u"msg")) {
-          w_DimFl = true;
-          w_CrvFl = false;
-          return;
-        }
-        break;
-      case u'#':
-        if (Is(t0, u"#")) {
-          w_CrvFl = false;
-          w_DimFl = false;
-          return;
-        }
-        break;
-      case u'B':
-        if (Is(t0, u"BL") && n >= 4) {
-          TJwwEntBlk& block = AppendEnt(jkBlk, EntBlkN, EntBlk);
-          block.px = real(1);
-          block.py = real(2);
-          block.nam = std::u16string(tokens.Token(3));
-          afterElement();
-          return;
-        }
-        break;
-      case u's':
-        if (Is(t0, u"sl") && (n == 5 || n == 7 || n >= 9)) {
-          const double x1 = real(1), y1 = real(2), x2 = real(3), y2 = real(4);
-          const double x3 = real(5), y3 = real(6), x4 = real(7), y4 = real(8);
-          auto two = [&](double ax, double ay, double bx, double by) {
-            TJwwEntSld2& solid = AppendEnt(jkSld2, EntSld2N, EntSld2);
-            solid.Color = w_SlCol;
-            solid.x1 = ax, solid.y1 = ay, solid.x2 = bx, solid.y2 = by;
-          };
-          auto three = [&](double ax, double ay, double bx, double by, double cx, double cy) {
-            TJwwEntSld3& solid = AppendEnt(jkSld3, EntSld3N, EntSld3);
-            solid.Color = w_SlCol;
-            solid.x1 = ax, solid.y1 = ay, solid.x2 = bx, solid.y2 = by, solid.x3 = cx,
-            solid.y3 = cy;
-          };
-          // Corners that coincide reduce the solid to the fewest distinct points.
-          const bool same12 = SamePoint(x1, y1, x2, y2), same23 = SamePoint(x2, y2, x3, y3);
-          if (n == 5) {
-            two(x1, y1, x2, y2);
-          } else if (n == 7) {
-            if (same12)
-              two(x1, y1, x3, y3);
-            else if (same23)
-              two(x1, y1, x2, y2);
-            else
-              three(x1, y1, x2, y2, x3, y3);
-          } else {
-            const bool same13 = SamePoint(x1, y1, x3, y3), same14 = SamePoint(x1, y1, x4, y4);
-            const bool same24 = SamePoint(x2, y2, x4, y4), same34 = SamePoint(x3, y3, x4, y4);
-            if (same12 && same13) {
-              two(x1, y1, x4, y4);
-            } else if (same23 && same24) {
-              two(x1, y1, x2, y2);
-            } else if (same12 && same34) {
-              two(x1, y1, x3, y3);
-            } else if (same14 || same24 || same34) {
-              three(x1, y1, x2, y2, x3, y3);
-            } else if (same13 || same23) {
-              three(x1, y1, x2, y2, x4, y4);
-            } else if (same12) {
-              three(x1, y1, x3, y3, x4, y4);
-            } else {
-              TJwwEntSld4& solid = AppendEnt(jkSld4, EntSld4N, EntSld4);
-              solid.Color = w_SlCol;
-              solid.x1 = x1, solid.y1 = y1, solid.x2 = x2, solid.y2 = y2;
-              solid.x3 = x3, solid.y3 = y3, solid.x4 = x4, solid.y4 = y4;
-            }
-          }
-          afterElement();
-          return;
-        }
-        if (n >= 9) {
-          const int32_t kind = RoundSolidKind(t0);
-          if (kind != 0) {
-            auto fill = [&](auto& solid) {
-              solid.Color = w_SlCol;
-              solid.cx = real(1);
-              solid.cy = real(2);
-              solid.cr = real(3);
-              solid.he = real(4);
-              solid.ka = real(5);
-              solid.sa = real(6);
-              solid.da = real(7);
-            };
-            if (kind == jkSldC || kind == jkSldE) {
-              TJwwEntSldC& solid = kind == jkSldC ? AppendEnt(jkSldC, EntSldCN, EntSldC)
-                                                  : AppendEnt(jkSldE, EntSldEN, EntSldE);
-              fill(solid);
-              solid.fl = integer(8);
-            } else {
-              TJwwEntSldD& solid = kind == jkSldO ? AppendEnt(jkSldO, EntSldON, EntSldO)
-                                                  : AppendEnt(jkSldG, EntSldGN, EntSldG);
-              fill(solid);
-              solid.ri = real(8);
-            }
-            afterElement();
-            return;
-          }
-        }
-        break;
-      default:
-        break;
-    }
-  }
-
-  // Row 37: four tokens that no earlier row took are a line record (which counts itself).
-  // Row 38: anything else is ignored.
-  --KnownLineN;
-  if (n == 4) ReadLineRecord(real(0), real(1), real(2), real(3));
-}
-
-// A line record, or while a dimension is open its dimension line. Either way the curve and a
-// pending dimension stay open.
-void TJGdata::ReadLineRecord(double x1, double y1, double x2, double y2) {
-  ++KnownLineN;
-  if (w_DimFl) {
-    SetEntAttr(EntSunLine.att);
-    EntSunLine.CrvNo = 0;
-    EntSunLine.x1 = x1;
-    EntSunLine.y1 = y1;
-    EntSunLine.x2 = x2;
-    EntSunLine.y2 = y2;
-  } else {
-    TJwwEntLine& entLine = AppendEnt(jkLine, EntLineN, EntLine);
-    entLine.CrvNo = w_CrvFl ? w_CrvNo : 0;
-    entLine.x1 = x1;
-    entLine.y1 = y1;
-    entLine.x2 = x2;
-    entLine.y2 = y2;
-  }
-  w_Attr = 0;
-  w_IPNo = 0;
+  TTempLineTokenizer& tokens = LineTokenizer();
+  tokens.Split(line);
+  ReadTempTokens(tokens);
 }
