@@ -12,6 +12,7 @@
 #include "MyFunc.h"
 #include "Report.h"
 #include "TextFile.h"
+#include "jww/ExchangeFile.h"
 #include "jww/JwwGaibu.h"
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
@@ -44,8 +45,10 @@ constexpr std::u16string_view kUsage =
     u"                   many of them would move; then the totals\n"
     u"  --help           show this text\n"
     u"\n"
-    u"TEMP is refused when none of its lines is one of the exchange file, or when it was\n"
-    u"converted already and not yet read back by the host (its first line is \"hd\").\n"
+    u"TEMP is refused unless its first line is \"hq\", as the host writes it: a first line\n"
+    u"\"hd\" means it was converted already and not yet read back by the host. It is also\n"
+    u"refused when none of its lines is one of the exchange file, when a line is longer than\n"
+    u"the host writes, and when it (or OUT) is read-only.\n"
     u"\n"
     u"Exit status: 0 done, 2 error (TEMP is then left as it was).\n";
 
@@ -186,17 +189,23 @@ class TElementsRelease {
   std::jthread thread_;
 };
 
-// A file that begins with "hd" is a result not yet read back by the host. Converting it again
-// would change its texts: their colours come from header lines the result no longer has.
-std::optional<std::u16string> CheckNotConvertedYet(const std::u16string& tempFile) {
-  std::vector<std::u16string> first;
-  if (!LoadTextLines(tempFile, first, nullptr, 1) || first.empty()) return std::nullopt;
-  std::u16string_view line = first[0];
-  while (!line.empty() && (line.back() == u' ' || line.back() == u'\t'))
-    line.remove_suffix(1);
-  if (line != u"hd") return std::nullopt;
-  return Quoted(tempFile) +
-         u" was already converted and not yet read back by the host; it is left as it is";
+// Only a file the host wrote (first line "hq") is converted; the refusal for anything else.
+std::optional<std::u16string> RefuseUnlessExchangeFile(const std::u16string& tempFile) {
+  switch (CheckExchangeFile(tempFile)) {
+    case TExchangeFileState::Ready:
+      return std::nullopt;
+    case TExchangeFileState::AlreadyConverted:
+      return Quoted(tempFile) +
+             u" was already converted and not yet read back by the host; it is left as it is";
+    case TExchangeFileState::NotExchange:
+      return Quoted(tempFile) +
+             u" is no exchange file: it does not begin with the line \"hq\" that the host "
+             u"writes; it is left as it is";
+    case TExchangeFileState::Missing:
+    case TExchangeFileState::Unreadable:
+      break;
+  }
+  return u"cannot read the exchange file " + Quoted(tempFile);
 }
 
 TApplyOutcome Failure(std::u16string message) {
@@ -237,10 +246,19 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   const int32_t tableNo = options.table.value_or(settings.LayN);
   const TConversionSwitches switches = EffectiveSwitches(options, settings.switches);
 
-  if (const auto refusal = CheckNotConvertedYet(tempFile)) return Failure(*refusal);
+  if (const auto refusal = RefuseUnlessExchangeFile(tempFile)) return Failure(*refusal);
+  // Checked before the work, and again by the save itself.
+  if (!options.report && platform::FileIsReadOnly(outFile))
+    return Failure(Quoted(outFile) + u" is read-only; nothing was changed");
   auto store = std::make_unique<TJGdata>();
-  if (!platform::FileExists(tempFile) || !store->OpenTempFile(tempFile))
+  if (!store->OpenTempFile(tempFile)) {
+    if (store->LineTooLong) {
+      return Failure(Quoted(tempFile) +
+                     u" is no exchange file: it holds a line longer than the host writes; it is "
+                     u"left as it is");
+    }
     return Failure(u"cannot read the exchange file " + Quoted(tempFile));
+  }
   if (store->KnownLineN == 0) {
     return Failure(Quoted(tempFile) +
                    u" is no exchange file: none of its lines is one the host writes");

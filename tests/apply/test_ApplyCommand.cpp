@@ -93,6 +93,16 @@ TSettings SampleSettings(int32_t layN, TConversionSwitches switches) {
   return s;
 }
 
+// ASCII text as UTF-16 without a byte-order mark: a NUL beside every byte.
+std::string Utf16WithoutMark(std::string_view ascii, bool bigEndian) {
+  std::string bytes;
+  for (char c : ascii) {
+    bytes += bigEndian ? '\0' : c;
+    bytes += bigEndian ? c : '\0';
+  }
+  return bytes;
+}
+
 bool IsOneLine(const std::string& text) {
   return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
 }
@@ -356,7 +366,7 @@ TEST_F(ApplyCommand, MalformedExchangeFileDoesNotStopTheCommand) {
   for (int i = 0; i < 20000; ++i)
     garbage.push_back(static_cast<char>((i * 7919 + i / 13) % 256));
   garbage += "\r\nci 1 2\r\nsl 1\r\n\"\"\"\r\nlc99999999999\r\ncn-5\r\nmsg\r\ncs 1 2 3 4 \"x";
-  WriteBytes(temp, garbage);
+  WriteBytes(temp, "hq\r\n" + garbage);
   const ChildResult r = RunApply({"--settings", settingsFile.string(), "--points", "--texts",
                                   "--dimensions", "--solids", "--any-colour", temp.string()});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
@@ -379,6 +389,17 @@ TEST_F(ApplyCommand, NeverOverwritesWhatIsNoExchangeFile) {
       {"zeros", std::string(4096, '\0')},
       {"a drawing file", binary},
       {"numbers one to a line", "50\r\n50\r\n0\r\n1\r\n"},
+      // Lines the host writes, but not begun by the host's "hq".
+      {"a line record without hq", "1 2 3 4\r\n"},
+      {"hq further down", "lg1\r\nhq\r\n1 2 3 4\r\n"},
+      {"hq with more on its line", "hqx\r\n1 2 3 4\r\n"},
+      // UTF-16 without its mark, and a text with a NUL after every byte: not the host's forms.
+      {"UTF-16 LE without mark", Utf16WithoutMark("hq\r\n1 2 3 4\r\n", false)},
+      {"UTF-16 BE without mark", Utf16WithoutMark("hq\r\n1 2 3 4\r\n", true)},
+      // The host never writes a line of a megabyte: whatever holds one is not its file.
+      {"hq, then a line of 200,000 bytes", "hq\r\nlg1\r\n" + std::string(200000, '7') + "\r\n"},
+      {"hq, then a last line of 100,000 blanks and numbers",
+       "hq\r\n" + std::string(100000, ' ') + "1 2 3 4"},
   };
   for (const auto& c : contents) {
     WriteBytes(temp, c.bytes);
@@ -387,6 +408,17 @@ TEST_F(ApplyCommand, NeverOverwritesWhatIsNoExchangeFile) {
     EXPECT_TRUE(IsOneLine(r.err)) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find("no exchange file"), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(ReadBytes(temp), c.bytes) << c.what;
+  }
+  // Random binary files: before, any of their lines of four tokens made them an exchange file.
+  std::mt19937 random(24);
+  for (int file = 0; file < 20; ++file) {
+    std::string bytes(4096, '\0');
+    for (char& b : bytes)
+      b = static_cast<char>(random() % 256);
+    WriteBytes(temp, bytes);
+    const ChildResult r = RunApply({"--settings", settingsFile.string(), temp.string()});
+    EXPECT_EQ(r.exitStatus, 2) << "random file " << file;
+    EXPECT_EQ(ReadBytes(temp), bytes) << "random file " << file;
   }
   WriteBytes(temp, tempBytes);
 
@@ -440,10 +472,34 @@ TEST_F(ApplyCommand, RefusesAFileItAlreadyConverted) {
   EXPECT_NE(r.err.find("already converted"), std::string::npos) << r.err;
   EXPECT_EQ(ReadBytes(temp), converted);
 
-  // The same behind the UTF-8 mark.
-  WriteBytes(temp, "\xEF\xBB\xBFhd\r\nlg1\r\n0 0 1 1\r\n");
-  EXPECT_EQ(RunApply(args).exitStatus, 2);
-  EXPECT_EQ(ReadBytes(temp), "\xEF\xBB\xBFhd\r\nlg1\r\n0 0 1 1\r\n");
+  // The same behind the UTF-8 mark, behind blanks, in UTF-16.
+  for (const std::string bytes :
+       {std::string("\xEF\xBB\xBFhd\r\nlg1\r\n0 0 1 1\r\n"), std::string(" \thd \r\n0 0 1 1\r\n"),
+        "\xFF\xFE" + Utf16WithoutMark("hd\n", false)}) {
+    WriteBytes(temp, bytes);
+    const ChildResult again = RunApply(args);
+    EXPECT_EQ(again.exitStatus, 2);
+    EXPECT_NE(again.err.find("already converted"), std::string::npos) << again.err;
+    EXPECT_EQ(ReadBytes(temp), bytes);
+  }
+}
+
+// A read-only file is never replaced, as TEMP or as the output: on Linux the folder's rights
+// would allow it (and root may write anything), on Windows the system refuses; both say so.
+TEST_F(ApplyCommand, RefusesReadOnlyFiles) {
+  const fs::path out = folder / "out.TXT";
+  WriteBytes(out, "kept");
+  for (const fs::path& target : {temp, out}) {
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::vector<std::string> args = {"--settings", settingsFile.string(), temp.string()};
+    if (target == out) args.insert(args.end() - 1, {"-o", out.string()});
+    const ChildResult r = RunApply(args);
+    EXPECT_EQ(r.exitStatus, 2) << target;
+    EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+  }
+  EXPECT_EQ(ReadBytes(temp), tempBytes);
+  EXPECT_EQ(ReadBytes(out), "kept");
 }
 
 // A settings file named on purpose must be read: a typo is an error, not an empty table.
@@ -499,8 +555,8 @@ TEST_F(ApplyCommand, ConvertsTheRealHostCapture) {
 
 // --report on a small file: the rows in use with the table's values, the totals, nothing written.
 TEST_F(ApplyCommand, ReportPrintsTheRowsInUseAndWritesNothing) {
-  WriteBytes(temp, CrLfLines({"lg1", "ly2", "lc3", "0 0 10 0", "5 5 20 5", "lc105", "ci 0 0 5",
-                              "lc2", "lg5", "ly2", "1 1 2 2", "lc0", "3 3 4 4"}));
+  WriteBytes(temp, CrLfLines({"hq", "lg1", "ly2", "lc3", "0 0 10 0", "5 5 20 5", "lc105",
+                              "ci 0 0 5", "lc2", "lg5", "ly2", "1 1 2 2", "lc0", "3 3 4 4"}));
   const std::string before = ReadBytes(temp);
   TSettings s;
   s.LayTbl[2].lgrp[3] = 5;  // row 3: the two lines at 1, 2 move to 5, 2
