@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ class MainWindowBehaviour : public ::testing::Test {
 };
 
 TEST_F(MainWindowBehaviour, StartsWithDefaultsWithoutSettingsFile) {
+  WriteBytes(TempFile(), kSmallDrawing);
   TForm1& form = Open();
   EXPECT_EQ(view_.position, (TScreenPoint{50, 50}));
   EXPECT_EQ(form.TabIndex, 0);
@@ -339,14 +341,53 @@ TEST_F(MainWindowBehaviour, LeavingWithoutOkWritesNothing) {
   }
 }
 
-TEST_F(MainWindowBehaviour, WorksWithoutExchangeFile) {
-  TForm1& form = Open();
-  ASSERT_NE(form.JG, nullptr);
-  EXPECT_EQ(form.JG->EntN, 0);
-  form.Button1Click();
-  // An empty store still answers the host: "hd" and nothing to draw.
-  EXPECT_EQ(ReadBytes(TempFile()).substr(0, 4), "hd\r\n");
-  EXPECT_TRUE(std::filesystem::exists(DatFile()));
+// Only the host's own file is converted. Anything else is said in the status line from the
+// start and again on OK, and stays exactly as it is: no "hd" that would make the host erase the
+// selection, nothing written over another program's file, no file created where there was none.
+TEST_F(MainWindowBehaviour, ConvertsOnlyAFileTheHostWrote) {
+  std::string noise;
+  for (int i = 0; i < 4096; ++i)
+    noise.push_back(static_cast<char>((i * 7919) % 256));
+  const struct {
+    const char* what;
+    std::optional<std::string> bytes;  // none: no file
+    std::u16string_view status;
+    bool readOnly = false;
+  } cases[] = {
+      {"no file", std::nullopt, texts::kTempMissing},
+      {"noise", noise, texts::kTempNotExchange},
+      {"no hq", "lg1\r\n0 0 1 1\r\n", texts::kTempNotExchange},
+      {"a line longer than the host writes",
+       "hq\r\nlg1\r\n0 0 1 1\r\n" + std::string(200000, '1') + "\r\n", texts::kTempNotExchange},
+      {"converted already", " hd\r\nlg1\r\n0 0 1 1\r\n", texts::kTempAlreadyConverted},
+      {"read-only", std::string(kSmallDrawing), texts::kTempReadOnly, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(TempFile());
+    std::filesystem::remove(DatFile());
+    view_.errors.clear();
+    if (c.bytes) WriteBytes(TempFile(), *c.bytes);
+    if (c.readOnly)
+      std::filesystem::permissions(TempFile(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    TForm1& form = Open();
+    EXPECT_EQ(form.LabelM, c.status);
+    if (!c.readOnly) EXPECT_EQ(form.JG->EntN, 0);
+    TypeIntoCell(1, 3, u"5");
+    form.Button1Click();
+    ASSERT_EQ(view_.errors.size(), 1u);
+    EXPECT_EQ(view_.errors[0], texts::TempFileNotConverted(c.status, U16(TempFile())));
+    EXPECT_EQ(std::filesystem::exists(TempFile()), c.bytes.has_value());
+    if (c.bytes) EXPECT_EQ(ReadBytes(TempFile()), *c.bytes);
+    // The tables the user edited are kept all the same.
+    TSettings saved;
+    ASSERT_EQ(LoadSettingsFile(U16(DatFile()), saved), TSettingsFileRead::Loaded);
+    EXPECT_EQ(saved.LayTbl[1].lgrp[3], 5);
+    if (c.readOnly)
+      std::filesystem::permissions(TempFile(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add);
+  }
 }
 
 TEST_F(MainWindowBehaviour, OpensOnMalformedFiles) {
@@ -425,6 +466,7 @@ TEST_F(MainWindowBehaviour, OkLeavesAnUnreadableExchangeFileAlone) {
   if (error) GTEST_SKIP() << "no symbolic links here";
   TForm1& form = Open();
   EXPECT_EQ(form.JG->EntN, 0);
+  EXPECT_EQ(form.LabelM, texts::kTempUnreadable);
   form.Button1Click();
   // The selection stays with the host: no "hd" that would erase it.
   EXPECT_TRUE(std::filesystem::is_symlink(TempFile()));

@@ -179,12 +179,11 @@ class WindowTest : public ::testing::Test {
   }
 
   // What OK must write: the core's own run on a fresh store of the same drawing.
-  std::string ExpectedExchangeFile(const TLayerTable& table, const TConversionSwitches& switches,
-                                   bool withDrawing = true) {
+  std::string ExpectedExchangeFile(const TLayerTable& table, const TConversionSwitches& switches) {
     ScratchFolder expected("window-expected");
-    if (withDrawing) WriteBytes(expected / "JWC_TEMP.TXT", kSmallDrawing);
+    WriteBytes(expected / "JWC_TEMP.TXT", kSmallDrawing);
     TJGdata store;
-    EXPECT_EQ(store.OpenTempFile(U16(expected / "JWC_TEMP.TXT")), withDrawing);
+    EXPECT_TRUE(store.OpenTempFile(U16(expected / "JWC_TEMP.TXT")));
     store.S_Init();
     EXPECT_TRUE(RunConversion(store, table, switches, U16(expected / "JWC_TEMP.TXT")));
     return ReadBytes(expected / "JWC_TEMP.TXT");
@@ -771,16 +770,21 @@ TEST_F(WindowTest, LeavingWithoutOkWritesNothing) {
   }
 }
 
-TEST_F(WindowTest, OkWithoutExchangeFileAnswersTheHostWithAnEmptyDrawing) {
+// Started without the host's file (from Explorer, say): the status line draws why and where to
+// start from, OK says it again in an error box, and no file is created for the host.
+TEST_F(WindowTest, OkWithoutExchangeFileSaysWhyAndCreatesNothing) {
   Open();
-  EXPECT_EQ(Form().JG->EntN, 0);
-  // A message box, if one comes, is answered: the test fails instead of waiting for a person.
+  const std::vector<DrawnText> status = TextsDrawnBy(Control(kStatusLabel));
+  ASSERT_EQ(status.size(), 1u);
+  EXPECT_EQ(status[0].text, W(window_texts::kTempMissing));
   BoxAnswerer answerer(W(window_texts::kErrorTitle), {Answer::Ok});
   ClickControl(kOkButton);
   ASSERT_TRUE(WaitUntilClosed());
-  EXPECT_TRUE(answerer.Seen().empty());
-  // An empty store still answers the host: "hd" and nothing to draw.
-  EXPECT_EQ(ReadBytes(TempFile()), ExpectedExchangeFile(TLayerTable(), {}, false));
+  ASSERT_EQ(answerer.Seen().size(), 1u);
+  EXPECT_EQ(answerer.Seen()[0].text,
+            W(window_texts::TempFileNotConverted(window_texts::kTempMissing, U16(TempFile()))));
+  EXPECT_TRUE(answerer.Seen()[0].errorIcon);
+  EXPECT_FALSE(std::filesystem::exists(TempFile()));
   EXPECT_TRUE(std::filesystem::exists(DatFile()));
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MyFunc.h"
+#include "jww/ExchangeFile.h"
 #include "layers/Conversion.h"
 #include "window/WindowTexts.h"
 
@@ -49,8 +50,7 @@ void TForm1::FormShow() {
   ShowStatus(u"", TStatusAlign::Center);
   OKflag = false;
   JG = std::make_unique<TJGdata>();
-  const std::u16string tempFile = programFolder_ + u"JWC_TEMP.TXT";
-  tempUnreadable_ = !JG->OpenTempFile(tempFile) && FileThere(tempFile);
+  tempProblem_ = ReadTempFile(programFolder_ + u"JWC_TEMP.TXT");
   JG->S_Init();
   CountElements();
 
@@ -62,7 +62,30 @@ void TForm1::FormShow() {
   view_.Changed(TFormPart::Tab);
   ShowTable(LayN);
   view_.Changed(TFormPart::CheckBoxes);
-  ShowStatus(window_texts::kRangeSelectHint, TStatusAlign::Center);
+  ShowStatus(tempProblem_.empty() ? window_texts::kRangeSelectHint : tempProblem_,
+             TStatusAlign::Center);
+}
+
+std::u16string_view TForm1::ReadTempFile(const std::u16string& tempFile) {
+  switch (CheckExchangeFile(tempFile)) {
+    case TExchangeFileState::Missing:
+      return window_texts::kTempMissing;
+    case TExchangeFileState::Unreadable:
+      return window_texts::kTempUnreadable;
+    case TExchangeFileState::NotExchange:
+      return window_texts::kTempNotExchange;
+    case TExchangeFileState::AlreadyConverted:
+      return window_texts::kTempAlreadyConverted;
+    case TExchangeFileState::Ready:
+      break;
+  }
+  if (!JG->OpenTempFile(tempFile)) {
+    const bool tooLong = JG->LineTooLong;
+    JG = std::make_unique<TJGdata>();  // what was read of it is not converted either
+    return tooLong ? window_texts::kTempNotExchange : window_texts::kTempUnreadable;
+  }
+  if (platform::FileIsReadOnly(tempFile)) return window_texts::kTempReadOnly;
+  return {};
 }
 
 void TForm1::FormClose() {
@@ -128,11 +151,17 @@ std::u16string TForm1::RefusedDatFile() const {
 }
 
 bool TForm1::RunGaibuProc() {
-  // The host's selection is in a file we could not read: "hd" would make the host erase it.
-  // Left as the host wrote it (first line "hq"), the file tells the host nothing was done.
-  if (tempUnreadable_ || !JG) return false;
-  LabelTotal.clear();
+  if (!JG) return false;
   const std::u16string tempFile = programFolder_ + u"JWC_TEMP.TXT";
+  // The host's selection is in a file we could not read, or the file is none of the host's:
+  // "hd" would make the host erase the selection, and writing over another program's file
+  // would destroy it. Left as it is (for the host, first line "hq"), the file tells the host
+  // that nothing was done; a missing file is not created.
+  if (!tempProblem_.empty()) {
+    view_.ShowError(window_texts::TempFileNotConverted(tempProblem_, tempFile));
+    return false;
+  }
+  LabelTotal.clear();
   const bool written =
       RunConversion(*JG, LayTbl[LayN], CheckBoxes, tempFile, [this](TConversionStage stage) {
         ShowStatus(stage == TConversionStage::Converting ? window_texts::kConverting

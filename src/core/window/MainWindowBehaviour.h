@@ -124,6 +124,9 @@ class TForm1 {
   void ShowTable(int n);
   void ClearColumn(int col, const std::u16string& question);
   void ShowStatus(std::u16string_view text, TStatusAlign align);
+  // Reads the host's file into JG if it is one the host wrote; what keeps it from being
+  // converted, or nothing.
+  std::u16string_view ReadTempFile(const std::u16string& tempFile);
   // The grid's cells as a table, normalised as StoreTable stores them.
   TLayerTable TableShown() const;
   void CountElements();
@@ -133,6 +136,7 @@ class TForm1 {
   TFormView& view_;
   std::u16string programFile_;
   std::u16string programFolder_;  // with its trailing separator, taken when shown
-  bool tempUnreadable_ = false;   // JWC_TEMP.TXT exists but could not be read
   bool datFileRefused_ = false;   // DatFile was no settings file: kept aside on save
+  // Why JWC_TEMP.TXT will not be converted (a status text), empty when it will.
+  std::u16string_view tempProblem_;
 };

@@ -71,6 +71,11 @@ std::u16string LiveTotal(int64_t moved, int64_t staying) {
   return u"移動 " + CountText(moved) + u" 件・そのまま " + CountText(staying) + u" 件";
 }
 
+std::u16string TempFileNotConverted(std::u16string_view problem, std::u16string_view path) {
+  return std::u16string(problem) + u"\r\n" + std::u16string(path) +
+         u"\r\nこのファイルは書き換えず、作成もしません。図面は変更されません。";
+}
+
 std::u16string TempFileNotWritten(std::u16string_view path) {
   return u"変換結果を書き込めませんでした。図面は変更されません。\r\n" + std::u16string(path) +
          u"\r\n（ディスクの空き容量や、ほかのソフトがファイルを開いていないか確認してください）";
