@@ -64,15 +64,18 @@ for size in 256M 1G 3G; do
     "$apply" --settings "$work/w418.dat" "$work/JWC_TEMP.TXT"
 done
 
-# 10,668 lines of 1 MB: a line end every megabyte of a sparse file.
+# The eight lines a settings file begins with, then 10,660 lines of 1 MB: a line end every
+# megabyte of a sparse file.
 python3 - "$work/lines.dat" <<'PY'
 import sys
+head = b"50\r\n50\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n"
 with open(sys.argv[1], "wb") as f:
-    for k in range(10668):
-        f.seek((k + 1) * 1048576 - 2)
+    f.write(head)
+    for k in range(10660):
+        f.seek(len(head) + (k + 1) * 1048576 - 2)
         f.write(b"\r\n")
 PY
-measure "settings: 10,668 lines of 1 MB" "$work/lines.dat" \
+measure "settings: 8 lines, then 10,660 of 1 MB" "$work/lines.dat" \
   "$apply" --report --settings "$work/lines.dat" "$work/small.txt"
 
 valid_settings | head -c -2 >"$work/last.dat"

@@ -9,6 +9,8 @@
 
 #include "TJGdataInspector.h"
 
+#include "TextFile.h"
+#include "jww/ExchangeFile.h"
 #include "jww/JwwGaibu.h"
 
 namespace {
@@ -94,10 +96,30 @@ bool SameWriteBack(TJGdata& a, TJGdata& b) {
   return true;
 }
 
+// The probing search for long lines must find exactly what a plain split into lines finds.
+bool LongLinesFoundAsTheSplitFindsThem(std::string_view bytes, std::size_t limit) {
+  const TTextFileInfo info = DetectTextEncoding(bytes);
+  const bool wide = info.encoding == platform::TextEncoding::Utf16LE ||
+                    info.encoding == platform::TextEncoding::Utf16BE;
+  const std::string_view text = bytes.substr(info.bomLength);
+  bool longer = false;
+  ForEachRawLine(text, {info.encoding, 0}, [&](std::string_view line) {
+    longer |= line.size() / (wide ? 2 : 1) > limit / (wide ? 2 : 1);
+  });
+  return HasLineLongerThan(text, wide, info.encoding == platform::TextEncoding::Utf16BE, limit) ==
+         longer;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // Whatever the bytes, the first line's check answers (the sanitizers watch its reads).
+  (void)ExchangeFileStart(bytes, true);
+  (void)ExchangeFileStart(bytes.substr(0, size / 2), false);
+  if (!LongLinesFoundAsTheSplitFindsThem(bytes, size == 0 ? 1 : 1 + data[size - 1] % 200))
+    __builtin_trap();
+
   TJGdata store;
   store.ReadTempBytes(bytes);
   if (!StoreIsWhole(store)) __builtin_trap();
