@@ -127,7 +127,10 @@ struct TJGdata::TTokenLine {
   }
 };
 
-void TJGdata::ReadTempTokens(const TTempLineTokenizer& tokens, const double* reals) {
+// Every keyword line of a file comes through here: the families are compiled into this one
+// function (flatten), so that asking them in turn costs no calls.
+[[gnu::flatten]] void TJGdata::ReadTempTokens(const TTempLineTokenizer& tokens,
+                                              const double* reals) {
   if (tokens.Blank()) return;
   const TTokenLine line{tokens, reals, tokens.Count(), tokens.Token(0)};
   if (ReadKeywordLine(line)) {
