@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -770,22 +771,45 @@ TEST_F(WindowTest, LeavingWithoutOkWritesNothing) {
   }
 }
 
-// Started without the host's file (from Explorer, say): the status line draws why and where to
-// start from, OK says it again in an error box, and no file is created for the host.
-TEST_F(WindowTest, OkWithoutExchangeFileSaysWhyAndCreatesNothing) {
-  Open();
-  const std::vector<DrawnText> status = TextsDrawnBy(Control(kStatusLabel));
-  ASSERT_EQ(status.size(), 1u);
-  EXPECT_EQ(status[0].text, W(window_texts::kTempMissing));
-  BoxAnswerer answerer(W(window_texts::kErrorTitle), {Answer::Ok});
-  ClickControl(kOkButton);
-  ASSERT_TRUE(WaitUntilClosed());
-  ASSERT_EQ(answerer.Seen().size(), 1u);
-  EXPECT_EQ(answerer.Seen()[0].text,
-            W(window_texts::TempFileNotConverted(window_texts::kTempMissing, U16(TempFile()))));
-  EXPECT_TRUE(answerer.Seen()[0].errorIcon);
-  EXPECT_FALSE(std::filesystem::exists(TempFile()));
-  EXPECT_TRUE(std::filesystem::exists(DatFile()));
+// A file that will not be converted: the status line draws why, whole (no live total beside
+// it), OK says it again in an error box, and the file stays as it is or, missing (the program
+// started from Explorer), is not created.
+TEST_F(WindowTest, OkLeavesAFileItWillNotConvertAndSaysWhy) {
+  std::string noise;
+  for (int i = 0; i < 4096; ++i)
+    noise.push_back(static_cast<char>((i * 7919) % 256));
+  const struct {
+    const char* what;
+    std::optional<std::string> bytes;
+    std::u16string_view why;
+    bool readOnly = false;
+  } cases[] = {
+      {"no file", std::nullopt, window_texts::kTempMissing},
+      {"another program's file", noise, window_texts::kTempNotExchange},
+      {"converted already", "hd\r\nlg1\r\n0 0 1 1\r\n", window_texts::kTempAlreadyConverted},
+      {"read-only", std::string(kSmallDrawing), window_texts::kTempReadOnly, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(TempFile());
+    if (c.bytes) WriteBytes(TempFile(), *c.bytes);
+    if (c.readOnly) SetFileAttributesW(TempFile().c_str(), FILE_ATTRIBUTE_READONLY);
+    Open();
+    const std::vector<DrawnText> status = TextsDrawnBy(Control(kStatusLabel));
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0].text, W(c.why));
+    BoxAnswerer answerer(W(window_texts::kErrorTitle), {Answer::Ok});
+    ClickControl(kOkButton);
+    ASSERT_TRUE(WaitUntilClosed());
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].text,
+              W(window_texts::TempFileNotConverted(c.why, U16(TempFile()))));
+    EXPECT_TRUE(answerer.Seen()[0].errorIcon);
+    if (c.readOnly) SetFileAttributesW(TempFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(std::filesystem::exists(TempFile()), c.bytes.has_value());
+    if (c.bytes) EXPECT_EQ(ReadBytes(TempFile()), *c.bytes);
+    EXPECT_TRUE(std::filesystem::exists(DatFile()));
+  }
 }
 
 // When the host's file cannot be written (held open by another program, a full disk), it stays

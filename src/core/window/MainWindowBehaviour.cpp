@@ -296,7 +296,8 @@ void TForm1::ShowRowsInUse() {
 
 void TForm1::UpdateLiveTotal() {
   LabelTotal.clear();
-  if (Counts && !sgmode) {
+  // Nothing will be converted: the status line keeps its room for why.
+  if (Counts && !sgmode && tempProblem_.empty()) {
     const TColourMoves moves = Counts->Moves(TableShown());
     LabelTotal = window_texts::LiveTotal(moves.movedTotal, moves.stayTotal);
   }

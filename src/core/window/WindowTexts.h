@@ -42,16 +42,16 @@ inline constexpr std::u16string_view kConfirmTitle = u"確認";
 std::u16string ClearGroupsQuestion();
 std::u16string ClearLayersQuestion();
 
-// Why the host's file will not be converted: in the status line from the start, and in a
-// message box when OK is pressed all the same.
+// Why the host's file will not be converted: in the status line from the start (in place of the
+// live total, short enough for the line), and in a message box when OK is pressed all the same.
 inline constexpr std::u16string_view kTempMissing =
     u"JWC_TEMP.TXT がありません。Jw_cad の外部変形から起動してください";
 inline constexpr std::u16string_view kTempUnreadable =
-    u"JWC_TEMP.TXT を読めません。Jw_cad の外部変形から起動し直してください";
+    u"JWC_TEMP.TXT を読めません。外部変形から起動し直してください";
 inline constexpr std::u16string_view kTempNotExchange =
-    u"JWC_TEMP.TXT は Jw_cad が書いたファイルではありません（変換しません）";
+    u"JWC_TEMP.TXT は Jw_cad が書いたファイルではないため変換しません";
 inline constexpr std::u16string_view kTempAlreadyConverted =
-    u"JWC_TEMP.TXT は変換済みで、Jw_cad がまだ読み込んでいません（変換しません）";
+    u"JWC_TEMP.TXT は変換済みです（Jw_cad がまだ読み込んでいません）";
 inline constexpr std::u16string_view kTempReadOnly =
     u"JWC_TEMP.TXT は読み取り専用です（変換結果を書き込めません）";
 std::u16string TempFileNotConverted(std::u16string_view problem, std::u16string_view path);
