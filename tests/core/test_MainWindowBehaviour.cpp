@@ -593,6 +593,7 @@ TEST_F(MainWindowBehaviour, RowsInUseViewKeepsPlaceAndFillsOnlyShownRows) {
 }
 
 TEST_F(MainWindowBehaviour, RowsInUseViewWithoutElementsShowsAllRows) {
+  WriteBytes(TempFile(), "hq\r\n");  // the host's file of an empty selection
   TForm1& form = Open();
   form.ToggleRowsInUse();
   EXPECT_TRUE(form.RowsInUseOnly);
