@@ -1,6 +1,7 @@
 #include "LayerGrid.h"
 
 #include <commctrl.h>
+#include <imm.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -117,6 +118,10 @@ void LayerGrid::OnCreate() {
   editor_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, hwnd_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
   SetWindowSubclass(editor_, EditorProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  // Values are digits and hex letters: an input method would give full-width characters, and
+  // a key typed on the grid itself opens the editor with that character.
+  ImmAssociateContext(hwnd_, nullptr);
+  ImmAssociateContext(editor_, nullptr);
 }
 
 void LayerGrid::OnNcDestroy() {
@@ -476,6 +481,22 @@ void LayerGrid::OnKeyDown(UINT key) {
     case VK_F2:
     case VK_RETURN:
       BeginEdit(true);
+      return;
+    case VK_DELETE:
+    case VK_BACK:
+      events_.ClearRequested();
+      return;
+    case 'A':
+      if (ControlDown()) {
+        model_.SelectAll();  // the view stays where it is
+        InvalidateRect(hwnd_, nullptr, FALSE);
+      }
+      return;
+    case 'C':
+      if (ControlDown()) events_.CopyRequested();
+      return;
+    case 'V':
+      if (ControlDown()) events_.PasteRequested();
       return;
     case 'U':
       if (ControlDown()) events_.RowsInUseToggled();

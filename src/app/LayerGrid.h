@@ -4,8 +4,10 @@
 // holds; rows without any are dimmed. Cells are
 // edited in place in an EDIT child when the model's options allow editing: a typed character
 // starts an edit of the current cell, F2 and Enter edit its text, Enter or leaving the cell
-// commits, Esc cancels. What a committed text or a double click means is the behaviour's: the
-// grid only reports them.
+// commits, Esc cancels; no input method runs, in the grid or its editor. Delete and Backspace,
+// Ctrl+C and Ctrl+V are reported; Ctrl+A selects the table when range selection is on. What a
+// committed text, a double click or those keys mean is the behaviour's: the grid only reports
+// them.
 #pragma once
 
 #ifndef NOMINMAX
@@ -24,6 +26,11 @@
 class LayerGridEvents {
  public:
   virtual void CellCommitted(int col, int row, std::u16string_view text) = 0;
+  // Delete or Backspace on the grid (not in its editor).
+  virtual void ClearRequested() = 0;
+  // Ctrl+C and Ctrl+V on the grid.
+  virtual void CopyRequested() = 0;
+  virtual void PasteRequested() = 0;
   // A double click anywhere in the grid, fixed cells included.
   virtual void GridDoubleClicked() = 0;
   // The context menu's item or Ctrl+U: only the rows in use, or all rows again.

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <vector>
 
+#include "Clipboard.h"
 #include "WideText.h"
 #include "WindowLayout.h"
 #include "window/WindowTexts.h"
@@ -418,12 +420,25 @@ void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
 
 bool MainWindow::TranslateDialogKey(MSG& message) {
   if (hwnd_ == nullptr || !IsInside(message.hwnd, hwnd_)) return false;
+  if (UndoKey(message)) return true;
   if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
       GetKeyState(VK_MENU) >= 0) {
     MoveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
     return true;
   }
   return IsDialogMessageW(hwnd_, &message) != 0;
+}
+
+bool MainWindow::UndoKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0)
+    return false;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool undo = message.wParam == 'Z' && !shift;
+  const bool redo = message.wParam == 'Y' || (message.wParam == 'Z' && shift);
+  if (!undo && !redo) return false;
+  if (grid_.Editing() || GetFocus() == Control(kCommentEdit)) return false;
+  undo ? form_.Undo() : form_.Redo();
+  return true;
 }
 
 void MainWindow::MoveFocus(int step) {
@@ -570,6 +585,18 @@ void MainWindow::RequestClose() {
 
 void MainWindow::CellCommitted(int col, int row, std::u16string_view text) {
   form_.CellEdited(col, row, text);
+}
+
+void MainWindow::ClearRequested() {
+  form_.ClearSelectedCells();
+}
+
+void MainWindow::CopyRequested() {
+  PutTextOnClipboard(hwnd_, form_.SelectedCellsText());
+}
+
+void MainWindow::PasteRequested() {
+  if (const std::optional<std::u16string> text = TextOnClipboard(hwnd_)) form_.PasteText(*text);
 }
 
 void MainWindow::GridDoubleClicked() {

@@ -53,6 +53,9 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
 
   // LayerGridEvents
   void CellCommitted(int col, int row, std::u16string_view text) override;
+  void ClearRequested() override;
+  void CopyRequested() override;
+  void PasteRequested() override;
   void GridDoubleClicked() override;
   void RowsInUseToggled() override;
   bool RowsInUseOnly() const override;
@@ -81,6 +84,9 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   // The caption's and the task switcher's icons at the system's icon sizes for the DPI.
   void SetIcons();
   void MoveFocus(int step);
+  // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z: the tables' undo and redo, except where an edit field keeps
+  // its own (the comment, a cell being edited). True when the key was taken.
+  bool UndoKey(const MSG& message);
   void ShowStatus();
   void PaintStatusLine(HWND status, HDC dc);
   void SetControlText(ControlId id, std::u16string_view text);

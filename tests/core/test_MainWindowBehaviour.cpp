@@ -16,6 +16,7 @@
 #include "jww/JwwGaibu.h"
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
+#include "window/CellValue.h"
 #include "window/MainWindowBehaviour.h"
 #include "window/WindowTexts.h"
 
@@ -136,8 +137,8 @@ TEST_F(MainWindowBehaviour, TypedCellIsNormalisedByATabSwitch) {
   struct Case {
     std::u16string typed, shown;
   };
-  const Case cases[] = {{u"15", u"15"}, {u"16", u"-1"},  {u"abc", u"0"}, {u"", u"0"},
-                        {u"$A", u"10"}, {u"0xA", u"10"}, {u"A", u"0"},   {u"-1", u"-1"},
+  const Case cases[] = {{u"15", u"15"}, {u"16", u"-1"},  {u"abc", u"-1"}, {u"", u"-1"},
+                        {u"$A", u"10"}, {u"0xA", u"10"}, {u"A", u"10"},   {u"-1", u"-1"},
                         {u"-3", u"-1"}, {u"7", u"7"}};
   TForm1& form = Open();
   for (const Case& c : cases) {
@@ -197,12 +198,12 @@ TEST_F(MainWindowBehaviour, BulkInputFillsTheRangeAsItIsTyped) {
     EXPECT_EQ(Cell(2, row), u"12");
   }
   EXPECT_EQ(Cell(1, 9), u"-1");
-  // Deleting the text empties the cells, which then store as 0.
+  // Deleting the text to type another value leaves the cells as they are.
   form.Edit2Change(u"");
-  EXPECT_EQ(Cell(2, 8), u"");
+  EXPECT_EQ(Cell(2, 8), u"12");
   form.SelectTab(1);
   form.SelectTab(0);
-  EXPECT_EQ(Cell(2, 8), u"0");
+  EXPECT_EQ(Cell(2, 8), u"12");
 }
 
 TEST_F(MainWindowBehaviour, GridSelectionFollowsTheMode) {
@@ -599,6 +600,298 @@ TEST_F(MainWindowBehaviour, RowsInUseViewWithoutElementsShowsAllRows) {
   EXPECT_TRUE(form.RowsInUseOnly);
   EXPECT_TRUE(form.StringGrid1.ShowsAllRows());
   EXPECT_EQ(form.LabelTotal, texts::LiveTotal(0, 0));
+}
+
+// --- Editing the table as in a spreadsheet ------------------------------------------------------
+
+// The grid's rows `top` to `bottom` of both value columns as text: tabs between the columns, one
+// line per row.
+std::u16string Cells(const TForm1& form, int top, int bottom) {
+  std::u16string text;
+  for (int row = top; row <= bottom; ++row) {
+    text += form.StringGrid1.Cells(1, row) + u"\t" + form.StringGrid1.Cells(2, row) + u"\n";
+  }
+  return text;
+}
+
+// A committed cell shows at once what OK stores, however it was typed: the help text's hex
+// letters, full-width forms from the input method, blanks around the number; an empty cell and
+// anything that is no value 0 to 15 leave the element's layer as it is.
+TEST_F(MainWindowBehaviour, CommittedCellShowsWhatOkStores) {
+  struct Case {
+    std::u16string typed;
+    int32_t value;
+  };
+  const Case cases[] = {{u"A", 10},
+                        {u"a", 10},
+                        {u"F", 15},
+                        {u"ｆ", 15},
+                        {u"Ａ", 10},
+                        {u"16", -1},
+                        {u"abc", -1},
+                        {u"G", -1},
+                        {u"3 ", 3},
+                        {u" 3", 3},
+                        {u"\u30007\u3000", 7},
+                        {u"３", 3},
+                        {u"１５", 15},
+                        {u"－１", -1},
+                        {u"ー1", -1},
+                        {u"", -1},
+                        {u"  ", -1},
+                        {u"$A", 10},
+                        {u"0xA", 10},
+                        {u"＄ｂ", 11},
+                        {u"-1", -1},
+                        {u"15", 15},
+                        {u"+4", 4},
+                        {u"-0", 0},
+                        {u"-", -1},
+                        {u"0x", -1},
+                        {u"99999999999", -1},
+                        {u"1 2", -1},
+                        {u"２\t", 2}};
+  WriteBytes(TempFile(), kSmallDrawing);
+  TForm1& form = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("typed: " + Narrow(c.typed));
+    TypeIntoCell(2, 3, u"5");  // a value that each case changes or keeps visibly
+    TypeIntoCell(2, 3, c.typed);
+    EXPECT_EQ(Cell(2, 3), IntText(c.value));
+    // The live total counts what is shown: the arc of row 3 moves unless the value is -1.
+    EXPECT_EQ(form.LabelTotal, texts::LiveTotal(c.value == -1 ? 0 : 1, c.value == -1 ? 3 : 2));
+    form.SelectTab(1);
+    EXPECT_EQ(form.LayTbl[1].lay[3], c.value);
+    form.SelectTab(0);
+    EXPECT_EQ(Cell(2, 3), IntText(c.value));
+  }
+}
+
+// The bulk field fills the selection with a value once the text is one, as it is typed: "72"
+// shows -1 as OK stores it; emptying the field to type another value changes no cell, nor does
+// a sign or a hex prefix typed first.
+TEST_F(MainWindowBehaviour, BulkInputFillsWithCompleteValues) {
+  struct Case {
+    std::vector<std::u16string> typed;
+    std::vector<std::u16string> shown;  // after each keystroke
+  };
+  const Case cases[] = {
+      {{u"7", u"72"}, {u"7", u"-1"}},
+      {{u"5", u"", u"8"}, {u"5", u"5", u"8"}},
+      {{u"5", u"-", u"-1"}, {u"5", u"5", u"-1"}},
+      {{u"5", u"$", u"$b", u"$"}, {u"5", u"5", u"11", u"11"}},
+      {{u"Ｃ"}, {u"12"}},
+      {{u"1", u"1x"}, {u"1", u"1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("last typed: " + Narrow(c.typed.back()));
+    TForm1& form = Open();
+    form.StringGrid1DblClick();
+    form.StringGrid1.ClickCell(1, 2, false);
+    form.StringGrid1.DragTo(2, 3);
+    for (std::size_t i = 0; i < c.typed.size(); ++i) {
+      form.Edit2Change(c.typed[i]);
+      const std::u16string& v = c.shown[i];
+      EXPECT_EQ(Cells(form, 1, 4),
+                u"-1\t-1\n" + v + u"\t" + v + u"\n" + v + u"\t" + v + u"\n-1\t-1\n")
+          << "after " << Narrow(c.typed[i]);
+    }
+    form.SelectTab(1);
+    EXPECT_EQ(form.LayTbl[1].lgrp[3], ReadCellValue(c.shown.back()));
+  }
+}
+
+// Delete and Backspace set the current cell, or the selected range, to -1; select all takes the
+// whole table in range mode, and only there.
+TEST_F(MainWindowBehaviour, DeleteClearsTheSelectionAndSelectAllTakesTheTable) {
+  TSettings settings;
+  settings.LayTbl[1].lgrp.fill(7);
+  settings.LayTbl[1].lay.fill(8);
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  TForm1& form = Open();
+  TStringGridModel& grid = form.StringGrid1;
+  grid.ClickCell(2, 2, false);
+  form.ClearSelectedCells();
+  EXPECT_EQ(Cells(form, 1, 3), u"7\t8\n7\t-1\n7\t8\n");
+
+  form.StringGrid1DblClick();  // range mode
+  grid.ClickCell(1, 4, false);
+  grid.DragTo(2, 5);
+  form.ClearSelectedCells();
+  EXPECT_EQ(Cells(form, 3, 6), u"7\t8\n-1\t-1\n-1\t-1\n7\t8\n");
+  grid.SelectAll();
+  EXPECT_EQ(grid.Selection(), (TGridRect{1, 1, 2, 266}));
+  form.ClearSelectedCells();
+  form.SelectTab(1);
+  EXPECT_EQ(form.LayTbl[1].lgrp[266], -1);
+  EXPECT_EQ(form.LayTbl[1].lay[1], -1);
+
+  form.StringGrid1DblClick();  // normal input: one cell stays selected
+  grid.ClickCell(2, 9, false);
+  grid.SelectAll();
+  EXPECT_EQ(grid.Selection(), (TGridRect{2, 9, 2, 9}));
+}
+
+// Copy gives the selected cells as spreadsheets take them; only the rows on show.
+TEST_F(MainWindowBehaviour, CopyGivesTheSelectionAsTabSeparatedText) {
+  WriteBytes(TempFile(), kSmallDrawing);  // elements in rows 1, 3 and 15
+  TSettings settings;
+  for (int row = 1; row <= kColourRows; ++row) {
+    settings.LayTbl[1].lgrp[row] = row % 16;
+    settings.LayTbl[1].lay[row] = 15 - row % 16;
+  }
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  TForm1& form = Open();
+  TStringGridModel& grid = form.StringGrid1;
+  grid.ClickCell(2, 3, false);
+  EXPECT_EQ(form.SelectedCellsText(), u"12");
+  form.StringGrid1DblClick();
+  grid.ClickCell(2, 4, false);
+  grid.DragTo(1, 2);
+  EXPECT_EQ(form.SelectedCellsText(), u"2\t13\r\n3\t12\r\n4\t11");
+  grid.ClickCell(2, 1, false);
+  grid.DragTo(2, 15);
+  form.ToggleRowsInUse();
+  EXPECT_EQ(form.SelectedCellsText(), u"14\r\n12\r\n0");
+}
+
+// Paste reads each value as a typed cell: a block fills from the selection's top left cell down
+// the rows on show and is cut at the table's edges; one value fills the whole selection.
+TEST_F(MainWindowBehaviour, PasteFillsFromTheCurrentCell) {
+  struct Case {
+    const char* what;
+    TGridRect selected;
+    std::u16string pasted;
+    int top, bottom;          // rows compared
+    std::u16string expected;  // both columns of those rows
+    bool rowsInUse = false;
+  };
+  const Case cases[] = {
+      {"block, CR LF", {1, 3, 1, 3}, u"1\t2\r\n3\t4\r\n", 2, 5, u"7\t8\n1\t2\n3\t4\n7\t8\n"},
+      {"block, LF, no last line end",
+       {1, 3, 1, 3},
+       u"1\t2\n3\t4",
+       2,
+       5,
+       u"7\t8\n1\t2\n3\t4\n7\t8\n"},
+      {"block, lone CR", {1, 3, 1, 3}, u"1\t2\r3\t4\r", 2, 5, u"7\t8\n1\t2\n3\t4\n7\t8\n"},
+      {"typed forms",
+       {1, 5, 1, 5},
+       u"A\t \r\n16\tabc\r\nＦ\t３\r\n",
+       5,
+       7,
+       u"10\t-1\n-1\t-1\n15\t3\n"},
+      {"cut at the right and the bottom",
+       {2, 265, 2, 265},
+       u"5\t6\r\n7\t8\r\n9\t10\r\n",
+       264,
+       266,
+       u"7\t8\n7\t5\n7\t7\n"},
+      {"one row", {1, 7, 1, 7}, u"1\t2\r\n", 6, 8, u"7\t8\n1\t2\n7\t8\n"},
+      {"a block at a range's top left",
+       {2, 12, 1, 10},
+       u"1\r\n2\r\n",
+       9,
+       13,
+       u"7\t8\n1\t8\n2\t8\n7\t8\n7\t8\n"},
+      {"one value into a range", {1, 1, 2, 3}, u"Ｂ\r\n", 1, 4, u"11\t11\n11\t11\n11\t11\n7\t8\n"},
+      {"an empty cell into a range", {1, 1, 2, 2}, u"\r\n", 1, 3, u"-1\t-1\n-1\t-1\n7\t8\n"},
+      {"nothing", {1, 1, 2, 2}, u"", 1, 2, u"7\t8\n7\t8\n"},
+      {"rows on show", {1, 1, 1, 1}, u"1\r\n2\r\n3\r\n4\r\n", 1, 3, u"1\t8\n7\t8\n2\t8\n", true},
+  };
+  WriteBytes(TempFile(), kSmallDrawing);  // elements in rows 1, 3 and 15
+  TSettings settings;
+  settings.LayTbl[1].lgrp.fill(7);
+  settings.LayTbl[1].lay.fill(8);
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm1& form = Open();
+    form.StringGrid1DblClick();  // range mode
+    if (c.rowsInUse) form.ToggleRowsInUse();
+    form.StringGrid1.ClickCell(c.selected.Left, c.selected.Top, false);
+    form.StringGrid1.DragTo(c.selected.Right, c.selected.Bottom);
+    form.PasteText(c.pasted);
+    EXPECT_EQ(Cells(form, c.top, c.bottom), c.expected);
+    if (c.rowsInUse) {
+      EXPECT_EQ(Cell(1, 15), u"3");
+    }
+  }
+}
+
+// Undo takes back one user action at a time, on the tab where it was made, and selects its
+// cells; redo makes it again until a new change is made. OK stores what is shown then.
+TEST_F(MainWindowBehaviour, UndoAndRedoStepThroughActionsAcrossTabs) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  TSettings settings;
+  settings.LayTbl[5].lay.fill(3);
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  TForm1& form = Open();
+  TStringGridModel& grid = form.StringGrid1;
+  form.Undo();  // nothing to undo yet
+  EXPECT_EQ(Cell(1, 3), u"-1");
+
+  TypeIntoCell(1, 3, u"5");  // tab ①
+  TypeIntoCell(1, 3, u"5");  // the same value again: no step
+  form.SelectTab(2);         // tab ③: a bulk value typed in two keystrokes is one step
+  form.StringGrid1DblClick();
+  grid.ClickCell(1, 1, false);
+  grid.DragTo(2, 2);
+  form.Edit2Change(u"1");
+  form.Edit2Change(u"15");
+  form.SelectTab(4);  // tab ⑤: the layers cleared, then a paste, then a delete
+  view_.answers = {true};
+  form.Button4Click();
+  grid.ClickCell(1, 10, false);
+  form.PasteText(u"9\t8\r\n6\t4\r\n");
+  grid.ClickCell(2, 11, false);
+  form.ClearSelectedCells();
+  EXPECT_EQ(Cells(form, 10, 11), u"9\t8\n6\t-1\n");
+
+  form.SelectTab(0);  // undo shows the tab where the change was
+  form.Undo();
+  EXPECT_EQ(form.TabIndex, 4);
+  EXPECT_EQ(Cells(form, 10, 11), u"9\t8\n6\t4\n");
+  EXPECT_EQ(grid.Selection(), (TGridRect{2, 11, 2, 11}));
+  form.Undo();
+  EXPECT_EQ(Cells(form, 10, 11), u"-1\t-1\n-1\t-1\n");
+  EXPECT_EQ(grid.Selection(), (TGridRect{1, 10, 2, 11}));  // range mode: the pasted block
+  form.Undo();
+  EXPECT_EQ(Cell(2, 200), u"3");
+  form.Undo();
+  EXPECT_EQ(form.TabIndex, 2);
+  EXPECT_EQ(Cells(form, 1, 2), u"-1\t-1\n-1\t-1\n");
+  EXPECT_EQ(form.LayTbl[5].lay[200], 3);  // the table left was stored as undone
+  form.Undo();
+  EXPECT_EQ(form.TabIndex, 0);
+  EXPECT_EQ(Cell(1, 3), u"-1");
+  form.Undo();  // nothing left
+  EXPECT_EQ(form.TabIndex, 0);
+
+  form.Redo();
+  EXPECT_EQ(Cell(1, 3), u"5");
+  form.Redo();
+  EXPECT_EQ(form.TabIndex, 2);
+  EXPECT_EQ(Cells(form, 1, 2), u"15\t15\n15\t15\n");
+  // A new change ends what could be redone.
+  grid.ClickCell(1, 5, false);
+  form.ClearSelectedCells();  // already -1: no change, redo stays
+  form.Redo();
+  EXPECT_EQ(form.TabIndex, 4);
+  EXPECT_EQ(Cell(2, 200), u"-1");
+  EXPECT_EQ(grid.Selection(), (TGridRect{2, 1, 2, 266}));
+  form.PasteText(u"2");  // into the column redo selected
+  form.Redo();
+  EXPECT_EQ(Cells(form, 10, 11), u"-1\t2\n-1\t2\n");
+
+  form.Button1Click();
+  TSettings saved;
+  ASSERT_EQ(LoadSettingsFile(U16(DatFile()), saved), TSettingsFileRead::Loaded);
+  EXPECT_EQ(saved.LayTbl[1].lgrp[3], 5);
+  EXPECT_EQ(saved.LayTbl[3].lgrp[2], 15);
+  EXPECT_EQ(saved.LayTbl[5].lay[200], 2);
+  EXPECT_EQ(saved.LayTbl[5].lgrp[10], -1);
+  EXPECT_EQ(saved.LayN, 5);
 }
 
 TEST(ScreenPlacement, KeepsAReachablePositionAndRescuesALostOne) {

@@ -10,6 +10,7 @@
 #include "MainWindow.h"  // <windows.h> before <commctrl.h>
 
 #include <commctrl.h>
+#include <imm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "Clipboard.h"
 #include "ControlIds.h"
 #include "MainWindow.h"
 #include "SmallDrawing.h"
@@ -383,7 +385,7 @@ TEST_F(WindowTest, TypedKeysReachTheCellsAndATabSwitchCommitsTheOpenEditor) {
     std::wstring_view typed;
     std::wstring_view shown;
     int stored;
-  } cases[] = {{L"15", L"15", 15}, {L"", L"0", 0}, {L"$A", L"10", 10}, {L"16", L"-1", -1}};
+  } cases[] = {{L"15", L"15", 15}, {L"", L"-1", -1}, {L"$A", L"10", 10}, {L"16", L"-1", -1}};
   Open();
   ClickAt(CentreOf(Control(kCommentEdit)));
   TypeText(L"memo");
@@ -514,17 +516,17 @@ TEST_F(WindowTest, SelectingARangeForTheBulkInput) {
     }
 
     ClickControl(kBulkInputEdit);
-    TypeText(L"3");
+    TypeText(L"1");
     Settle();
-    EXPECT_EQ(DrawnValue(r.Right, r.Bottom).text, L"3");
-    TypeText(L"2");  // every keystroke copies the whole text
+    EXPECT_EQ(DrawnValue(r.Right, r.Bottom).text, L"1");
+    TypeText(L"2");  // every keystroke fills the selection with the whole value
     Settle();
     for (int row = r.Top; row <= r.Bottom; ++row) {
-      EXPECT_EQ(Form().StringGrid1.Cells(1, row), u"32") << row;
-      EXPECT_EQ(Form().StringGrid1.Cells(2, row), u"32") << row;
+      EXPECT_EQ(Form().StringGrid1.Cells(1, row), u"12") << row;
+      EXPECT_EQ(Form().StringGrid1.Cells(2, row), u"12") << row;
     }
     EXPECT_EQ(Form().StringGrid1.Cells(1, r.Bottom + 1), u"-1");
-    EXPECT_EQ(DrawnValue(r.Left, r.Top).text, L"32");
+    EXPECT_EQ(DrawnValue(r.Left, r.Top).text, L"12");
     ClickControl(kCancelButton);
     ASSERT_TRUE(WaitUntilClosed());
   }
@@ -665,6 +667,96 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheirOrderAndLeavesTheGrid) {
   PressKey(VK_TAB);
   Settle();
   EXPECT_EQ(GetFocus(), Control(kOkButton));
+}
+
+// The spreadsheet keys through the real keyboard and clipboard: a hex letter typed through the
+// editor (no input method) is drawn as its value, Ctrl+C and Ctrl+V exchange cells with the
+// clipboard, Delete clears, Ctrl+Z and Ctrl+Y step back and forth also from a button, and OK
+// writes what the grid shows.
+TEST_F(WindowTest, SpreadsheetKeysAndTheFileWrittenOnOk) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  Open();
+  HWND grid = window_->Grid().Handle();
+  EXPECT_EQ(ImmGetContext(grid), nullptr);
+  ClickCell(1, 3);
+  TypeText(L"A");
+  Settle();
+  ASSERT_TRUE(window_->Grid().Editing());
+  EXPECT_EQ(ImmGetContext(GetFocus()), nullptr);  // the editor
+  PressKey(VK_RETURN);
+  ClickCell(2, 3);
+  TypeText(L"7");
+  PressKey(VK_RETURN);
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 3).text, L"10");
+  EXPECT_EQ(DrawnValue(2, 3).text, L"7");
+
+  // Shift+Right selects the row's two cells; Ctrl+C copies them, Ctrl+V puts them on row 15.
+  ClickCell(1, 3);
+  PressKey(VK_RIGHT, {VK_SHIFT});
+  PressKey('C', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(TextOnClipboard(nullptr), u"10\t7");
+  ClickCell(1, 15);
+  PressKey('V', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 15).text, L"10");
+  EXPECT_EQ(DrawnValue(2, 15).text, L"7");
+
+  // A block as a spreadsheet copies it.
+  ASSERT_TRUE(PutTextOnClipboard(nullptr, u"1\t2\r\n3\t4\r\n"));
+  ClickCell(1, 1);
+  PressKey('V', {VK_CONTROL});
+  ClickCell(2, 2);
+  PressKey(VK_DELETE);
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 2).text, L"3");
+  EXPECT_EQ(DrawnValue(2, 2).text, L"-1");
+  PressKey('Z', {VK_CONTROL});  // the delete
+  Settle();
+  EXPECT_EQ(DrawnValue(2, 2).text, L"4");
+  PressKey('Z', {VK_CONTROL});  // the paste
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 1).text, L"-1");
+  PressKey('Y', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 1).text, L"1");
+
+  // The layers cleared, then taken back from the button that cleared them.
+  {
+    BoxAnswerer answerer(W(window_texts::kConfirmTitle), {Answer::Yes});
+    ClickControl(kClearLayersButton);
+    ASSERT_TRUE(PumpUntil(*window_, [&] { return !answerer.Seen().empty(); }));
+    Settle();
+  }
+  EXPECT_EQ(Column(2), std::vector<std::u16string>(kColourRows, u"-1"));
+  EXPECT_EQ(GetFocus(), Control(kClearLayersButton));
+  PressKey('Z', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(DrawnValue(2, 3).text, L"7");
+  PressKey('Z', {VK_CONTROL, VK_SHIFT});  // redo, and undo once more
+  Settle();
+  EXPECT_EQ(Form().StringGrid1.Cells(2, 3), u"-1");
+  PressKey('Z', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(Form().StringGrid1.Cells(2, 15), u"7");
+
+  ClickControl(kOkButton);
+  ASSERT_TRUE(WaitUntilClosed());
+  TLayerTable table;
+  table.lgrp[1] = 1;
+  table.lay[1] = 2;
+  table.lgrp[2] = 3;
+  table.lay[2] = 4;
+  table.lgrp[3] = 10;
+  table.lay[3] = 7;
+  table.lgrp[15] = 10;
+  table.lay[15] = 7;
+  EXPECT_EQ(ReadBytes(TempFile()), ExpectedExchangeFile(table, {}));
+  TSettings saved;
+  ASSERT_EQ(LoadSettingsFile(U16(DatFile()), saved), TSettingsFileRead::Loaded);
+  EXPECT_EQ(saved.LayTbl[1].lgrp, table.lgrp);
+  EXPECT_EQ(saved.LayTbl[1].lay, table.lay);
 }
 
 // --- Leaving ------------------------------------------------------------------------------------

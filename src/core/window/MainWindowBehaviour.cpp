@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "MyFunc.h"
 #include "jww/ExchangeFile.h"
 #include "layers/Conversion.h"
+#include "window/CellValue.h"
+#include "window/TabSeparatedText.h"
 #include "window/WindowTexts.h"
 
 namespace {
@@ -186,8 +189,8 @@ TLayerTable TForm1::TableShown() const {
   TLayerTable table;
   table.Comment = Edit1;
   for (int row = 1; row <= kColourRows; ++row) {
-    table.lgrp[row] = NormalizeLayerValue(TextToInt(StringGrid1.Cells(1, row)));
-    table.lay[row] = NormalizeLayerValue(TextToInt(StringGrid1.Cells(2, row)));
+    table.lgrp[row] = CellValue(1, row);
+    table.lay[row] = CellValue(2, row);
   }
   return table;
 }
@@ -243,21 +246,126 @@ void TForm1::StringGrid1DblClick() {
 
 void TForm1::Edit2Change(std::u16string_view text) {
   Edit2 = text;
-  // The text is copied as it is typed, without a check: StoreTable normalises it later.
+  // Filled as it is typed, once the text is a value: emptying the field to type another value
+  // changes no cell. The keystrokes of one value into one selection are one step.
+  const std::optional<int32_t> value = ReadCompleteCellValue(text);
+  if (!value) return;
+  const TGridRect area = StringGrid1.Selection();
+  const TTableEdit* last = history_.Last();
+  const bool join = bulkStepOpen_ && last != nullptr && last->Tab == TabIndex && last->Area == area;
+  std::vector<TCellChange> changes = ChangesToSelection(*value);
+  const bool recorded = join || !changes.empty();
+  ChangeCells(std::move(changes), area, join);
+  bulkStepOpen_ = recorded;
+}
+
+void TForm1::CellEdited(int col, int row, std::u16string_view text) {
+  // The fixed cells are labels.
+  if (col < 1 || row < 1 || col >= TStringGridModel::kColCount || row > kColourRows) return;
+  const int32_t value = ReadCellValue(text);
+  std::vector<TCellChange> changes;
+  if (CellValue(col, row) != value) changes.push_back({col, row, CellValue(col, row), value});
+  // The editor showed the typed text: the cell shows the value again even when it is unchanged.
+  StringGrid1.SetCells(col, row, IntText(value));
+  ChangeCells(std::move(changes), {col, row, col, row});
+}
+
+int32_t TForm1::CellValue(int col, int row) const {
+  return ReadCellValue(StringGrid1.Cells(col, row));
+}
+
+std::vector<TCellChange> TForm1::ChangesToSelection(int32_t value) const {
+  std::vector<TCellChange> changes;
   const TGridRect rect = StringGrid1.Selection();
   for (const int row : StringGrid1.SelectedRows()) {
-    for (int col = std::max(rect.Left, 1); col <= rect.Right; ++col)
-      StringGrid1.SetCells(col, row, text);
+    for (int col = std::max(rect.Left, 1); col <= rect.Right; ++col) {
+      const int32_t before = CellValue(col, row);
+      if (before != value) changes.push_back({col, row, before, value});
+    }
+  }
+  return changes;
+}
+
+void TForm1::ChangeCells(std::vector<TCellChange> changes, const TGridRect& area, bool joinLast) {
+  bulkStepOpen_ = false;
+  for (const TCellChange& change : changes)
+    StringGrid1.SetCells(change.Col, change.Row, IntText(change.After));
+  if (joinLast) {
+    history_.ExtendLast(changes);
+  } else {
+    history_.Record({TabIndex, area, std::move(changes)});
   }
   view_.Changed(TFormPart::Grid);
   UpdateLiveTotal();
 }
 
-void TForm1::CellEdited(int col, int row, std::u16string_view text) {
-  if (col < 1 || row < 1) return;  // the fixed cells are labels
-  StringGrid1.SetCells(col, row, text);
+void TForm1::ClearSelectedCells() {
+  ChangeCells(ChangesToSelection(-1), StringGrid1.Selection());
+}
+
+std::u16string TForm1::SelectedCellsText() const {
+  const TGridRect rect = StringGrid1.Selection();
+  TTextRows rows;
+  for (const int row : StringGrid1.SelectedRows()) {
+    std::vector<std::u16string>& fields = rows.emplace_back();
+    for (int col = std::max(rect.Left, 1); col <= rect.Right; ++col)
+      fields.push_back(StringGrid1.Cells(col, row));
+  }
+  return JoinTabSeparated(rows);
+}
+
+void TForm1::PasteText(std::u16string_view text) {
+  const TTextRows rows = SplitTabSeparated(text);
+  if (rows.empty()) return;
+  if (rows.size() == 1 && rows[0].size() == 1) {
+    ChangeCells(ChangesToSelection(ReadCellValue(rows[0][0])), StringGrid1.Selection());
+    return;
+  }
+  const std::vector<int> selectedRows = StringGrid1.SelectedRows();
+  if (selectedRows.empty()) return;
+  const int left = std::max(StringGrid1.Selection().Left, 1);
+  const int firstIndex = StringGrid1.ShownIndexOf(selectedRows.front());
+  TGridRect area{left, selectedRows.front(), left, selectedRows.front()};
+  std::vector<TCellChange> changes;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int index = firstIndex + static_cast<int>(i);
+    if (index >= StringGrid1.ShownRowCount()) break;
+    const int row = StringGrid1.ShownRow(index);
+    for (std::size_t j = 0; j < rows[i].size(); ++j) {
+      const int col = left + static_cast<int>(j);
+      if (col >= TStringGridModel::kColCount) break;
+      const int32_t value = ReadCellValue(rows[i][j]);
+      const int32_t before = CellValue(col, row);
+      if (before != value) changes.push_back({col, row, before, value});
+      area.Right = std::max(area.Right, col);
+      area.Bottom = row;
+    }
+  }
+  SelectArea(area);
+  ChangeCells(std::move(changes), area);
+}
+
+void TForm1::Undo() {
+  if (const std::optional<TTableEdit> step = history_.Undo()) ShowStep(*step, false);
+}
+
+void TForm1::Redo() {
+  if (const std::optional<TTableEdit> step = history_.Redo()) ShowStep(*step, true);
+}
+
+void TForm1::ShowStep(const TTableEdit& step, bool after) {
+  bulkStepOpen_ = false;
+  SelectTab(step.Tab);  // the table left is stored as it is
+  for (const TCellChange& change : step.Cells)
+    StringGrid1.SetCells(change.Col, change.Row, IntText(after ? change.After : change.Before));
+  SelectArea(step.Area);
   view_.Changed(TFormPart::Grid);
   UpdateLiveTotal();
+}
+
+void TForm1::SelectArea(const TGridRect& area) {
+  StringGrid1.MoveTo(area.Left, area.Top, false);
+  StringGrid1.MoveTo(area.Right, area.Bottom, true);  // with range selection on
 }
 
 void TForm1::Edit1Change(std::u16string_view text) {
@@ -314,8 +422,10 @@ void TForm1::Button4Click() {
 
 void TForm1::ClearColumn(int col, const std::u16string& question) {
   if (!view_.Confirm(question)) return;
-  for (int row = 1; row <= kColourRows; ++row)
-    StringGrid1.SetCells(col, row, u"-1");
-  view_.Changed(TFormPart::Grid);
-  UpdateLiveTotal();
+  std::vector<TCellChange> changes;
+  for (int row = 1; row <= kColourRows; ++row) {
+    const int32_t before = CellValue(col, row);
+    if (before != -1) changes.push_back({col, row, before, -1});
+  }
+  ChangeCells(std::move(changes), {col, 1, col, kColourRows});
 }

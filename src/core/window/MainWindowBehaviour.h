@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "jww/JwwGaibu.h"
 #include "layers/ColourCounts.h"
@@ -17,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "window/ScreenPlacement.h"
 #include "window/StringGridModel.h"
+#include "window/TableEditHistory.h"
 
 // The parts of the window that a handler can change.
 enum class TFormPart {
@@ -119,10 +121,31 @@ class TForm1 {
   // The grid's context menu or its shortcut: only the rows in use, or all rows again.
   void ToggleRowsInUse();
 
+  // --- Spreadsheet keys -----------------------------------------------------------------------
+  // Cells read as ReadCellValue reads them and show the value OK stores. Every change to the
+  // tables made here is one step that Undo takes back and Redo makes again, on the tab where it
+  // was made, with its cells selected.
+  // Delete and Backspace: the selected cells to -1 ("leave as is").
+  void ClearSelectedCells();
+  // Copy: the selected cells of the rows on show, tabs between columns, CR LF between rows.
+  std::u16string SelectedCellsText() const;
+  // Paste: one value fills every selected cell; a block fills the rows on show from the
+  // selection's top left cell down and right, and what lies past the table's edges is dropped.
+  void PasteText(std::u16string_view text);
+  void Undo();
+  void Redo();
+
  private:
   void StoreTable(int n);
   void ShowTable(int n);
   void ClearColumn(int col, const std::u16string& question);
+  int32_t CellValue(int col, int row) const;
+  // What setting every selected cell to `value` changes.
+  std::vector<TCellChange> ChangesToSelection(int32_t value) const;
+  // Puts the changes into the grid as a step of their own, or as more of the last step.
+  void ChangeCells(std::vector<TCellChange> changes, const TGridRect& area, bool joinLast = false);
+  void ShowStep(const TTableEdit& step, bool after);
+  void SelectArea(const TGridRect& area);
   void ShowStatus(std::u16string_view text, TStatusAlign align);
   // Reads the host's file into JG if it is one the host wrote; what keeps it from being
   // converted, or nothing.
@@ -139,4 +162,7 @@ class TForm1 {
   bool datFileRefused_ = false;   // DatFile was no settings file: kept aside on save
   // Why JWC_TEMP.TXT will not be converted (a status text), empty when it will.
   std::u16string_view tempProblem_;
+  TTableEditHistory history_;
+  // The last step is a bulk value still being typed: its next keystrokes join it.
+  bool bulkStepOpen_ = false;
 };

@@ -109,3 +109,9 @@ void TStringGridModel::MoveTo(int col, int row, bool shift) {
   col_ = endCol_ = col;
   row_ = endRow_ = row;
 }
+
+void TStringGridModel::SelectAll() {
+  if (!(options_ & goRangeSelect)) return;
+  MoveTo(kFixedCols, shown_.front(), false);
+  MoveTo(kColCount - 1, shown_.back(), true);
+}

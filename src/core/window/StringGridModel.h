@@ -78,6 +78,8 @@ class TStringGridModel {
   // and with range selection on, the current cell stays and the selection stretches.
   void MoveBy(int dcol, int drow, bool shift);
   void MoveTo(int col, int row, bool shift);
+  // Select all: with range selection on, every value cell on show, from the top left.
+  void SelectAll();
 
  private:
   static int ClampCol(int col);
