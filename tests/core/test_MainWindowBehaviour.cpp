@@ -374,13 +374,17 @@ TEST_F(MainWindowBehaviour, ConvertsOnlyAFileTheHostWrote) {
                                    std::filesystem::perm_options::remove);
     TForm1& form = Open();
     EXPECT_EQ(form.LabelM, c.status);
-    if (!c.readOnly) EXPECT_EQ(form.JG->EntN, 0);
+    if (!c.readOnly) {
+      EXPECT_EQ(form.JG->EntN, 0);
+    }
     TypeIntoCell(1, 3, u"5");
     form.Button1Click();
     ASSERT_EQ(view_.errors.size(), 1u);
     EXPECT_EQ(view_.errors[0], texts::TempFileNotConverted(c.status, U16(TempFile())));
     EXPECT_EQ(std::filesystem::exists(TempFile()), c.bytes.has_value());
-    if (c.bytes) EXPECT_EQ(ReadBytes(TempFile()), *c.bytes);
+    if (c.bytes) {
+      EXPECT_EQ(ReadBytes(TempFile()), *c.bytes);
+    }
     // The tables the user edited are kept all the same.
     TSettings saved;
     ASSERT_EQ(LoadSettingsFile(U16(DatFile()), saved), TSettingsFileRead::Loaded);

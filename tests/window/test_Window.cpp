@@ -899,7 +899,9 @@ TEST_F(WindowTest, OkLeavesAFileItWillNotConvertAndSaysWhy) {
     EXPECT_TRUE(answerer.Seen()[0].errorIcon);
     if (c.readOnly) SetFileAttributesW(TempFile().c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(std::filesystem::exists(TempFile()), c.bytes.has_value());
-    if (c.bytes) EXPECT_EQ(ReadBytes(TempFile()), *c.bytes);
+    if (c.bytes) {
+      EXPECT_EQ(ReadBytes(TempFile()), *c.bytes);
+    }
     EXPECT_TRUE(std::filesystem::exists(DatFile()));
   }
 }
