@@ -20,7 +20,10 @@ enum ControlId : int {
   kBulkInputLabel,
   kBulkInputEdit,
   kStatusLabel,
-  kRowsInUseCommand,  // the grid's context menu: only the rows in use, or all rows
+  kRowsInUseCommand,        // the grid's context menu: only the rows in use, or all rows
+  kExportTableCommand,      // the grid's context menu: the table shown to a CSV file
+  kImportTableCommand,      // and a CSV file into it
+  kCopyTableCommand = 200,  // the grid's context menu: copy to tab n, kCopyTableCommand + n
 };
 
 // The icon in w418.rc.

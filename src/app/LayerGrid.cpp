@@ -9,6 +9,7 @@
 #include "ControlIds.h"
 #include "WideText.h"
 #include "WindowLayout.h"
+#include "layers/LayerTable.h"
 #include "window/WindowTexts.h"
 
 namespace {
@@ -418,10 +419,31 @@ void LayerGrid::OnContextMenu(POINT screen) {
   const std::wstring item =
       Wide(events_.RowsInUseOnly() ? window_texts::kShowAllRows : window_texts::kShowRowsInUse);
   AppendMenuW(menu, MF_STRING, kRowsInUseCommand, item.c_str());
+  AppendTableItems(menu);
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr));
-  DestroyMenu(menu);
+  DestroyMenu(menu);  // with its submenu
   if (chosen == kRowsInUseCommand) events_.RowsInUseToggled();
+  if (chosen == kExportTableCommand) events_.ExportTableRequested();
+  if (chosen == kImportTableCommand) events_.ImportTableRequested();
+  if (chosen >= kCopyTableCommand && chosen < kCopyTableCommand + kTableCount)
+    events_.CopyTableRequested(static_cast<int>(chosen) - kCopyTableCommand);
+}
+
+void LayerGrid::AppendTableItems(HMENU menu) {
+  HMENU targets = CreatePopupMenu();
+  for (int index = 0; index < kTableCount; ++index) {
+    const std::wstring target = Wide(events_.TableMenuItem(index));
+    const UINT state = index == events_.ShownTab() ? MF_GRAYED : MF_ENABLED;
+    AppendMenuW(targets, MF_STRING | state, kCopyTableCommand + index, target.c_str());
+  }
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  const std::wstring copy = Wide(window_texts::kCopyTableMenu);
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(targets), copy.c_str());
+  const std::wstring exportItem = Wide(window_texts::kExportTableMenu);
+  AppendMenuW(menu, MF_STRING, kExportTableCommand, exportItem.c_str());
+  const std::wstring importItem = Wide(window_texts::kImportTableMenu);
+  AppendMenuW(menu, MF_STRING, kImportTableCommand, importItem.c_str());
 }
 
 // --- Keys ---------------------------------------------------------------------------------------

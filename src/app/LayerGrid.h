@@ -5,7 +5,8 @@
 // edited in place in an EDIT child when the model's options allow editing: a typed character
 // starts an edit of the current cell, F2 and Enter edit its text, Enter or leaving the cell
 // commits, Esc cancels; no input method runs, in the grid or its editor. Delete and Backspace,
-// Ctrl+C and Ctrl+V are reported; Ctrl+A selects the table when range selection is on. What a
+// Ctrl+C and Ctrl+V are reported; Ctrl+A selects the table when range selection is on. Its
+// context menu offers the rows in use and the tables: copy, export, import. What a
 // committed text, a double click or those keys mean is the behaviour's: the grid only reports
 // them.
 #pragma once
@@ -36,6 +37,13 @@ class LayerGridEvents {
   // The context menu's item or Ctrl+U: only the rows in use, or all rows again.
   virtual void RowsInUseToggled() = 0;
   virtual bool RowsInUseOnly() const = 0;
+  // The context menu's tables: copy the table shown to tab `index` (its submenu names each tab
+  // with TableMenuItem, the shown one greyed), write it to a file, read a file into it.
+  virtual int ShownTab() const = 0;
+  virtual std::u16string TableMenuItem(int index) const = 0;
+  virtual void CopyTableRequested(int index) = 0;
+  virtual void ExportTableRequested() = 0;
+  virtual void ImportTableRequested() = 0;
   // Selected elements in a colour row: shown beside the row's name; a row without any is dimmed.
   virtual int64_t RowElements(int row) const = 0;
 
@@ -86,6 +94,7 @@ class LayerGrid final : public BaseWindow<LayerGrid> {
   void OnLButtonUp();
   void OnLButtonDblClk();
   void OnContextMenu(POINT screen);
+  void AppendTableItems(HMENU menu);
   LRESULT OnGetDlgCode(const MSG* message);
   void OnKeyDown(UINT key);
   void OnChar(wchar_t ch);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Clipboard.h"
+#include "FileDialogs.h"
 #include "WideText.h"
 #include "WindowLayout.h"
 #include "window/WindowTexts.h"
@@ -149,6 +150,7 @@ void MainWindow::CreateControls() {
     item.pszText = circled;
     SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&item));
   }
+  tabTips_.Create(tabs);
 
   const std::wstring help = HelpText();
   SetWindowTextW(Control(kHelpMemo), help.c_str());
@@ -200,6 +202,7 @@ void MainWindow::LayoutControls() {
   const int tabHeight = layout::Scale(layout::kGridRowHeight, dpi_) - layout::Scale(4, dpi_);
   SendMessageW(tabs, TCM_SETITEMSIZE, 0,
                MAKELPARAM(layout::Scale(layout::kTabWidth, dpi_), tabHeight));
+  tabTips_.Place();
   placeLabel(commentLabel, layout::kCommentLabel,
              {layout::Scale(layout::kTabControl.Left, dpi_),
               layout::Scale(layout::kTabControl.Top, dpi_)});
@@ -260,7 +263,14 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK MainWindow::TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                            UINT_PTR, DWORD_PTR) {
+                                            UINT_PTR, DWORD_PTR self) {
+  // The tabs' tooltips ask the tab strip, their tools' window, for each tab's text.
+  if (message == WM_NOTIFY) {
+    MainWindow& window = *reinterpret_cast<MainWindow*>(self);
+    if (window.tabTips_.Answer(*reinterpret_cast<NMHDR*>(lParam),
+                               [&window](int index) { return window.form_.TabToolTip(index); }))
+      return 0;
+  }
   // The comment label on the page asks the tab control for its colours: this window answers.
   if (message == WM_CTLCOLORSTATIC) {
     SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
@@ -421,6 +431,7 @@ void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
 bool MainWindow::TranslateDialogKey(MSG& message) {
   if (hwnd_ == nullptr || !IsInside(message.hwnd, hwnd_)) return false;
   if (UndoKey(message)) return true;
+  if (NextTableKey(message)) return true;
   if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
       GetKeyState(VK_MENU) >= 0) {
     MoveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
@@ -438,6 +449,20 @@ bool MainWindow::UndoKey(const MSG& message) {
   if (!undo && !redo) return false;
   if (grid_.Editing() || GetFocus() == Control(kCommentEdit)) return false;
   undo ? form_.Undo() : form_.Redo();
+  return true;
+}
+
+bool MainWindow::NextTableKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0)
+    return false;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  int step = 0;
+  if (message.wParam == VK_TAB) step = shift ? -1 : 1;
+  if (message.wParam == VK_NEXT && !shift) step = 1;
+  if (message.wParam == VK_PRIOR && !shift) step = -1;
+  if (step == 0) return false;
+  grid_.CommitEdit();  // the table being left takes the text a cell shows, as on a click
+  form_.SelectNextTab(step);
   return true;
 }
 
@@ -613,4 +638,34 @@ bool MainWindow::RowsInUseOnly() const {
 
 int64_t MainWindow::RowElements(int row) const {
   return form_.RowElements(row);
+}
+
+// --- Tables as a whole --------------------------------------------------------------------------
+
+std::optional<std::u16string> MainWindow::AskSaveFile(std::u16string_view suggestedName) {
+  return AskSaveTableFile(hwnd_, suggestedName);
+}
+
+std::optional<std::u16string> MainWindow::AskOpenFile() {
+  return AskOpenTableFile(hwnd_);
+}
+
+int MainWindow::ShownTab() const {
+  return form_.TabIndex;
+}
+
+std::u16string MainWindow::TableMenuItem(int index) const {
+  return form_.CopyMenuItem(index);
+}
+
+void MainWindow::CopyTableRequested(int index) {
+  form_.CopyTableTo(index);
+}
+
+void MainWindow::ExportTableRequested() {
+  form_.ExportTable();
+}
+
+void MainWindow::ImportTableRequested() {
+  form_.ImportTable();
 }

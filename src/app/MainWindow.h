@@ -17,6 +17,7 @@
 #include "ControlIds.h"
 #include "GdiHandles.h"
 #include "LayerGrid.h"
+#include "TabToolTips.h"
 #include "UiFonts.h"
 #include "platform/FileSystem.h"
 #include "window/MainWindowBehaviour.h"
@@ -50,6 +51,8 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void PlaceWindow(TScreenPoint topLeft) override;
   TScreenPoint WindowPosition() const override;
   void RequestClose() override;
+  std::optional<std::u16string> AskSaveFile(std::u16string_view suggestedName) override;
+  std::optional<std::u16string> AskOpenFile() override;
 
   // LayerGridEvents
   void CellCommitted(int col, int row, std::u16string_view text) override;
@@ -60,6 +63,11 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void RowsInUseToggled() override;
   bool RowsInUseOnly() const override;
   int64_t RowElements(int row) const override;
+  int ShownTab() const override;
+  std::u16string TableMenuItem(int index) const override;
+  void CopyTableRequested(int index) override;
+  void ExportTableRequested() override;
+  void ImportTableRequested() override;
 
   friend class BaseWindow<MainWindow>;
   static LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -87,12 +95,16 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z: the tables' undo and redo, except where an edit field keeps
   // its own (the comment, a cell being edited). True when the key was taken.
   bool UndoKey(const MSG& message);
+  // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp, from any control: the next or previous
+  // table. True when the key was taken.
+  bool NextTableKey(const MSG& message);
   void ShowStatus();
   void PaintStatusLine(HWND status, HDC dc);
   void SetControlText(ControlId id, std::u16string_view text);
 
   TForm1 form_;
   LayerGrid grid_;
+  TabToolTips tabTips_;
   UiFonts fonts_;
   UINT dpi_ = 96;
   bool endsMessageLoop_ = true;

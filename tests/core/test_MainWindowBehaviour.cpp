@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MyFunc.h"
@@ -18,6 +19,7 @@
 #include "layers/SettingsFile.h"
 #include "window/CellValue.h"
 #include "window/MainWindowBehaviour.h"
+#include "window/TableCsv.h"
 #include "window/WindowTexts.h"
 
 namespace {
@@ -43,12 +45,24 @@ class RecordingView : public TFormView {
     closed = true;
     form->FormClose();
   }
+  std::optional<std::u16string> AskSaveFile(std::u16string_view suggestedName) override {
+    suggestedNames.emplace_back(suggestedName);
+    return std::exchange(fileAnswer, std::nullopt);
+  }
+  std::optional<std::u16string> AskOpenFile() override {
+    ++openAsked;
+    return std::exchange(fileAnswer, std::nullopt);
+  }
 
   TForm1* form = nullptr;
   std::deque<bool> answers;
   std::vector<std::u16string> questions, errors, statusTexts;
   TScreenPoint position{-1, -1};
   bool closed = false;
+  // The path the next file dialog answers, nothing for Cancel.
+  std::optional<std::u16string> fileAnswer;
+  std::vector<std::u16string> suggestedNames;
+  int openAsked = 0;
 };
 
 class MainWindowBehaviour : public ::testing::Test {
@@ -896,6 +910,152 @@ TEST_F(MainWindowBehaviour, UndoAndRedoStepThroughActionsAcrossTabs) {
   EXPECT_EQ(saved.LayTbl[5].lay[200], 2);
   EXPECT_EQ(saved.LayTbl[5].lgrp[10], -1);
   EXPECT_EQ(saved.LayN, 5);
+}
+
+// --- Tables as a whole ------------------------------------------------------------------------
+
+TEST_F(MainWindowBehaviour, TabTipsShowCommentsAndCtrlKeysGoRoundTheTabs) {
+  TSettings settings;
+  settings.LayTbl[3].Comment = u"外構";
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  TForm1& form = Open();
+  EXPECT_EQ(form.TabToolTip(2), texts::TableToolTip(3, u"外構"));
+  EXPECT_EQ(form.TabToolTip(2), u"設定表 ③：外構");
+  EXPECT_EQ(form.TabToolTip(1), u"設定表 ②（コメントなし）");
+  form.Edit1Change(u"typed & kept");  // the table shown: its comment as typed
+  EXPECT_EQ(form.TabToolTip(0), u"設定表 ①：typed & kept");
+  EXPECT_EQ(form.CopyMenuItem(0), u"①  typed && kept");
+  EXPECT_EQ(form.TabToolTip(20), u"");
+
+  TypeIntoCell(1, 1, u"4");
+  const struct { int step, tab; } steps[] = {{-1, 19}, {1, 0}, {1, 1}, {-1, 0}};
+  for (const auto& s : steps) {
+    form.SelectNextTab(s.step);
+    EXPECT_EQ(form.TabIndex, s.tab);
+  }
+  EXPECT_EQ(form.LayTbl[1].lgrp[1], 4);  // stored when left, as by a click
+  EXPECT_EQ(Cell(1, 1), u"4");
+}
+
+// The table shown goes to another tab, values and comment, asking first when that table holds
+// anything; the copy is one step of undo, and the tab of the copy is the one shown.
+TEST_F(MainWindowBehaviour, CopyTableAsksBeforeOverwritingAndUndoesAsOneStep) {
+  TSettings settings;
+  settings.LayTbl[5].lay[7] = 2;         // values: asked
+  settings.LayTbl[6].Comment = u"memo";  // a comment alone: asked too
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  const struct {
+    int target;
+    std::deque<bool> answers;
+    bool asked, copied;
+  } cases[] = {{1, {}, false, true},
+               {4, {false}, true, false},
+               {4, {true}, true, true},
+               {5, {true}, true, true},
+               {0, {}, false, false}};  // onto itself
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    TForm1& form = Open();
+    TypeIntoCell(1, 3, u"9");
+    TypeIntoCell(2, 266, u"B");
+    form.Edit1Change(u"source");
+    const TLayerTable before = form.LayTbl[c.target + 1];
+    view_.questions.clear();
+    view_.answers = c.answers;
+
+    form.CopyTableTo(c.target);
+    ASSERT_EQ(view_.questions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(view_.questions[0], texts::OverwriteTableQuestion(1, c.target + 1));
+    }
+    if (!c.copied) {
+      EXPECT_EQ(form.TabIndex, 0);
+      EXPECT_EQ(Cell(1, 3), u"9");
+      continue;
+    }
+    EXPECT_EQ(form.TabIndex, c.target);
+    EXPECT_EQ(form.LayTbl[1].lgrp[3], 9);  // the source was stored as shown
+    EXPECT_EQ(Cell(1, 3), u"9");
+    EXPECT_EQ(Cell(2, 266), u"11");
+    EXPECT_EQ(Cell(2, 7), u"-1");
+    EXPECT_EQ(form.Edit1, u"source");
+
+    form.SelectTab(0);
+    form.Undo();  // the copy, whole, on its own tab
+    EXPECT_EQ(form.TabIndex, c.target);
+    EXPECT_EQ(Cell(1, 3), u"-1");
+    EXPECT_EQ(Cell(2, 7), IntText(NormalizeLayerValue(before.lay[7])));
+    EXPECT_EQ(form.Edit1, before.Comment);
+    form.Redo();
+    EXPECT_EQ(Cell(2, 266), u"11");
+    EXPECT_EQ(form.Edit1, u"source");
+    form.Undo();
+    form.Undo();  // the typed cells of tab ① are the steps before
+    EXPECT_EQ(form.TabIndex, 0);
+    EXPECT_EQ(Cell(2, 266), u"-1");
+  }
+}
+
+TEST_F(MainWindowBehaviour, ExportAndImportGoThroughTheFileDialogs) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  TSettings settings;
+  settings.LayN = 3;
+  settings.LayTbl[3].Comment = u"before";
+  settings.LayTbl[3].lgrp[1] = 2;
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  TForm1& form = Open();
+  TypeIntoCell(2, 1, u"6");  // shown, not yet stored: exported all the same
+
+  form.ExportTable();  // cancelled
+  EXPECT_EQ(view_.suggestedNames, std::vector<std::u16string>{u"設定表03.csv"});
+  const std::filesystem::path exported = folder_ / "out.csv";
+  view_.fileAnswer = U16(exported);
+  form.ExportTable();
+  TLayerTable shown = settings.LayTbl[3];
+  shown.lay[1] = 6;
+  EXPECT_EQ(ReadBytes(exported), TableCsvBytes(shown));
+  // A folder of that name cannot be written: said, and nothing else happens.
+  std::filesystem::create_directory(folder_ / "taken.csv");
+  view_.fileAnswer = U16(folder_ / "taken.csv");
+  form.ExportTable();
+  ASSERT_EQ(view_.errors.size(), 1u);
+  EXPECT_EQ(view_.errors[0], texts::TableNotExported(U16(folder_ / "taken.csv")));
+
+  // A file refused at its line changes nothing and leaves nothing to undo.
+  const std::filesystem::path refused = folder_ / "refused.csv";
+  WriteBytes(refused, "\xEF\xBB\xBF線色,a,b\r\n線色 1,7,7\r\n線色 0,1,1\r\n");
+  view_.fileAnswer = U16(refused);
+  form.ImportTable();
+  ASSERT_EQ(view_.errors.size(), 2u);
+  EXPECT_EQ(view_.errors[1],
+            texts::TableNotImported(U16(refused), 3, texts::TableFileUnknownRow(u"線色 0")));
+  EXPECT_EQ(Cell(1, 1), u"2");
+
+  const std::filesystem::path saved = folder_ / "saved.csv";
+  WriteBytes(saved,
+             platform::EncodeText(u"線色,レイヤグループ,レイヤ\r\n3,5,1\r\nコメント,after\r\n",
+                                  platform::TextEncoding::Ansi));
+  view_.fileAnswer = U16(saved);
+  form.ImportTable();
+  EXPECT_EQ(view_.openAsked, 2);
+  EXPECT_EQ(form.TabIndex, 2);
+  EXPECT_EQ(Cells(form, 1, 3), u"-1\t-1\n-1\t-1\n5\t1\n");
+  EXPECT_EQ(form.Edit1, u"after");
+  EXPECT_EQ(form.LabelTotal, texts::LiveTotal(1, 2));  // row 3's element moves
+
+  form.ImportTable();  // cancelled: nothing
+  form.SelectTab(0);
+  form.Undo();
+  EXPECT_EQ(form.TabIndex, 2);
+  EXPECT_EQ(Cells(form, 1, 3), u"2\t6\n-1\t-1\n-1\t-1\n");
+  EXPECT_EQ(form.Edit1, u"before");
+  form.Redo();
+  form.Button1Click();
+  TSettings stored;
+  ASSERT_EQ(LoadSettingsFile(U16(DatFile()), stored), TSettingsFileRead::Loaded);
+  EXPECT_EQ(stored.LayTbl[3].Comment, u"after");
+  EXPECT_EQ(stored.LayTbl[3].lgrp[3], 5);
+  EXPECT_EQ(stored.LayTbl[3].lgrp[1], -1);
 }
 
 TEST(ScreenPlacement, KeepsAReachablePositionAndRescuesALostOne) {

@@ -1,5 +1,7 @@
 #include "WindowDriver.h"
 
+#include <dlgs.h>
+
 #include <algorithm>
 #include <map>
 
@@ -209,6 +211,10 @@ void DragFromTo(POINT from, POINT to) {
         MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, to), MouseInput(MOUSEEVENTF_LEFTUP)});
 }
 
+void MoveMouseTo(POINT screen) {
+  Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen)});
+}
+
 POINT CentreOf(HWND control, const RECT& clientRect) {
   POINT centre{(clientRect.left + clientRect.right) / 2, (clientRect.top + clientRect.bottom) / 2};
   ClientToScreen(control, &centre);
@@ -290,6 +296,54 @@ void BoxAnswerer::Poll() {
   }
   answered_ = box;
   answeredAt_ = GetTickCount();
+}
+
+// --- File dialogs -------------------------------------------------------------------------------
+
+namespace {
+FileDialogAnswerer* activeFileAnswerer = nullptr;
+
+// The file name field: an edit in the combo box cmb13 of the Explorer-style dialog, or edt1.
+HWND FileNameField(HWND dialog) {
+  if (HWND combo = GetDlgItem(dialog, cmb13); combo != nullptr) {
+    if (HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr); edit != nullptr) return edit;
+    return combo;
+  }
+  return GetDlgItem(dialog, edt1);
+}
+}  // namespace
+
+FileDialogAnswerer::FileDialogAnswerer(std::wstring title, std::wstring path)
+    : title_(std::move(title)), path_(std::move(path)) {
+  activeFileAnswerer = this;
+  timer_ = SetTimer(nullptr, 0, kPollMs, OnTimer);
+}
+
+FileDialogAnswerer::~FileDialogAnswerer() {
+  KillTimer(nullptr, timer_);
+  activeFileAnswerer = nullptr;
+}
+
+void CALLBACK FileDialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (activeFileAnswerer != nullptr) activeFileAnswerer->Poll();
+}
+
+void FileDialogAnswerer::Poll() {
+  if (answered_) return;
+  HWND dialog = FindWindowW(L"#32770", title_.c_str());
+  if (dialog == nullptr || !IsWindowVisible(dialog)) return;
+  HWND field = FileNameField(dialog);
+  if (field == nullptr) return;
+  suggested_ = TextOf(field);
+  answered_ = true;
+  if (path_.empty()) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    return;
+  }
+  SetWindowTextW(field, path_.c_str());
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 }
 
 }  // namespace window_driver

@@ -28,6 +28,7 @@ void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
 void TypeText(std::wstring_view text);  // as typed characters, input method or not
 void ClickAt(POINT screen, int clicks = 1, std::initializer_list<WORD> modifiers = {});
 void DragFromTo(POINT from, POINT to);
+void MoveMouseTo(POINT screen);
 POINT CentreOf(HWND control);
 POINT CentreOf(HWND control, const RECT& clientRect);
 
@@ -74,6 +75,28 @@ class BoxAnswerer {
   std::vector<SeenBox> seen_;
   HWND answered_ = nullptr;  // the box last answered, until it is gone
   DWORD answeredAt_ = 0;
+  UINT_PTR timer_ = 0;
+};
+
+// Answers the next common file dialog titled `title` that the next actions open: the file name
+// field gets `path` and the dialog its OK, or Cancel for an empty path. Found by polling on a
+// timer, as the message boxes are.
+class FileDialogAnswerer {
+ public:
+  FileDialogAnswerer(std::wstring title, std::wstring path);
+  ~FileDialogAnswerer();
+  bool Answered() const { return answered_; }
+  // What the file name field held when the dialog was found: the name it suggested.
+  const std::wstring& Suggested() const { return suggested_; }
+
+ private:
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+  void Poll();
+
+  std::wstring title_;
+  std::wstring path_;
+  std::wstring suggested_;
+  bool answered_ = false;
   UINT_PTR timer_ = 0;
 };
 

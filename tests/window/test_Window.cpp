@@ -32,6 +32,7 @@
 #include "WindowLayout.h"
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
+#include "window/TableCsv.h"
 #include "window/WindowTexts.h"
 
 using namespace window_driver;
@@ -757,6 +758,148 @@ TEST_F(WindowTest, SpreadsheetKeysAndTheFileWrittenOnOk) {
   ASSERT_EQ(LoadSettingsFile(U16(DatFile()), saved), TSettingsFileRead::Loaded);
   EXPECT_EQ(saved.LayTbl[1].lgrp, table.lgrp);
   EXPECT_EQ(saved.LayTbl[1].lay, table.lay);
+}
+
+// --- Tables as a whole --------------------------------------------------------------------------
+
+// The visible tooltip of this thread, if any.
+HWND ShownToolTip() {
+  struct Found {
+    HWND tip = nullptr;
+  } found;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(window)) {
+          reinterpret_cast<Found*>(data)->tip = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.tip;
+}
+
+std::wstring Joined(const std::vector<DrawnText>& texts) {
+  std::wstring joined;
+  for (const DrawnText& t : texts)
+    joined += t.text;
+  return joined;
+}
+
+// A tab's tooltip is its table's comment; Ctrl+Tab and Ctrl+PgDn go round the tables from any
+// control, committing an open cell; the grid's menu copies the table to another tab (asking
+// first), writes it to a file and reads one back, through the system's dialogs.
+TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  TSettings settings;
+  settings.LayTbl[3].Comment = u"外構 & 植栽";
+  settings.LayTbl[3].lgrp[1] = 4;
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  MainWindow& window = Open();
+  HWND tabs = Control(kTabControl);
+
+  // The mouse resting on tab ③.
+  RECT item{};
+  SendMessageW(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+  MoveMouseTo(CentreOf(tabs, item));
+  ASSERT_TRUE(PumpUntil(window, [] { return ShownToolTip() != nullptr; }, 10000))
+      << "no tooltip over the tab";
+  EXPECT_EQ(Joined(TextsDrawnBy(ShownToolTip())), L"設定表 ③：外構 & 植栽");
+  MoveMouseTo(CentreOf(Control(kHelpMemo)));
+
+  // Ctrl+Tab from a cell being edited: the cell is committed into the table left.
+  TypeIntoCell(1, 3, L"7");
+  PressKey(VK_TAB, {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil(window, [&] { return Form().TabIndex == 1; }));
+  EXPECT_EQ(Form().LayTbl[1].lgrp[3], 7);
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1);
+  const struct {
+    WORD key;
+    std::initializer_list<WORD> modifiers;
+    int tab;
+  } keys[] = {{VK_TAB, {VK_CONTROL, VK_SHIFT}, 0},
+              {VK_PRIOR, {VK_CONTROL}, 19},
+              {VK_NEXT, {VK_CONTROL}, 0}};
+  for (const auto& k : keys) {
+    PressKey(k.key, k.modifiers);
+    ASSERT_TRUE(PumpUntil(window, [&] { return Form().TabIndex == k.tab; })) << k.tab;
+  }
+  EXPECT_EQ(DrawnValue(1, 3).text, L"7");
+
+  // Copy ① to ③ from the grid's menu: ③ holds a table, so the system's Yes/No box asks first.
+  ClickControl(kCommentEdit);
+  TypeText(L"元");
+  ClickCell(2, 3);
+  {
+    BoxAnswerer answerer(W(window_texts::kConfirmTitle), {Answer::Yes});
+    PressKey(VK_APPS);
+    PressKey('C');      // the copy submenu, on its first item
+    PressKey(VK_DOWN);  // ②
+    PressKey(VK_DOWN);  // ③
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil(window, [&] { return !answerer.Seen().empty(); }));
+    Settle();
+    EXPECT_EQ(answerer.Seen().front().text, W(window_texts::OverwriteTableQuestion(1, 3)));
+  }
+  ASSERT_TRUE(PumpUntil(window, [&] { return Form().TabIndex == 2; }));
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(TextOf(kCommentEdit), u"元");
+  EXPECT_EQ(DrawnValue(1, 3).text, L"7");
+  EXPECT_EQ(DrawnValue(1, 1).text, L"-1");
+
+  // Exported through the save dialog, which suggests the table's number.
+  const std::filesystem::path exported = dir_ / "exported.csv";
+  {
+    FileDialogAnswerer answerer(W(window_texts::kExportTableTitle), exported.wstring());
+    PressKey(VK_APPS);
+    PressKey('E');
+    ASSERT_TRUE(PumpUntil(window, [&] { return answerer.Answered(); }, 20000));
+    ASSERT_TRUE(PumpUntil(window, [&] { return std::filesystem::exists(exported); }, 10000));
+    EXPECT_NE(answerer.Suggested().find(L"設定表03"), std::wstring::npos) << answerer.Suggested();
+  }
+  TLayerTable copied;
+  copied.Comment = u"元";
+  copied.lgrp[3] = 7;
+  EXPECT_EQ(ReadBytes(exported), TableCsvBytes(copied));
+
+  // A spreadsheet's tab-separated text in code page 932 read back into ③: one step of undo.
+  const std::filesystem::path edited = dir_ / "edited.txt";
+  WriteBytes(edited, "\x90\xfc\x90\x46\tA\tB\r\n3\t5\t6\r\n\x83\x52\x83\x81\x83\x93\x83\x67\t\x8c\xb3\r\n");
+  {
+    FileDialogAnswerer answerer(W(window_texts::kImportTableTitle), edited.wstring());
+    PressKey(VK_APPS);
+    PressKey('I');
+    ASSERT_TRUE(PumpUntil(window, [&] { return answerer.Answered(); }, 20000));
+    ASSERT_TRUE(PumpUntil(window, [&] { return Form().StringGrid1.Cells(1, 3) == u"5"; }, 10000));
+  }
+  EXPECT_EQ(DrawnValue(2, 3).text, L"6");
+  EXPECT_EQ(TextOf(kCommentEdit), u"元");
+  ClickCell(1, 1);
+  PressKey('Z', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 3).text, L"7");
+
+  // A file that is no table: said with its line, and nothing changes.
+  const std::filesystem::path refused = dir_ / "refused.csv";
+  WriteBytes(refused, "\xEF\xBB\xBF線色,a,b\r\n線色 1,1,99\r\n");
+  {
+    BoxAnswerer box(W(window_texts::kErrorTitle), {Answer::Ok});
+    FileDialogAnswerer answerer(W(window_texts::kImportTableTitle), refused.wstring());
+    PressKey(VK_APPS);
+    PressKey('I');
+    ASSERT_TRUE(PumpUntil(window, [&] { return !box.Seen().empty(); }, 20000));
+    Settle();
+    EXPECT_EQ(box.Seen().front().text,
+              W(window_texts::TableNotImported(U16(refused), 2,
+                                               window_texts::TableFileBadValue(u"レイヤ", u"99"))));
+  }
+  EXPECT_EQ(DrawnValue(1, 1).text, L"-1");
+  EXPECT_EQ(DrawnValue(1, 3).text, L"7");
+  ClickControl(kCancelButton);
+  ASSERT_TRUE(WaitUntilClosed());
 }
 
 // --- Leaving ------------------------------------------------------------------------------------

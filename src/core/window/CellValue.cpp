@@ -38,7 +38,7 @@ int DigitValue(char16_t c, int base) {
 
 }  // namespace
 
-std::optional<int32_t> ReadCompleteCellValue(std::u16string_view text) {
+std::optional<int32_t> ReadCellNumber(std::u16string_view text) {
   std::u16string s(text.size(), u' ');
   std::transform(text.begin(), text.end(), s.begin(), AsciiForm);
   const auto first = std::find_if_not(s.begin(), s.end(), IsBlank);
@@ -71,7 +71,13 @@ std::optional<int32_t> ReadCompleteCellValue(std::u16string_view text) {
     if (digit < 0) return std::nullopt;
     magnitude = std::min(magnitude * base + digit, 1000);  // far enough past 15
   }
-  return NormalizeLayerValue(negative ? -magnitude : magnitude);
+  return negative ? -magnitude : magnitude;
+}
+
+std::optional<int32_t> ReadCompleteCellValue(std::u16string_view text) {
+  const std::optional<int32_t> number = ReadCellNumber(text);
+  if (!number) return std::nullopt;
+  return NormalizeLayerValue(*number);
 }
 
 int32_t ReadCellValue(std::u16string_view text) {

@@ -18,3 +18,7 @@ int32_t ReadCellValue(std::u16string_view text);
 // The same, but nothing for a text that is no value yet (empty, a sign or a hex prefix alone, or
 // no number): the bulk field, filled as it is typed, waits for a complete value.
 std::optional<int32_t> ReadCompleteCellValue(std::u16string_view text);
+
+// The number itself before it becomes a table value, read by the same rules; a number far outside
+// 0 to 15 reads as 1000 or -1000. A file read into a table refuses what a cell would take as -1.
+std::optional<int32_t> ReadCellNumber(std::u16string_view text);

@@ -10,6 +10,7 @@
 #include "layers/Conversion.h"
 #include "window/CellValue.h"
 #include "window/TabSeparatedText.h"
+#include "window/TableCsv.h"
 #include "window/WindowTexts.h"
 
 namespace {
@@ -33,6 +34,14 @@ bool& SwitchOf(TConversionSwitches& switches, int box) {
     default:
       return switches.anyColourSolids;
   }
+}
+
+bool IsEmptyTable(const TLayerTable& table) {
+  for (int row = 1; row <= kColourRows; ++row) {
+    if (NormalizeLayerValue(table.lgrp[row]) != -1 || NormalizeLayerValue(table.lay[row]) != -1)
+      return false;
+  }
+  return table.Comment.empty();
 }
 
 }  // namespace
@@ -293,7 +302,7 @@ void TForm1::ChangeCells(std::vector<TCellChange> changes, const TGridRect& area
   if (joinLast) {
     history_.ExtendLast(changes);
   } else {
-    history_.Record({TabIndex, area, std::move(changes)});
+    history_.Record({TabIndex, area, std::move(changes), std::nullopt});
   }
   view_.Changed(TFormPart::Grid);
   UpdateLiveTotal();
@@ -358,7 +367,82 @@ void TForm1::ShowStep(const TTableEdit& step, bool after) {
   SelectTab(step.Tab);  // the table left is stored as it is
   for (const TCellChange& change : step.Cells)
     StringGrid1.SetCells(change.Col, change.Row, IntText(after ? change.After : change.Before));
+  if (step.Comment) {
+    Edit1 = after ? step.Comment->After : step.Comment->Before;
+    view_.Changed(TFormPart::Comment);
+  }
   SelectArea(step.Area);
+  view_.Changed(TFormPart::Grid);
+  UpdateLiveTotal();
+}
+
+// --- Tables as a whole -------------------------------------------------------------------------
+
+const std::u16string& TForm1::CommentOf(int index) const {
+  return index == TabIndex ? Edit1 : LayTbl[index + 1].Comment;  // the shown one as typed
+}
+
+std::u16string TForm1::TabToolTip(int index) const {
+  if (index < 0 || index >= kTableCount) return {};
+  return window_texts::TableToolTip(index + 1, CommentOf(index));
+}
+
+std::u16string TForm1::CopyMenuItem(int index) const {
+  if (index < 0 || index >= kTableCount) return {};
+  return window_texts::TableMenuItem(index + 1, CommentOf(index));
+}
+
+void TForm1::SelectNextTab(int step) {
+  SelectTab(((TabIndex + step) % kTableCount + kTableCount) % kTableCount);
+}
+
+void TForm1::CopyTableTo(int index) {
+  if (index < 0 || index >= kTableCount || index == TabIndex) return;
+  const TLayerTable source = TableShown();
+  if (!IsEmptyTable(LayTbl[index + 1]) &&
+      !view_.Confirm(window_texts::OverwriteTableQuestion(TabIndex + 1, index + 1)))
+    return;
+  SelectTab(index);
+  ReplaceShownTable(source);
+}
+
+void TForm1::ExportTable() {
+  const std::optional<std::u16string> path =
+      view_.AskSaveFile(window_texts::TableFileName(TabIndex + 1));
+  if (!path) return;
+  if (!WriteTableCsv(*path, TableShown())) view_.ShowError(window_texts::TableNotExported(*path));
+}
+
+void TForm1::ImportTable() {
+  const std::optional<std::u16string> path = view_.AskOpenFile();
+  if (!path) return;
+  const TTableFileRead read = ReadTableCsv(*path);
+  if (!read.Table) {
+    view_.ShowError(window_texts::TableNotImported(*path, read.Line, read.Problem));
+    return;
+  }
+  ReplaceShownTable(*read.Table);
+}
+
+void TForm1::ReplaceShownTable(const TLayerTable& table) {
+  TTableEdit step{TabIndex, StringGrid1.Selection(), {}, std::nullopt};
+  for (int row = 1; row <= kColourRows; ++row) {
+    const int32_t values[] = {NormalizeLayerValue(table.lgrp[row]),
+                              NormalizeLayerValue(table.lay[row])};
+    for (int col = 1; col <= 2; ++col) {
+      const int32_t before = CellValue(col, row);
+      if (before != values[col - 1]) step.Cells.push_back({col, row, before, values[col - 1]});
+    }
+  }
+  if (Edit1 != table.Comment) step.Comment = TCommentChange{Edit1, table.Comment};
+  bulkStepOpen_ = false;
+  for (const TCellChange& change : step.Cells)
+    StringGrid1.SetCells(change.Col, change.Row, IntText(change.After));
+  if (step.Comment) {
+    Edit1 = table.Comment;
+    view_.Changed(TFormPart::Comment);
+  }
+  history_.Record(std::move(step));
   view_.Changed(TFormPart::Grid);
   UpdateLiveTotal();
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ class TFormView {
   virtual TScreenPoint WindowPosition() const = 0;
   // Close the window; the front end then calls FormClose.
   virtual void RequestClose() = 0;
+  // The system's save and open dialogs for a table's CSV file: the path chosen, nothing when
+  // the user cancelled. The save dialog suggests `suggestedName` and asks before replacing.
+  virtual std::optional<std::u16string> AskSaveFile(std::u16string_view suggestedName) = 0;
+  virtual std::optional<std::u16string> AskOpenFile() = 0;
 
  protected:
   ~TFormView() = default;
@@ -135,6 +140,21 @@ class TForm1 {
   void Undo();
   void Redo();
 
+  // --- Tables as a whole ----------------------------------------------------------------------
+  // The tab strip's tooltip and the copy menu's item for tab `index`: its number and comment.
+  std::u16string TabToolTip(int index) const;
+  std::u16string CopyMenuItem(int index) const;
+  // Ctrl+Tab and Ctrl+PgDn (+1), Ctrl+Shift+Tab and Ctrl+PgUp (-1): the next or previous table,
+  // from ⑳ round to ① and back, as a click on its tab.
+  void SelectNextTab(int step);
+  // The table shown, values and comment, into the table of tab `index`, which is then shown;
+  // a table that holds anything is overwritten only when the user agrees. One undo step.
+  void CopyTableTo(int index);
+  // The table shown to a CSV file, or a CSV file into the table shown (one undo step). A file
+  // that is refused is reported with its line and changes nothing.
+  void ExportTable();
+  void ImportTable();
+
  private:
   void StoreTable(int n);
   void ShowTable(int n);
@@ -145,6 +165,9 @@ class TForm1 {
   // Puts the changes into the grid as a step of their own, or as more of the last step.
   void ChangeCells(std::vector<TCellChange> changes, const TGridRect& area, bool joinLast = false);
   void ShowStep(const TTableEdit& step, bool after);
+  // The table shown becomes `table`, values and comment, as one step.
+  void ReplaceShownTable(const TLayerTable& table);
+  const std::u16string& CommentOf(int index) const;
   void SelectArea(const TGridRect& area);
   void ShowStatus(std::u16string_view text, TStatusAlign align);
   // Reads the host's file into JG if it is one the host wrote; what keeps it from being

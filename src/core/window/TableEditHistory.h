@@ -1,12 +1,14 @@
 // What the user changed in the tables, step by step, for undo and redo: each step holds the
 // cells it changed with their values before and after, the tab whose table they belong to, and
 // the cells to select when it is undone or redone. One step per user action: a committed cell,
-// a bulk value typed into the field, a paste, a delete, a cleared column.
+// a bulk value typed into the field, a paste, a delete, a cleared column, a table read from a
+// file or copied from another.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "window/StringGridModel.h"
@@ -18,10 +20,17 @@ struct TCellChange {
   int32_t After = -1;
 };
 
+// A table read from a file or copied from another brings its comment along.
+struct TCommentChange {
+  std::u16string Before;
+  std::u16string After;
+};
+
 struct TTableEdit {
   int Tab = 0;     // 0 to 19
   TGridRect Area;  // selected again on undo and redo
   std::vector<TCellChange> Cells;
+  std::optional<TCommentChange> Comment;
 };
 
 class TTableEditHistory {

@@ -91,6 +91,104 @@ std::u16string SettingsFileNotRecognised(std::u16string_view path, std::u16strin
          u" として同じフォルダに残し、新しい設定を保存します。キャンセルでは何も変わりません）";
 }
 
+std::u16string TableNumber(int n) {
+  return std::u16string(1, static_cast<char16_t>(u'①' + (n - 1)));
+}
+
+namespace {
+
+// Tooltips and menu items are one line of bounded width.
+std::u16string OneLine(std::u16string_view text, std::size_t maxUnits) {
+  std::u16string line(text.substr(0, maxUnits));
+  for (char16_t& c : line) {
+    if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+  }
+  if (text.size() > maxUnits) line += u'…';
+  return line;
+}
+
+std::u16string Decimal(std::size_t n) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
+    n /= 10;
+  } while (n != 0);
+  return digits;
+}
+
+}  // namespace
+
+std::u16string TableToolTip(int n, std::u16string_view comment) {
+  const std::u16string head = u"設定表 " + TableNumber(n);
+  if (comment.empty()) return head + u"（コメントなし）";
+  return head + u"：" + OneLine(comment, 100);
+}
+
+std::u16string TableMenuItem(int n, std::u16string_view comment) {
+  std::u16string item = TableNumber(n);
+  if (!comment.empty()) item += u"  " + OneLine(comment, 40);
+  std::u16string escaped;
+  for (const char16_t c : item) {
+    escaped += c;
+    if (c == u'&') escaped += u'&';
+  }
+  return escaped;
+}
+
+std::u16string OverwriteTableQuestion(int from, int to) {
+  return u"設定表 " + TableNumber(to) + u" を、設定表 " + TableNumber(from) +
+         u" の値とコメントで上書きします。よろしいですか？\r\n（Ctrl+Z で元に戻せます）";
+}
+
+std::u16string TableFileName(int n) {
+  return u"設定表" + Decimal(static_cast<std::size_t>(n / 10)) +
+         Decimal(static_cast<std::size_t>(n % 10)) + u".csv";
+}
+
+std::u16string TableNotExported(std::u16string_view path) {
+  return u"設定表をファイルに書き出せませんでした。\r\n" + std::u16string(path) +
+         u"\r\n（書き込みのできるフォルダか、ほかのソフトがファイルを開いていないか確認してください"
+         u"）";
+}
+
+std::u16string TableNotImported(std::u16string_view path, std::size_t line,
+                                std::u16string_view problem) {
+  std::u16string text = u"このファイルは設定表として読み込めません。設定表は変わりません。\r\n" +
+                        std::u16string(path) + u"\r\n";
+  if (line > 0) text += Decimal(line) + u" 行目: ";
+  return text + std::u16string(problem);
+}
+
+std::u16string TableFileTooLarge(std::size_t maxBytes) {
+  return u"ファイルが大きすぎます（設定表のファイルは " + Decimal(maxBytes / 1024) +
+         u" KB までです）";
+}
+
+std::u16string TableFileUnknownRow(std::u16string_view name) {
+  std::u16string text(u"「");  // appended, not concatenated: GCC 12 warns of a false overlap
+  text += OneLine(name, 40);
+  return text + u"」という行はありません（1 列目は「線色 1」などの行名か、1～266 の行番号です）";
+}
+
+std::u16string TableFileDuplicateRow(std::u16string_view name, std::size_t firstLine) {
+  std::u16string text(u"「");
+  text += OneLine(name, 40);
+  return text + u"」の行が 2 度あります（" + Decimal(firstLine) + u" 行目と同じ行です）";
+}
+
+std::u16string TableFileDuplicateComment(std::size_t firstLine) {
+  return u"コメントの行が 2 度あります（" + Decimal(firstLine) + u" 行目にもあります）";
+}
+
+std::u16string TableFileBadValue(std::u16string_view column, std::u16string_view text) {
+  return std::u16string(column) + u"の値「" + OneLine(text, 20) +
+         u"」は使えません（0～15、A～F、-1 か空欄です）";
+}
+
+std::u16string TableFileCommentTooLong(std::size_t maxUnits) {
+  return u"コメントが長すぎます（" + Decimal(maxUnits) + u" 文字までです）";
+}
+
 std::span<const std::u16string_view> HelpLines() {
   return kHelpLines;
 }

@@ -3,6 +3,7 @@
 // the tests use the same constants, so that a text exists exactly once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -63,6 +64,46 @@ std::u16string SettingsNotWritten(std::u16string_view path);
 // At start: the settings file is no settings file of this program. The window opens with the
 // defaults, and OK keeps that file as `keptAs` (a name in the same folder) beside the new one.
 std::u16string SettingsFileNotRecognised(std::u16string_view path, std::u16string_view keptAs);
+
+// Tables as a whole: the tab strip's tooltips, the grid's menu, copying a table to another, and
+// a table written to or read from a CSV file.
+std::u16string TableNumber(int n);  // "①" to "⑳"
+std::u16string TableToolTip(int n, std::u16string_view comment);
+// An item of the copy menu: the table's number and comment, '&' kept from becoming a mnemonic.
+std::u16string TableMenuItem(int n, std::u16string_view comment);
+inline constexpr std::u16string_view kCopyTableMenu = u"この設定表を別の設定表へコピー(&C)";
+inline constexpr std::u16string_view kExportTableMenu = u"この設定表をファイルへ書き出す(&E)...";
+inline constexpr std::u16string_view kImportTableMenu = u"ファイルからこの設定表へ読み込む(&I)...";
+std::u16string OverwriteTableQuestion(int from, int to);
+std::u16string TableFileName(int n);  // the save dialog's suggestion
+inline constexpr std::u16string_view kTableFileFilterName = u"CSV (*.csv)";
+inline constexpr std::u16string_view kAllFilesFilterName = u"すべてのファイル (*.*)";
+inline constexpr std::u16string_view kExportTableTitle = u"設定表の書き出し";
+inline constexpr std::u16string_view kImportTableTitle = u"設定表の読み込み";
+std::u16string TableNotExported(std::u16string_view path);
+// Why a file was not read into the table (`line` 0: the file as a whole).
+std::u16string TableNotImported(std::u16string_view path, std::size_t line,
+                                std::u16string_view problem);
+// The CSV file's own words: its first line and the key of its comment line.
+inline constexpr std::u16string_view kTableFileRowTitle = u"線色";
+inline constexpr std::u16string_view kTableFileCommentKey = u"コメント";
+// What is wrong with a file, or with one of its lines.
+inline constexpr std::u16string_view kTableFileUnreadable = u"ファイルを読めません";
+std::u16string TableFileTooLarge(std::size_t maxBytes);
+inline constexpr std::u16string_view kTableFileNoRows =
+    u"設定表の行がありません（1 列目に「線色 1」などの行名か、1～266 の行番号が必要です）";
+inline constexpr std::u16string_view kTableFileUnclosedQuote =
+    u"\"（ダブルクォート）で始まった欄が閉じていません";
+std::u16string TableFileUnknownRow(std::u16string_view name);
+std::u16string TableFileDuplicateRow(std::u16string_view name, std::size_t firstLine);
+std::u16string TableFileDuplicateComment(std::size_t firstLine);
+std::u16string TableFileBadValue(std::u16string_view column, std::u16string_view text);
+inline constexpr std::u16string_view kTableFileExtraField =
+    u"レイヤの列より右に値があります（カンマを含む文字は \"\" で囲みます）";
+inline constexpr std::u16string_view kTableFileCommentExtraField =
+    u"コメントの列より右に値があります（カンマを含むコメントは \"\" で囲みます）";
+inline constexpr std::u16string_view kTableFileCommentLineBreak = u"コメントに改行があります";
+std::u16string TableFileCommentTooLong(std::size_t maxUnits);
 
 // The help text beside the grid, one entry per line, each with its leading ideographic spaces.
 std::span<const std::u16string_view> HelpLines();

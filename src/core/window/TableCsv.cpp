@@ -1,0 +1,340 @@
+#include "window/TableCsv.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <unordered_map>
+#include <vector>
+
+#include "MyFunc.h"
+#include "TextFile.h"
+#include "layers/SettingsFile.h"
+#include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
+#include "window/CellValue.h"
+#include "window/WindowTexts.h"
+
+namespace {
+
+namespace texts = window_texts;
+
+// --- Writing -----------------------------------------------------------------------------------
+
+void AppendField(std::u16string& line, std::u16string_view field) {
+  if (field.find_first_of(u",\"\r\n\t") == std::u16string_view::npos) {
+    line += field;
+    return;
+  }
+  line += u'"';
+  for (const char16_t c : field) {
+    if (c == u'"') line += u'"';
+    line += c;
+  }
+  line += u'"';
+}
+
+// --- Reading -----------------------------------------------------------------------------------
+
+// A file without a byte-order mark is UTF-8 when its bytes form UTF-8, else code page 932:
+// Japanese text in code page 932 is next to never valid UTF-8.
+bool IsUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    std::size_t follow = 0;
+    if (lead < 0x80) {
+      follow = 0;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      follow = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      follow = 2;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      follow = 3;
+    } else {
+      return false;
+    }
+    if (i + follow >= bytes.size() && follow > 0) return false;
+    for (std::size_t k = 1; k <= follow; ++k) {
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += follow + 1;
+  }
+  return true;
+}
+
+std::u16string DecodeFile(std::string_view bytes) {
+  const TTextFileInfo info = DetectTextEncoding(bytes);
+  bytes.remove_prefix(info.bomLength);
+  platform::TextEncoding encoding = info.encoding;
+  if (info.bomLength == 0)
+    encoding = IsUtf8(bytes) ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
+  return platform::DecodeText(bytes, encoding);
+}
+
+bool IsBlankUnit(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\u3000';
+}
+
+std::u16string_view Trimmed(std::u16string_view text) {
+  while (!text.empty() && IsBlankUnit(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlankUnit(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+// A row's name as people type it: without blanks, full-width letters and digits as ASCII.
+std::u16string RowKey(std::u16string_view name) {
+  std::u16string key;
+  for (char16_t c : name) {
+    if (IsBlankUnit(c)) continue;
+    if (c >= u'\uFF01' && c <= u'\uFF5E') c = static_cast<char16_t>(c - 0xFEE0);
+    key += c;
+  }
+  return key;
+}
+
+// The row a first field names, 0 for none: a row's name, or its number 1 to 266.
+int RowOf(std::u16string_view field) {
+  static const std::unordered_map<std::u16string, int> rows = [] {
+    std::unordered_map<std::u16string, int> names;
+    for (int row = 1; row <= kColourRows; ++row)
+      names.emplace(RowKey(ColourRowLabel(row)), row);
+    names.emplace(RowKey(u"ソリッド任意色"), 10);  // the same name in full-width kana
+    return names;
+  }();
+  const std::u16string key = RowKey(field);
+  if (const auto named = rows.find(key); named != rows.end()) return named->second;
+  if (key.empty() || key.size() > 3 ||
+      !std::all_of(key.begin(), key.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+    return 0;
+  int number = 0;
+  for (const char16_t c : key)
+    number = number * 10 + (c - u'0');
+  return number >= 1 && number <= kColourRows ? number : 0;
+}
+
+struct TRecord {
+  std::size_t line = 0;  // where it begins
+  std::vector<std::u16string> fields;
+  bool lineBreakInField = false;
+};
+
+// Splits the text into records as CSV does: a field in double quotes may hold the separator,
+// line ends and doubled quotes. What stands around the quotes is kept as it is.
+class TRecordReader {
+ public:
+  TRecordReader(std::u16string_view text, char16_t separator)
+      : text_(text), separator_(separator) {}
+
+  // False at the end of the text, or when a quote is never closed (`unclosed` then).
+  bool Next(TRecord& record, bool& unclosed) {
+    unclosed = false;
+    if (at_ >= text_.size()) return false;
+    record = TRecord{line_, {}, false};
+    std::u16string field;
+    bool quoted = false;
+    std::size_t quoteLine = line_;
+    while (at_ < text_.size()) {
+      const char16_t c = text_[at_];
+      if (quoted) {
+        if (c == u'"') {
+          if (at_ + 1 < text_.size() && text_[at_ + 1] == u'"') {
+            field += u'"';
+            at_ += 2;
+          } else {
+            quoted = false;
+            ++at_;
+          }
+          continue;
+        }
+        if (c == u'\r' || c == u'\n') {
+          record.lineBreakInField = true;
+          SkipLineEnd();
+          field += u'\n';
+          continue;
+        }
+        field += c;
+        ++at_;
+        continue;
+      }
+      if (c == u'"' && Trimmed(field).empty()) {
+        field.clear();
+        quoted = true;
+        quoteLine = line_;
+        ++at_;
+        continue;
+      }
+      if (c == separator_) {
+        record.fields.push_back(std::move(field));
+        field.clear();
+        ++at_;
+        continue;
+      }
+      if (c == u'\r' || c == u'\n') {
+        SkipLineEnd();
+        break;
+      }
+      field += c;
+      ++at_;
+    }
+    if (quoted) {
+      record.line = quoteLine;
+      unclosed = true;
+      return false;
+    }
+    record.fields.push_back(std::move(field));
+    return true;
+  }
+
+ private:
+  void SkipLineEnd() {
+    if (text_[at_] == u'\r' && at_ + 1 < text_.size() && text_[at_ + 1] == u'\n') ++at_;
+    ++at_;
+    ++line_;
+  }
+
+  std::u16string_view text_;
+  char16_t separator_;
+  std::size_t at_ = 0;
+  std::size_t line_ = 1;
+};
+
+// Tabs when the first line holds more tabs than commas: a spreadsheet's "text" file.
+char16_t SeparatorOf(std::u16string_view text) {
+  const std::u16string_view first = text.substr(0, text.find_first_of(u"\r\n"));
+  const auto tabs = std::count(first.begin(), first.end(), u'\t');
+  const auto commas = std::count(first.begin(), first.end(), u',');
+  return tabs > commas ? u'\t' : u',';
+}
+
+bool AllEmpty(const std::vector<std::u16string>& fields) {
+  return std::all_of(fields.begin(), fields.end(),
+                     [](const std::u16string& f) { return Trimmed(f).empty(); });
+}
+
+bool EmptyFrom(const std::vector<std::u16string>& fields, std::size_t first) {
+  for (std::size_t i = first; i < fields.size(); ++i) {
+    if (!Trimmed(fields[i]).empty()) return false;
+  }
+  return true;
+}
+
+TTableFileRead Refused(std::size_t line, std::u16string problem) {
+  TTableFileRead read;
+  read.Line = line;
+  read.Problem = std::move(problem);
+  return read;
+}
+
+// A value field: empty is -1 ("leave as is"), as in a cell; anything else must be a value.
+std::optional<int32_t> ValueOf(std::u16string_view field) {
+  if (Trimmed(field).empty()) return -1;
+  const std::optional<int32_t> number = ReadCellNumber(field);
+  if (!number || *number < -1 || *number > 15) return std::nullopt;
+  return *number;
+}
+
+}  // namespace
+
+std::string TableCsvBytes(const TLayerTable& table) {
+  std::u16string text = u"\uFEFF";
+  auto addLine = [&text](std::initializer_list<std::u16string_view> fields) {
+    bool firstField = true;
+    for (const std::u16string_view field : fields) {
+      if (!firstField) text += u',';
+      firstField = false;
+      AppendField(text, field);
+    }
+    text += u"\r\n";
+  };
+  addLine({texts::kTableFileRowTitle, texts::kGroupColumnTitle, texts::kLayerColumnTitle});
+  for (int row = 1; row <= kColourRows; ++row) {
+    addLine({ColourRowLabel(row), IntText(NormalizeLayerValue(table.lgrp[row])),
+             IntText(NormalizeLayerValue(table.lay[row]))});
+  }
+  addLine({texts::kTableFileCommentKey, table.Comment});
+  return platform::EncodeText(text, platform::TextEncoding::Utf8);
+}
+
+bool WriteTableCsv(std::u16string_view path, const TLayerTable& table) {
+  return platform::WriteFileAtomically(path, TableCsvBytes(table));
+}
+
+TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
+  if (bytes.size() > kTableFileMaxBytes)
+    return Refused(0, texts::TableFileTooLarge(kTableFileMaxBytes));
+  const std::u16string text = DecodeFile(bytes);
+  TRecordReader reader(text, SeparatorOf(text));
+  TLayerTable table;
+  std::array<std::size_t, kColourRows + 1> rowLine{};  // where each row was given, 0 when not yet
+  std::size_t commentLine = 0;
+  bool anyRow = false;
+  bool first = true;
+  TRecord record;
+  bool unclosed = false;
+  while (reader.Next(record, unclosed)) {
+    if (AllEmpty(record.fields)) continue;
+    const std::u16string_view key = Trimmed(record.fields[0]);
+    const bool isComment = key == texts::kTableFileCommentKey;
+    const int row = isComment ? 0 : RowOf(key);
+    // The title line: whatever the spreadsheet's user made of it, it names no row.
+    if (first && !isComment && row == 0) {
+      first = false;
+      continue;
+    }
+    first = false;
+    if (isComment) {
+      if (commentLine != 0)
+        return Refused(record.line, texts::TableFileDuplicateComment(commentLine));
+      if (!EmptyFrom(record.fields, 2))
+        return Refused(record.line, std::u16string(texts::kTableFileCommentExtraField));
+      commentLine = record.line;
+      table.Comment = record.fields.size() > 1 ? record.fields[1] : u"";
+      if (table.Comment.find(u'\n') != std::u16string::npos)
+        return Refused(record.line, std::u16string(texts::kTableFileCommentLineBreak));
+      if (table.Comment.size() > kSettingsLineMaxUnits)
+        return Refused(record.line, texts::TableFileCommentTooLong(kSettingsLineMaxUnits));
+      continue;
+    }
+    if (row == 0) return Refused(record.line, texts::TableFileUnknownRow(key));
+    if (rowLine[row] != 0)
+      return Refused(record.line, texts::TableFileDuplicateRow(key, rowLine[row]));
+    rowLine[row] = record.line;
+    const std::u16string_view columns[] = {texts::kGroupColumnTitle, texts::kLayerColumnTitle};
+    std::array<int32_t*, 2> targets = {&table.lgrp[row], &table.lay[row]};
+    for (std::size_t c = 0; c < 2; ++c) {
+      const std::u16string_view field =
+          record.fields.size() > c + 1 ? std::u16string_view(record.fields[c + 1]) : u"";
+      const std::optional<int32_t> value = ValueOf(field);
+      if (!value) return Refused(record.line, texts::TableFileBadValue(columns[c], Trimmed(field)));
+      *targets[c] = *value;
+    }
+    if (!EmptyFrom(record.fields, 3))
+      return Refused(record.line, std::u16string(texts::kTableFileExtraField));
+    anyRow = true;
+  }
+  if (unclosed) return Refused(record.line, std::u16string(texts::kTableFileUnclosedQuote));
+  if (!anyRow) return Refused(0, std::u16string(texts::kTableFileNoRows));
+  TTableFileRead read;
+  read.Table = std::move(table);
+  return read;
+}
+
+TTableFileRead ReadTableCsv(std::u16string_view path) {
+  platform::TFileReader reader;
+  if (!reader.Open(path)) return Refused(0, std::u16string(texts::kTableFileUnreadable));
+  if (reader.Size() > kTableFileMaxBytes)
+    return Refused(0, texts::TableFileTooLarge(kTableFileMaxBytes));
+  // The size may have changed since: never more than the limit and a byte is read.
+  std::string bytes(kTableFileMaxBytes + 1, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::ptrdiff_t n = reader.Read(bytes.data() + got, bytes.size() - got);
+    if (n < 0) return Refused(0, std::u16string(texts::kTableFileUnreadable));
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return ReadTableCsvBytes(bytes);
+}

@@ -1,0 +1,37 @@
+// One preset table as a CSV file, to keep, share or edit in a spreadsheet. What is written opens
+// as it is in a spreadsheet on Japanese Windows: UTF-8 with a byte-order mark, CR LF, the title
+// line "線色,レイヤグループ,レイヤ", one line per colour row (its name, layer group, layer), and
+// last the line "コメント,<the comment>"; fields are quoted as CSV quotes them.
+//
+// Reading takes that file back, and what a spreadsheet saves of it: commas or tabs (the first
+// line tells), UTF-8 with or without a mark, UTF-16 with a mark, or code page 932; row names or
+// row numbers 1 to 266 in the first column, the lines in any order; values as a typed cell reads
+// them, where an empty cell is -1 but a text that is no value 0 to 15 or -1 is a mistake;
+// blank lines and empty fields at a line's end. Rows the file lacks are -1, a missing comment
+// line an empty comment: a short file of the rows in use is a table too. Anything else refuses
+// the whole file, with the line where it went wrong.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "layers/LayerTable.h"
+
+// A table's file is a few kilobytes; anything much larger is no table's file and is not read.
+constexpr std::size_t kTableFileMaxBytes = 1024 * 1024;
+
+struct TTableFileRead {
+  std::optional<TLayerTable> Table;  // nothing when the file is refused
+  std::size_t Line = 0;              // where it went wrong, from 1; 0 for the file as a whole
+  std::u16string Problem;            // why, for the user
+};
+
+std::string TableCsvBytes(const TLayerTable& table);
+// Replaces the file atomically; false when it could not be written (the old file then stays).
+bool WriteTableCsv(std::u16string_view path, const TLayerTable& table);
+
+TTableFileRead ReadTableCsvBytes(std::string_view bytes);
+// Reads at most kTableFileMaxBytes + 1 bytes of the file.
+TTableFileRead ReadTableCsv(std::u16string_view path);

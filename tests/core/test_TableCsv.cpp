@@ -1,0 +1,170 @@
+// A preset table as a CSV file: what is written, and which files are read back, from this
+// program's own to what a spreadsheet saves; every other file is refused at its line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "platform/TextCodec.h"
+#include "window/TableCsv.h"
+#include "window/WindowTexts.h"
+
+namespace {
+
+using platform::TextEncoding;
+
+std::string Bytes(std::u16string_view text, TextEncoding encoding, bool bom = false) {
+  std::string bytes = bom ? (encoding == TextEncoding::Utf16LE ? "\xFF\xFE" : "\xEF\xBB\xBF") : "";
+  return bytes + platform::EncodeText(text, encoding);
+}
+
+std::string Narrow(std::u16string_view text) {
+  return platform::EncodeText(text, TextEncoding::Utf8);
+}
+
+TLayerTable SampleTable() {
+  TLayerTable table;
+  table.Comment = u"外構, \"仮\" 1F";
+  table.lgrp[1] = 0;
+  table.lay[1] = 15;
+  table.lgrp[9] = 3;
+  table.lay[10] = 12;
+  table.lgrp[266] = 7;
+  table.lay[266] = 8;
+  return table;
+}
+
+void ExpectSameTable(const TLayerTable& got, const TLayerTable& expected) {
+  EXPECT_EQ(Narrow(got.Comment), Narrow(expected.Comment));
+  for (int row = 1; row <= kColourRows; ++row) {
+    EXPECT_EQ(got.lgrp[row], expected.lgrp[row]) << "row " << row;
+    EXPECT_EQ(got.lay[row], expected.lay[row]) << "row " << row;
+  }
+}
+
+TEST(TableCsv, WritesWhatASpreadsheetOpensAndReadsItBack) {
+  const std::string bytes = TableCsvBytes(SampleTable());
+  ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
+  const std::u16string text = platform::DecodeText(bytes.substr(3), TextEncoding::Utf8);
+  std::vector<std::u16string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find(u"\r\n", at);
+    ASSERT_NE(end, std::u16string::npos) << "every line ends in CR LF";
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 268u);
+  EXPECT_EQ(lines[0], u"線色,レイヤグループ,レイヤ");
+  EXPECT_EQ(lines[1], u"線色 1,0,15");
+  EXPECT_EQ(lines[2], u"線色 2,-1,-1");
+  EXPECT_EQ(lines[10], u"ｿﾘｯﾄﾞ任意色,-1,12");
+  EXPECT_EQ(lines[266], u"SXF線色 256,7,8");
+  EXPECT_EQ(lines[267], u"コメント,\"外構, \"\"仮\"\" 1F\"");
+
+  const TTableFileRead read = ReadTableCsvBytes(bytes);
+  ASSERT_TRUE(read.Table) << Narrow(read.Problem);
+  ExpectSameTable(*read.Table, SampleTable());
+}
+
+// What a spreadsheet or a hand makes of the file: each is read into the same few values.
+TEST(TableCsv, ReadsWhatSpreadsheetsSaveBack) {
+  TLayerTable expected;
+  expected.Comment = u"外構 \"仮\"";
+  expected.lgrp[1] = 10;
+  expected.lay[1] = 5;
+  expected.lgrp[11] = 0;
+  expected.lay[11] = 15;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"CSV in code page 932, CR LF, quotes, empty fields at the ends, blank lines",
+       Bytes(u"線色,レイヤグループ,レイヤ,,\r\n\"線色 1\",A,5,,\r\n,,,,\r\nSXF線色 1,0,\"15\",,\r\n"
+             u"コメント,\"外構 \"\"仮\"\"\",,,\r\n,,,,\r\n\r\n",
+             TextEncoding::Ansi)},
+      {"tab-separated UTF-8 without a mark, LF, the lines in another order",
+       Bytes(u"線色\tレイヤグループ\tレイヤ\nコメント\t外構 \"仮\"\nSXF線色 1\t0\t15\n線色 1\t$a\t "
+             u"5 \n",
+             TextEncoding::Utf8)},
+      {"a spreadsheet's Unicode text: UTF-16 with its mark, tabs",
+       Bytes(u"線色\tレイヤグループ\tレイヤ\r\n線色 1\t10\t5\r\nSXF線色 1\t0\t15\r\n"
+             u"コメント\t\"外構 \"\"仮\"\"\"\r\n",
+             TextEncoding::Utf16LE, true)},
+      {"row numbers, no title line, full-width values, no line end at the end",
+       Bytes(u"1,１０,５\r\n11,0,0xF\r\nコメント,外構 \"仮\"", TextEncoding::Utf8, true)},
+      {"row names typed loosely, empty cells for -1",
+       Bytes(u"行,グループ,レイヤ\r\n線色１,10,5\r\nSXF線色1,0,15\r\n線色 2,,\r\n線色 3\r\n"
+             u"コメント,外構 \"仮\"\r\n",
+             TextEncoding::Utf8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TTableFileRead read = ReadTableCsvBytes(c.bytes);
+    ASSERT_TRUE(read.Table) << read.Line << ": " << Narrow(read.Problem);
+    ExpectSameTable(*read.Table, expected);  // rows not in the file are -1
+  }
+}
+
+TEST(TableCsv, RefusesOtherFilesAtTheirLine) {
+  namespace texts = window_texts;
+  const struct {
+    std::u16string text;
+    std::size_t line;
+    std::u16string problem;
+  } cases[] = {
+      {u"線色,レイヤグループ,レイヤ\r\n線色 1,1,2\r\n線色 9,1,2\r\n", 3,
+       texts::TableFileUnknownRow(u"線色 9")},
+      {u"線色,a,b\r\n線色 1,1,2\r\n267,1,2\r\n", 3, texts::TableFileUnknownRow(u"267")},
+      {u"線色,a,b\r\n線色 3,1,2\r\n\r\n3,4,5\r\n", 4, texts::TableFileDuplicateRow(u"3", 2)},
+      {u"線色,a,b\r\n線色 1,16,2\r\n", 2, texts::TableFileBadValue(u"レイヤグループ", u"16")},
+      {u"線色,a,b\r\n線色 1,1,abc\r\n", 2, texts::TableFileBadValue(u"レイヤ", u"abc")},
+      {u"線色,a,b\r\n線色 1,-2,1\r\n", 2, texts::TableFileBadValue(u"レイヤグループ", u"-2")},
+      {u"線色,a,b\r\n線色 1,1,2,3\r\n", 2, std::u16string(texts::kTableFileExtraField)},
+      {u"線色,a,b\r\n線色 1,1,2\r\nコメント,a,b\r\n", 3,
+       std::u16string(texts::kTableFileCommentExtraField)},
+      {u"線色,a,b\r\nコメント,x\r\n線色 1,1,2\r\nコメント,y\r\n", 4,
+       texts::TableFileDuplicateComment(2)},
+      {u"線色,a,b\r\n線色 1,1,2\r\nコメント,\"two\r\nlines\"\r\n", 3,
+       std::u16string(texts::kTableFileCommentLineBreak)},
+      {u"線色,a,b\r\n線色 1,1,2\r\n線色 2,\"1,2\r\n線色 3,1,2\r\n", 3,
+       std::u16string(texts::kTableFileUnclosedQuote)},
+      {u"線色,レイヤグループ,レイヤ\r\nコメント,only\r\n", 0,
+       std::u16string(texts::kTableFileNoRows)},
+      {u"", 0, std::u16string(texts::kTableFileNoRows)},
+      {u"name,address\r\nYamada,Tokyo\r\n", 2, texts::TableFileUnknownRow(u"Yamada")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.text));
+    const TTableFileRead read = ReadTableCsvBytes(Bytes(c.text, TextEncoding::Utf8, true));
+    EXPECT_FALSE(read.Table);
+    EXPECT_EQ(read.Line, c.line);
+    EXPECT_EQ(Narrow(read.Problem), Narrow(c.problem));
+  }
+  // Bytes of no text at all.
+  EXPECT_FALSE(ReadTableCsvBytes(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)).Table);
+}
+
+TEST(TableCsv, ReadsNoFileBeyondItsSizeAndNoneThatIsMissing) {
+  ScratchFolder folder("table-csv");
+  const std::u16string tooLarge = window_texts::TableFileTooLarge(kTableFileMaxBytes);
+  // A valid table padded with blank lines past the limit: refused by its size alone.
+  std::string big = TableCsvBytes(SampleTable());
+  big.append(kTableFileMaxBytes, '\n');
+  WriteBytes(folder / "big.csv", big);
+  TTableFileRead read = ReadTableCsv(U16(folder / "big.csv"));
+  EXPECT_FALSE(read.Table);
+  EXPECT_EQ(Narrow(read.Problem), Narrow(tooLarge));
+  EXPECT_EQ(Narrow(ReadTableCsvBytes(big).Problem), Narrow(tooLarge));
+
+  read = ReadTableCsv(U16(folder / "missing.csv"));
+  EXPECT_FALSE(read.Table);
+  EXPECT_EQ(Narrow(read.Problem), Narrow(window_texts::kTableFileUnreadable));
+
+  ASSERT_TRUE(WriteTableCsv(U16(folder / "table.csv"), SampleTable()));
+  read = ReadTableCsv(U16(folder / "table.csv"));
+  ASSERT_TRUE(read.Table);
+  ExpectSameTable(*read.Table, SampleTable());
+}
+
+}  // namespace
