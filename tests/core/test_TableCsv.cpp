@@ -121,6 +121,7 @@ TEST(TableCsv, RefusesOtherFilesAtTheirLine) {
       {u"線色,a,b\r\n線色 1,1,abc\r\n", 2, texts::TableFileBadValue(u"レイヤ", u"abc")},
       {u"線色,a,b\r\n線色 1,-2,1\r\n", 2, texts::TableFileBadValue(u"レイヤグループ", u"-2")},
       {u"線色,a,b\r\n線色 1,1,2,3\r\n", 2, std::u16string(texts::kTableFileExtraField)},
+      {u"線色,a,b\r\n線色 1,1,2,,,,x\r\n", 2, std::u16string(texts::kTableFileExtraField)},
       {u"線色,a,b\r\n線色 1,1,2\r\nコメント,a,b\r\n", 3,
        std::u16string(texts::kTableFileCommentExtraField)},
       {u"線色,a,b\r\nコメント,x\r\n線色 1,1,2\r\nコメント,y\r\n", 4,
@@ -156,6 +157,14 @@ TEST(TableCsv, ReadsNoFileBeyondItsSizeAndNoneThatIsMissing) {
   EXPECT_FALSE(read.Table);
   EXPECT_EQ(Narrow(read.Problem), Narrow(tooLarge));
   EXPECT_EQ(Narrow(ReadTableCsvBytes(big).Problem), Narrow(tooLarge));
+
+  // Just under the limit, a row whose empty fields run on: read, without a string per field.
+  std::string wide = "線色,レイヤグループ,レイヤ\r\n線色 2,1,1";
+  wide.append(kTableFileMaxBytes - wide.size() - 2, ',');
+  wide += "\r\n";
+  read = ReadTableCsvBytes(wide);
+  ASSERT_TRUE(read.Table) << Narrow(read.Problem);
+  EXPECT_EQ(read.Table->lgrp[2], 1);
 
   read = ReadTableCsv(U16(folder / "missing.csv"));
   EXPECT_FALSE(read.Table);

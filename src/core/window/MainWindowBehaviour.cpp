@@ -57,7 +57,9 @@ void TForm1::FormShow() {
   const std::filesystem::path program(programFile_);
   programFolder_ = (program.parent_path() / "").u16string();
   DatFile = std::filesystem::path(program).replace_extension(".dat").u16string();
+  SizeFile = WindowSizeFile(programFile_);
   OpenDatFile();
+  view_.SizeWindow(LoadWindowSizeFile(SizeFile));
   view_.PlaceWindow({Fmx, Fmy});
   ShowStatus(u"", TStatusAlign::Center);
   OKflag = false;
@@ -107,7 +109,12 @@ void TForm1::FormClose() {
     const TScreenPoint position = view_.WindowPosition();
     Fmx = position.X;
     Fmy = position.Y;
-    if (!SaveDatFile()) view_.ShowError(window_texts::SettingsNotWritten(DatFile));
+    if (!SaveDatFile()) {
+      view_.ShowError(window_texts::SettingsNotWritten(DatFile));
+    } else if (const std::optional<TWindowSize> size = view_.WindowSize()) {
+      // Kept with the settings, never without them; failing, it costs the user only a drag.
+      SaveWindowSizeFile(SizeFile, *size);
+    }
   }
   JG.reset();
 }

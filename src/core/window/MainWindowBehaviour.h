@@ -20,6 +20,7 @@
 #include "window/ScreenPlacement.h"
 #include "window/StringGridModel.h"
 #include "window/TableEditHistory.h"
+#include "window/WindowSize.h"
 
 // The parts of the window that a handler can change.
 enum class TFormPart {
@@ -45,7 +46,12 @@ class TFormView {
   virtual void ShowError(std::u16string_view message) = 0;
   // Place the window's top-left corner (the front end keeps it on a monitor: PlaceOnScreen).
   virtual void PlaceWindow(TScreenPoint topLeft) = 0;
+  // The top-left corner of the window restored (not maximised).
   virtual TScreenPoint WindowPosition() const = 0;
+  // Before PlaceWindow: the size kept from the last OK, or nothing (the start size). A view that
+  // cannot be resized keeps its size and tells none.
+  virtual void SizeWindow(const std::optional<TWindowSize>& kept) { (void)kept; }
+  virtual std::optional<TWindowSize> WindowSize() const { return std::nullopt; }
   // Close the window; the front end then calls FormClose.
   virtual void RequestClose() = 0;
   // The system's save and open dialogs for a table's CSV file: the path chosen, nothing when
@@ -65,6 +71,7 @@ class TForm1 {
 
   // --- The window's data ----------------------------------------------------------------------
   std::u16string DatFile;  // settings file: the program's path with the extension ".dat"
+  std::u16string SizeFile;  // the window's size: the program's path with the extension ".window"
   bool OKflag = false;     // left with OK: convert and save on close
   int32_t Fmx = 50;        // window left edge
   int32_t Fmy = 50;        // window top edge

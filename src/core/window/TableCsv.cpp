@@ -114,10 +114,21 @@ int RowOf(std::u16string_view field) {
   return number >= 1 && number <= kColourRows ? number : 0;
 }
 
+// A record keeps the three fields a table's line can have; past them it only notes whether
+// anything stood there, so that a line of a million commas costs no million strings.
 struct TRecord {
+  static constexpr std::size_t kKeptFields = 3;
   std::size_t line = 0;  // where it begins
   std::vector<std::u16string> fields;
-  bool lineBreakInField = false;
+  bool moreFields = false;  // a field past the kept ones is not empty
+
+  void Take(std::u16string&& field) {
+    if (fields.size() < kKeptFields) {
+      fields.push_back(std::move(field));
+    } else if (!Trimmed(field).empty()) {
+      moreFields = true;
+    }
+  }
 };
 
 // Splits the text into records as CSV does: a field in double quotes may hold the separator,
@@ -131,7 +142,8 @@ class TRecordReader {
   bool Next(TRecord& record, bool& unclosed) {
     unclosed = false;
     if (at_ >= text_.size()) return false;
-    record = TRecord{line_, {}, false};
+    record = TRecord{};
+    record.line = line_;
     std::u16string field;
     bool quoted = false;
     std::size_t quoteLine = line_;
@@ -149,7 +161,6 @@ class TRecordReader {
           continue;
         }
         if (c == u'\r' || c == u'\n') {
-          record.lineBreakInField = true;
           SkipLineEnd();
           field += u'\n';
           continue;
@@ -166,7 +177,7 @@ class TRecordReader {
         continue;
       }
       if (c == separator_) {
-        record.fields.push_back(std::move(field));
+        record.Take(std::move(field));
         field.clear();
         ++at_;
         continue;
@@ -183,7 +194,7 @@ class TRecordReader {
       unclosed = true;
       return false;
     }
-    record.fields.push_back(std::move(field));
+    record.Take(std::move(field));
     return true;
   }
 
@@ -208,16 +219,12 @@ char16_t SeparatorOf(std::u16string_view text) {
   return tabs > commas ? u'\t' : u',';
 }
 
-bool AllEmpty(const std::vector<std::u16string>& fields) {
-  return std::all_of(fields.begin(), fields.end(),
-                     [](const std::u16string& f) { return Trimmed(f).empty(); });
-}
-
-bool EmptyFrom(const std::vector<std::u16string>& fields, std::size_t first) {
-  for (std::size_t i = first; i < fields.size(); ++i) {
-    if (!Trimmed(fields[i]).empty()) return false;
+// No field from `first` on holds anything.
+bool EmptyFrom(const TRecord& record, std::size_t first) {
+  for (std::size_t i = first; i < record.fields.size(); ++i) {
+    if (!Trimmed(record.fields[i]).empty()) return false;
   }
-  return true;
+  return !record.moreFields;
 }
 
 TTableFileRead Refused(std::size_t line, std::u16string problem) {
@@ -274,7 +281,7 @@ TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
   TRecord record;
   bool unclosed = false;
   while (reader.Next(record, unclosed)) {
-    if (AllEmpty(record.fields)) continue;
+    if (EmptyFrom(record, 0)) continue;
     const std::u16string_view key = Trimmed(record.fields[0]);
     const bool isComment = key == texts::kTableFileCommentKey;
     const int row = isComment ? 0 : RowOf(key);
@@ -287,7 +294,7 @@ TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
     if (isComment) {
       if (commentLine != 0)
         return Refused(record.line, texts::TableFileDuplicateComment(commentLine));
-      if (!EmptyFrom(record.fields, 2))
+      if (!EmptyFrom(record, 2))
         return Refused(record.line, std::u16string(texts::kTableFileCommentExtraField));
       commentLine = record.line;
       table.Comment = record.fields.size() > 1 ? record.fields[1] : u"";
@@ -310,7 +317,7 @@ TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
       if (!value) return Refused(record.line, texts::TableFileBadValue(columns[c], Trimmed(field)));
       *targets[c] = *value;
     }
-    if (!EmptyFrom(record.fields, 3))
+    if (!EmptyFrom(record, 3))
       return Refused(record.line, std::u16string(texts::kTableFileExtraField));
     anyRow = true;
   }
