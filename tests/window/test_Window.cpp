@@ -805,7 +805,8 @@ TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
   RECT item{};
   SendMessageW(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
   MoveMouseTo(CentreOf(tabs, item));
-  ASSERT_TRUE(PumpUntil(window, [] { return ShownToolTip() != nullptr; }, 10000))
+  ASSERT_TRUE(PumpUntil(
+      window, [] { return ShownToolTip() != nullptr; }, 10000))
       << "no tooltip over the tab";
   EXPECT_EQ(Joined(TextsDrawnBy(ShownToolTip())), L"設定表 ③：外構 & 植栽");
   MoveMouseTo(CentreOf(Control(kHelpMemo)));
@@ -856,8 +857,10 @@ TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
     FileDialogAnswerer answerer(W(window_texts::kExportTableTitle), exported.wstring());
     PressKey(VK_APPS);
     PressKey('E');
-    ASSERT_TRUE(PumpUntil(window, [&] { return answerer.Answered(); }, 20000));
-    ASSERT_TRUE(PumpUntil(window, [&] { return std::filesystem::exists(exported); }, 10000));
+    ASSERT_TRUE(PumpUntil(
+        window, [&] { return answerer.Answered(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        window, [&] { return std::filesystem::exists(exported); }, 10000));
     EXPECT_NE(answerer.Suggested().find(L"設定表03"), std::wstring::npos) << answerer.Suggested();
   }
   TLayerTable copied;
@@ -867,13 +870,16 @@ TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
 
   // A spreadsheet's tab-separated text in code page 932 read back into ③: one step of undo.
   const std::filesystem::path edited = dir_ / "edited.txt";
-  WriteBytes(edited, "\x90\xfc\x90\x46\tA\tB\r\n3\t5\t6\r\n\x83\x52\x83\x81\x83\x93\x83\x67\t\x8c\xb3\r\n");
+  WriteBytes(edited,
+             "\x90\xfc\x90\x46\tA\tB\r\n3\t5\t6\r\n\x83\x52\x83\x81\x83\x93\x83\x67\t\x8c\xb3\r\n");
   {
     FileDialogAnswerer answerer(W(window_texts::kImportTableTitle), edited.wstring());
     PressKey(VK_APPS);
     PressKey('I');
-    ASSERT_TRUE(PumpUntil(window, [&] { return answerer.Answered(); }, 20000));
-    ASSERT_TRUE(PumpUntil(window, [&] { return Form().StringGrid1.Cells(1, 3) == u"5"; }, 10000));
+    ASSERT_TRUE(PumpUntil(
+        window, [&] { return answerer.Answered(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        window, [&] { return Form().StringGrid1.Cells(1, 3) == u"5"; }, 10000));
   }
   EXPECT_EQ(DrawnValue(2, 3).text, L"6");
   EXPECT_EQ(TextOf(kCommentEdit), u"元");
@@ -890,7 +896,8 @@ TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
     FileDialogAnswerer answerer(W(window_texts::kImportTableTitle), refused.wstring());
     PressKey(VK_APPS);
     PressKey('I');
-    ASSERT_TRUE(PumpUntil(window, [&] { return !box.Seen().empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        window, [&] { return !box.Seen().empty(); }, 20000));
     Settle();
     EXPECT_EQ(box.Seen().front().text,
               W(window_texts::TableNotImported(U16(refused), 2,
