@@ -21,8 +21,8 @@ static_assert(kOkButton == IDOK && kCancelButton == IDCANCEL,
 namespace {
 
 constexpr wchar_t kClassName[] = L"W418MainWindow";
-constexpr DWORD kWindowStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// Resizable and maximisable like any table editor: the grid shows more rows in a bigger window.
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr COLORREF kMoneyGreen = RGB(192, 220, 192);
 constexpr COLORREF kMemoColour = RGB(187, 235, 244);  // colour value 16051131
 
@@ -97,6 +97,10 @@ bool MainWindow::Create(bool endsMessageLoop) {
 
 void MainWindow::Show(int showCommand) {
   form_.FormShow();
+  // Left maximised at the last OK: maximised again, unless the caller asked for something else.
+  if (opensMaximised_ && (showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWDEFAULT ||
+                          showCommand == SW_SHOW))
+    showCommand = SW_SHOWMAXIMIZED;
   ShowWindow(hwnd_, showCommand);
   UpdateWindow(hwnd_);
   SetFocus(Control(kTabControl));  // the first control in the Tab order
@@ -158,31 +162,8 @@ void MainWindow::CreateControls() {
   ImmAssociateContext(Control(kBulkInputEdit), nullptr);
 }
 
-void MainWindow::LayoutControls() {
+void MainWindow::ApplyDpi() {
   fonts_.Create(dpi_);
-  const SIZE outer = layout::WindowSizeFor(kWindowStyle, 0, dpi_);
-  SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-  auto place = [this](HWND control, const layout::TLayoutRect& designed) {
-    const RECT r = layout::Scale(designed, dpi_);
-    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  };
-  // Labels size themselves to their text.
-  auto placeLabel = [this](HWND label, POINT designed, POINT parentOrigin) {
-    const std::wstring text = Wide(WindowText(label));
-    SIZE extent{};
-    {
-      const WindowDC dc(label);
-      const SelectedObject font(dc.Get(), fonts_.Window());
-      GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
-    }
-    SetWindowPos(label, nullptr, layout::Scale(designed.x, dpi_) - parentOrigin.x,
-                 layout::Scale(designed.y, dpi_) - parentOrigin.y, extent.cx, extent.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  };
-
   for (int id :
        {kTabControl, kCommentEdit, kHelpMemo, kPointsCheckBox, kTextsCheckBox, kDimensionsCheckBox,
         kSolidsCheckBox, kAnyColourCheckBox, kBulkInputLabel, kBulkInputEdit, kStatusLabel,
@@ -195,30 +176,96 @@ void MainWindow::LayoutControls() {
                  FALSE);
   }
   HWND tabs = Control(kTabControl);
-  HWND commentLabel = GetDlgItem(tabs, kCommentLabel);
-  SendMessageW(commentLabel, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Window()), FALSE);
-
-  place(tabs, layout::kTabControl);
+  SendMessageW(GetDlgItem(tabs, kCommentLabel), WM_SETFONT,
+               reinterpret_cast<WPARAM>(fonts_.Window()), FALSE);
   const int tabHeight = layout::Scale(layout::kGridRowHeight, dpi_) - layout::Scale(4, dpi_);
   SendMessageW(tabs, TCM_SETITEMSIZE, 0,
                MAKELPARAM(layout::Scale(layout::kTabWidth, dpi_), tabHeight));
   tabTips_.Place();
-  placeLabel(commentLabel, layout::kCommentLabel,
-             {layout::Scale(layout::kTabControl.Left, dpi_),
-              layout::Scale(layout::kTabControl.Top, dpi_)});
-  place(Control(kCommentEdit), layout::kCommentEdit);
-  place(grid_.Handle(), layout::kLayerGrid);
   grid_.SetMetrics(dpi_, fonts_.Window(), fonts_.Italic());
-  place(Control(kHelpMemo), layout::kHelpMemo);
+
+  // What each caption needs, measured in its control's font at this DPI.
+  const WindowDC dc(hwnd_);
+  auto extent = [&](HFONT font, std::u16string_view text) {
+    const SelectedObject selected(dc.Get(), font);
+    std::wstring shown = Wide(text);
+    std::erase(shown, L'&');  // a mnemonic's mark is drawn as an underline
+    SIZE size{};
+    GetTextExtentPoint32W(dc.Get(), shown.c_str(), static_cast<int>(shown.size()), &size);
+    return size;
+  };
+  TEXTMETRICW metrics{};
+  {
+    const SelectedObject selected(dc.Get(), fonts_.Window());
+    GetTextMetricsW(dc.Get(), &metrics);
+  }
+  // A check box draws its box, then half a digit's width of gap, then its caption.
+  const int box = layout::SystemMetric(SM_CXMENUCHECK, dpi_);
+  const int gap = extent(fonts_.Window(), u"0").cx;
+  captionRoom_.CheckBoxHeight =
+      std::max<int>(metrics.tmHeight, layout::SystemMetric(SM_CYMENUCHECK, dpi_));
+  for (int i = 0; i < 5; ++i) {
+    captionRoom_.CheckBoxWidths[i] =
+        box + gap + extent(fonts_.Window(), window_texts::kCheckBoxCaptions[i]).cx;
+  }
+  // A push button keeps its edge and the focus rectangle's margin on either side.
+  const int buttonMargin = 2 * (layout::SystemMetric(SM_CXEDGE, dpi_) + layout::Scale(4, dpi_));
+  const std::pair<HFONT, std::u16string_view> buttons[4] = {
+      {fonts_.Window(), window_texts::kOkCaption},
+      {fonts_.Window(), window_texts::kCancelCaption},
+      {fonts_.Gothic(), window_texts::kClearGroupsCaption},
+      {fonts_.Gothic(), window_texts::kClearLayersCaption}};
+  for (int i = 0; i < 4; ++i)
+    captionRoom_.ButtonWidths[i] = extent(buttons[i].first, buttons[i].second).cx + buttonMargin;
+  // One line of the status font, its ascent and descent whole.
+  captionRoom_.StatusHeight = metrics.tmHeight + metrics.tmExternalLeading;
+  laidOut_ = true;
+}
+
+SIZE MainWindow::OuterSize(SIZE client) const {
+  return layout::WindowSizeFor(kWindowStyle, 0, dpi_, client);
+}
+
+void MainWindow::LayoutControls() {
+  if (!laidOut_) return;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  if (IsIconic(hwnd_)) return;  // nothing on show; laid out again when restored
+  const layout::TPlacement at =
+      layout::PlaceControls(captionRoom_, dpi_, {client.right, client.bottom});
+
+  auto place = [this](HWND control, const RECT& r) {
+    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  // Labels size themselves to their text.
+  auto placeLabel = [this](HWND label, POINT topLeft, POINT parentOrigin) {
+    const std::wstring text = Wide(WindowText(label));
+    SIZE extent{};
+    {
+      const WindowDC dc(label);
+      const SelectedObject font(dc.Get(), fonts_.Window());
+      GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    }
+    SetWindowPos(label, nullptr, topLeft.x - parentOrigin.x, topLeft.y - parentOrigin.y,
+                 extent.cx, extent.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+
+  HWND tabs = Control(kTabControl);
+  place(tabs, at.TabControl);
+  placeLabel(GetDlgItem(tabs, kCommentLabel), at.CommentLabel,
+             {at.TabControl.left, at.TabControl.top});
+  place(Control(kCommentEdit), at.CommentEdit);
+  place(grid_.Handle(), at.Grid);
+  place(Control(kHelpMemo), at.HelpMemo);
   for (int box = 0; box < 5; ++box)
-    place(Control(static_cast<ControlId>(kPointsCheckBox + box)), layout::kCheckBoxes[box]);
-  placeLabel(Control(kBulkInputLabel), layout::kBulkInputLabel, {0, 0});
-  place(Control(kBulkInputEdit), layout::kBulkInputEdit);
-  place(Control(kStatusLabel), layout::kStatusLabel);
-  place(Control(kOkButton), layout::kOkButton);
-  place(Control(kCancelButton), layout::kCancelButton);
-  place(Control(kClearGroupsButton), layout::kClearGroupsButton);
-  place(Control(kClearLayersButton), layout::kClearLayersButton);
+    place(Control(static_cast<ControlId>(kPointsCheckBox + box)), at.CheckBoxes[box]);
+  placeLabel(Control(kBulkInputLabel), at.BulkInputLabel, {0, 0});
+  place(Control(kBulkInputEdit), at.BulkInputEdit);
+  place(Control(kStatusLabel), at.StatusLabel);
+  const ControlId buttons[4] = {kOkButton, kCancelButton, kClearGroupsButton, kClearLayersButton};
+  for (int i = 0; i < 4; ++i)
+    place(Control(buttons[i]), at.Buttons[i]);
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -247,6 +294,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_SIZE:
+      OnSize();
+      return 0;
+    case WM_GETMINMAXINFO:
+      OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
     case WM_CLOSE:
       OnClose();
@@ -305,6 +358,11 @@ void MainWindow::OnCreate() {
   memoBrush_.Reset(CreateSolidBrush(kMemoColour));
   dpi_ = layout::WindowDpi(hwnd_);
   CreateControls();
+  ApplyDpi();
+  // The start size: the designed one, grown where a caption needs it.
+  const SIZE outer = OuterSize(layout::MinimumClient(captionRoom_, dpi_));
+  SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   LayoutControls();
   SetIcons();
 }
@@ -324,8 +382,11 @@ void MainWindow::SetIcons() {
 
 void MainWindow::OnPaint() {
   const PaintScope paint(hwnd_);
-  for (const layout::TLayoutRect& designed : {layout::kPanel1, layout::kPanel2}) {
-    RECT panel = layout::Scale(designed, dpi_);
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const layout::TPlacement at =
+      layout::PlaceControls(captionRoom_, dpi_, {client.right, client.bottom});
+  for (RECT panel : {at.Panel1, at.Panel2}) {
     FillRect(paint.Dc(), &panel, panelBrush_.Get());
     DrawEdge(paint.Dc(), &panel, BDR_RAISEDINNER, BF_RECT);  // a panel's raised one-pixel bevel
   }
@@ -420,10 +481,22 @@ void MainWindow::OnNcDestroy() {
 
 void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
-  LayoutControls();
+  ApplyDpi();
   SetIcons();
-  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Windows suggests the window scaled to the new DPI; the minimum holds it (WM_GETMINMAXINFO).
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  LayoutControls();
+}
+
+void MainWindow::OnSize() {
+  LayoutControls();
+}
+
+void MainWindow::OnGetMinMaxInfo(MINMAXINFO& limits) {
+  if (!laidOut_) return;  // before the controls are measured: the system's limits
+  const SIZE minimum = OuterSize(layout::MinimumClient(captionRoom_, dpi_));
+  limits.ptMinTrackSize = {minimum.cx, minimum.cy};
 }
 
 // --- Keyboard -----------------------------------------------------------------------------------
@@ -599,9 +672,50 @@ void MainWindow::PlaceWindow(TScreenPoint topLeft) {
 }
 
 TScreenPoint MainWindow::WindowPosition() const {
+  const RECT frame = RestoredRect();
+  return {frame.left, frame.top};
+}
+
+RECT MainWindow::RestoredRect() const {
   RECT frame{};
   GetWindowRect(hwnd_, &frame);
-  return {frame.left, frame.top};
+  if (!IsZoomed(hwnd_) && !IsIconic(hwnd_)) return frame;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(hwnd_, &placement)) return frame;
+  // The restored rectangle is in work-area coordinates of the window's monitor.
+  RECT restored = placement.rcNormalPosition;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromRect(&restored, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    OffsetRect(&restored, monitor.rcWork.left - monitor.rcMonitor.left,
+               monitor.rcWork.top - monitor.rcMonitor.top);
+  }
+  return restored;
+}
+
+void MainWindow::SizeWindow(const std::optional<TWindowSize>& kept) {
+  const SIZE minimum = layout::MinimumClient(captionRoom_, dpi_);
+  const SIZE framed = OuterSize(minimum);
+  std::vector<TScreenRect> workAreas;
+  EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&workAreas));
+  const TOpeningSize opening =
+      SizeToOpen(kept, static_cast<int32_t>(dpi_), {minimum.cx, minimum.cy},
+                 {framed.cx - minimum.cx, framed.cy - minimum.cy}, workAreas);
+  const SIZE outer = OuterSize({opening.Client.Width, opening.Client.Height});
+  SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  opensMaximised_ = opening.Maximised;
+}
+
+std::optional<TWindowSize> MainWindow::WindowSize() const {
+  // The client area of the restored window: its rectangle less the frame.
+  const RECT restored = RestoredRect();
+  const SIZE frame = OuterSize({0, 0});
+  return TWindowSize{{(restored.right - restored.left) - frame.cx,
+                      (restored.bottom - restored.top) - frame.cy},
+                     static_cast<int32_t>(dpi_),
+                     IsZoomed(hwnd_) != FALSE};
 }
 
 void MainWindow::RequestClose() {

@@ -11,6 +11,7 @@
 #endif
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "BaseWindow.h"
@@ -19,6 +20,7 @@
 #include "LayerGrid.h"
 #include "TabToolTips.h"
 #include "UiFonts.h"
+#include "WindowLayout.h"
 #include "platform/FileSystem.h"
 #include "window/MainWindowBehaviour.h"
 
@@ -50,6 +52,8 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void ShowError(std::u16string_view message) override;
   void PlaceWindow(TScreenPoint topLeft) override;
   TScreenPoint WindowPosition() const override;
+  void SizeWindow(const std::optional<TWindowSize>& kept) override;
+  std::optional<TWindowSize> WindowSize() const override;
   void RequestClose() override;
   std::optional<std::u16string> AskSaveFile(std::u16string_view suggestedName) override;
   std::optional<std::u16string> AskOpenFile() override;
@@ -86,9 +90,18 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void OnDestroy();
   void OnNcDestroy();
   void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void OnSize();
+  void OnGetMinMaxInfo(MINMAXINFO& limits);
 
   void CreateControls();
+  // Fonts and what the captions need in them, for the window's DPI.
+  void ApplyDpi();
+  // Every control in its place for the client area as it is now.
   void LayoutControls();
+  // The outer size of the window whose client area is `client`, at the window's DPI.
+  SIZE OuterSize(SIZE client) const;
+  // The window's rectangle while restored, in screen coordinates, maximised or not.
+  RECT RestoredRect() const;
   // The caption's and the task switcher's icons at the system's icon sizes for the DPI.
   void SetIcons();
   void MoveFocus(int step);
@@ -107,6 +120,9 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   TabToolTips tabTips_;
   UiFonts fonts_;
   UINT dpi_ = 96;
+  layout::TCaptionRoom captionRoom_;  // measured for dpi_
+  bool laidOut_ = false;              // the controls exist and were measured
+  bool opensMaximised_ = false;       // kept so from the last OK
   bool endsMessageLoop_ = true;
   bool updating_ = false;  // texts set from the behaviour: their change events are not the user's
   HWND lastFocus_ = nullptr;

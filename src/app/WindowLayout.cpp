@@ -1,5 +1,7 @@
 #include "WindowLayout.h"
 
+#include <algorithm>
+
 namespace layout {
 namespace {
 
@@ -25,25 +27,131 @@ UINT WindowDpi(HWND window) {
   return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
 }
 
-SIZE WindowSizeFor(DWORD style, DWORD exStyle, UINT dpi) {
+SIZE WindowSizeFor(DWORD style, DWORD exStyle, UINT dpi, SIZE client) {
   using AdjustForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
   static const auto adjustForDpi = User32Function<AdjustForDpiFunction>("AdjustWindowRectExForDpi");
-  RECT frame{0, 0, Scale(kClientWidth, dpi), Scale(kClientHeight, dpi)};
+  RECT frame{0, 0, client.cx, client.cy};
   if (adjustForDpi == nullptr || !adjustForDpi(&frame, style, FALSE, exStyle, dpi))
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-SIZE IconSize(bool smallIcon, UINT dpi) {
-  const int width = smallIcon ? SM_CXSMICON : SM_CXICON;
-  const int height = smallIcon ? SM_CYSMICON : SM_CYICON;
+int SystemMetric(int index, UINT dpi) {
   using MetricsForDpiFunction = int(WINAPI*)(int, UINT);
   static const auto metricsForDpi = User32Function<MetricsForDpiFunction>("GetSystemMetricsForDpi");
-  if (metricsForDpi != nullptr) return {metricsForDpi(width, dpi), metricsForDpi(height, dpi)};
+  if (metricsForDpi != nullptr) return metricsForDpi(index, dpi);
   // Before Windows 10 1607 the metrics are the system DPI's: scaled from there.
-  const UINT systemDpi = WindowDpi(nullptr);
-  return {MulDiv(GetSystemMetrics(width), static_cast<int>(dpi), static_cast<int>(systemDpi)),
-          MulDiv(GetSystemMetrics(height), static_cast<int>(dpi), static_cast<int>(systemDpi))};
+  return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi),
+                static_cast<int>(WindowDpi(nullptr)));
+}
+
+SIZE IconSize(bool smallIcon, UINT dpi) {
+  return smallIcon ? SIZE{SystemMetric(SM_CXSMICON, dpi), SystemMetric(SM_CYSMICON, dpi)}
+                   : SIZE{SystemMetric(SM_CXICON, dpi), SystemMetric(SM_CYICON, dpi)};
+}
+
+namespace {
+
+// How far a row of controls spills over its designed right edge when each control is at least
+// as wide as its caption needs: a control that grows pushes the next one right, and the next
+// one takes the push up with room it had to spare. The rectangles come scaled and are widened
+// and moved in place.
+int SpreadRow(RECT* controls, const int* needed, int count) {
+  int push = 0;
+  for (int i = 0; i < count; ++i) {
+    RECT& r = controls[i];
+    const LONG designedRight = r.right;
+    r.left += push;
+    r.right = std::max<LONG>(designedRight, r.left + needed[i]);
+    push = static_cast<int>(r.right - designedRight);
+  }
+  return push;
+}
+
+struct TGrowth {
+  RECT checkBoxes[5];
+  RECT buttons[4];
+  int checkBoxSpill;  // right of the designed row
+  int buttonSpill;
+  int checkBoxGrowth;  // taller than designed
+  int statusGrowth;
+};
+
+TGrowth GrowthFor(const TCaptionRoom& room, UINT dpi) {
+  TGrowth g{};
+  for (int i = 0; i < 5; ++i)
+    g.checkBoxes[i] = Scale(kCheckBoxes[i], dpi);
+  const TLayoutRect buttons[4] = {kOkButton, kCancelButton, kClearGroupsButton, kClearLayersButton};
+  for (int i = 0; i < 4; ++i)
+    g.buttons[i] = Scale(buttons[i], dpi);
+  g.checkBoxSpill = SpreadRow(g.checkBoxes, room.CheckBoxWidths, 5);
+  g.buttonSpill = SpreadRow(g.buttons, room.ButtonWidths, 4);
+  g.checkBoxGrowth = std::max(0, room.CheckBoxHeight - Scale(kCheckBoxes[0].Height, dpi));
+  g.statusGrowth = std::max(0, room.StatusHeight - Scale(kStatusLabel.Height, dpi));
+  return g;
+}
+
+RECT Moved(RECT r, int dx, int dy) {
+  OffsetRect(&r, dx, dy);
+  return r;
+}
+
+}  // namespace
+
+SIZE MinimumClient(const TCaptionRoom& room, UINT dpi) {
+  const TGrowth g = GrowthFor(room, dpi);
+  return {Scale(kClientWidth, dpi) + std::max(g.checkBoxSpill, g.buttonSpill),
+          Scale(kClientHeight, dpi) + g.checkBoxGrowth + g.statusGrowth};
+}
+
+TPlacement PlaceControls(const TCaptionRoom& room, UINT dpi, SIZE client) {
+  const TGrowth g = GrowthFor(room, dpi);
+  const SIZE minimum = MinimumClient(room, dpi);
+  client.cx = std::max<LONG>(client.cx, minimum.cx);
+  client.cy = std::max<LONG>(client.cy, minimum.cy);
+  // Beyond the designed width, and beyond the minimum height: what the window grew by.
+  const int dx = client.cx - Scale(kClientWidth, dpi);
+  const int dy = client.cy - minimum.cy;
+  // The rows below the tab control move down by what grew above them.
+  const int belowCheckBoxes = g.checkBoxGrowth + dy;
+  const int belowStatus = belowCheckBoxes + g.statusGrowth;
+
+  TPlacement p{};
+  p.Panel2 = Moved(Scale(kPanel2, dpi), 0, belowStatus);
+  p.Panel2.right = client.cx;
+  p.Panel2.bottom = client.cy;
+  p.Panel1 = {0, 0, client.cx, p.Panel2.top};
+
+  p.HelpMemo = Moved(Scale(kHelpMemo, dpi), dx, 0);
+  p.HelpMemo.bottom += belowCheckBoxes;
+  p.TabControl = Scale(kTabControl, dpi);
+  p.TabControl.right += dx;
+  p.TabControl.bottom += dy;
+  p.CommentLabel = {Scale(kCommentLabel.x, dpi), Scale(kCommentLabel.y, dpi)};
+  p.CommentEdit = Scale(kCommentEdit, dpi);
+  p.CommentEdit.right += dx;
+  p.Grid = Scale(kLayerGrid, dpi);
+  p.Grid.right += dx;
+  p.Grid.bottom += dy;
+
+  for (int i = 0; i < 5; ++i) {
+    p.CheckBoxes[i] = Moved(g.checkBoxes[i], 0, dy);
+    p.CheckBoxes[i].bottom =
+        p.CheckBoxes[i].top + std::max(room.CheckBoxHeight, Scale(kCheckBoxes[i].Height, dpi));
+  }
+  p.BulkInputLabel = {Scale(kBulkInputLabel.x, dpi),
+                      Scale(kBulkInputLabel.y, dpi) + belowCheckBoxes};
+  p.BulkInputEdit = Moved(Scale(kBulkInputEdit, dpi), 0, belowCheckBoxes);
+  p.StatusLabel = Moved(Scale(kStatusLabel, dpi), 0, belowCheckBoxes);
+  p.StatusLabel.right += dx;
+  p.StatusLabel.bottom = p.Panel1.bottom - Scale(1, dpi);  // inside the panel's bevel
+  p.StatusLabel.top = std::min<LONG>(p.StatusLabel.top, p.StatusLabel.bottom - room.StatusHeight);
+
+  // The buttons keep their order and gaps, at the bottom right.
+  const int buttonShift = dx - g.buttonSpill;
+  for (int i = 0; i < 4; ++i)
+    p.Buttons[i] = Moved(g.buttons[i], buttonShift, belowStatus);
+  return p;
 }
 
 }  // namespace layout

@@ -57,6 +57,34 @@ inline constexpr TLayoutRect kBulkInputEdit{100, 275, 76, 24};
 // Docked to the bottom of Panel1, inside its one-pixel bevel.
 inline constexpr TLayoutRect kStatusLabel{1, 320 - 1 - 16, 521, 16};
 
+// What the captions need at the window's DPI, measured in their own fonts: where a designed size
+// is too small for its caption, the control grows just enough and what stands to its right (or
+// below it) moves. Lengths in pixels at the DPI.
+struct TCaptionRoom {
+  int CheckBoxWidths[5] = {};  // the box, its gap and the text
+  int CheckBoxHeight = 0;
+  int ButtonWidths[4] = {};  // OK, Cancel, the two clear buttons: text and margins
+  int StatusHeight = 0;      // one line of the status line's font
+};
+
+// Where the controls sit in a client area of any size at least MinimumClient: the designed
+// layout at the start size; beyond it the tab control with the grid and the help text grow, the
+// check boxes and the bulk input keep to the bottom left, the buttons to the bottom right.
+struct TPlacement {
+  RECT Panel1, Panel2;
+  RECT TabControl, CommentEdit, Grid, HelpMemo;
+  POINT CommentLabel;  // labels size themselves to their text
+  RECT CheckBoxes[5];
+  POINT BulkInputLabel;
+  RECT BulkInputEdit;
+  RECT StatusLabel;
+  RECT Buttons[4];  // OK, Cancel, clear the layer groups, clear the layers
+};
+
+// The designed client area grown by what the captions need: the start size and the minimum.
+SIZE MinimumClient(const TCaptionRoom& room, UINT dpi);
+TPlacement PlaceControls(const TCaptionRoom& room, UINT dpi, SIZE client);
+
 // A length at 96 DPI for a monitor of `dpi`.
 inline int Scale(int pixels, UINT dpi) {
   return MulDiv(pixels, static_cast<int>(dpi), kDesignDpi);
@@ -72,8 +100,11 @@ inline RECT Scale(const TLayoutRect& r, UINT dpi) {
 // else the system's.
 UINT WindowDpi(HWND window);
 
-// The outer size of a window of `style` whose client area is 523 x 361 at 96 DPI.
-SIZE WindowSizeFor(DWORD style, DWORD exStyle, UINT dpi);
+// The outer size of a window of `style` whose client area is `client` on a monitor of `dpi`.
+SIZE WindowSizeFor(DWORD style, DWORD exStyle, UINT dpi, SIZE client);
+
+// A system metric (GetSystemMetrics) for a monitor of `dpi`.
+int SystemMetric(int index, UINT dpi);
 
 // The system's size of a small icon (the caption's) or a large one (the task switcher's) on a
 // monitor of `dpi`.

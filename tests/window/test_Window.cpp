@@ -209,12 +209,15 @@ TEST_F(WindowTest, OpensAtTheMonitorsDpiWithItsCaptionsAndIcon) {
   GetClientRect(window.Handle(), &client);
   const UINT dpi = layout::WindowDpi(window.Handle());
   std::printf("the window is drawn at %u DPI\n", dpi);  // scripts/test-window.sh checks it
-  EXPECT_EQ(client.right, layout::Scale(523, dpi));
-  EXPECT_EQ(client.bottom, layout::Scale(361, dpi));
+  // The designed size, grown only where a caption needs more room in this DPI's font.
+  EXPECT_GE(client.right, layout::Scale(523, dpi));
+  EXPECT_GE(client.bottom, layout::Scale(361, dpi));
+  EXPECT_LE(client.right, layout::Scale(523 + 16, dpi));
+  EXPECT_LE(client.bottom, layout::Scale(361 + 16, dpi));
   EXPECT_EQ(WindowText(window.Handle()), window_texts::kCaption);
   const LONG style = GetWindowLongW(window.Handle(), GWL_STYLE);
   EXPECT_TRUE((style & WS_MINIMIZEBOX) && (style & WS_SYSMENU));
-  EXPECT_FALSE((style & WS_MAXIMIZEBOX) || (style & WS_THICKFRAME));
+  EXPECT_TRUE((style & WS_MAXIMIZEBOX) && (style & WS_THICKFRAME));  // room to see the table
 
   // The caption's icon is the program's, at the system's small-icon size for this DPI.
   const auto icon =
