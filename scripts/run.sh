@@ -52,7 +52,7 @@ display=$(printf '%s\n' "${wine_env[@]}" | sed -n 's/^DISPLAY=//p')
 window=
 for _ in $(seq 300); do
   window=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
-    awk '/"w418/ && /"w418.exe"/ && !/Default IME/ {print $1; exit}')
+    awk '$2 ~ /^"w418/ && /"w418.exe"/ {print $1; exit}')  # the one named by its caption
   [[ -n $window ]] && break
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev          # tests and benchmarks
   clang libclang-rt-14-dev                          # libFuzzer
   fonts-noto-cjk                                    # Japanese glyphs for the window under Wine
+  fonts-wine                                        # Marlett: the caption buttons under Wine
   xvfb xauth x11-utils imagemagick                  # a virtual display and its screenshot
   g++-mingw-w64-x86-64-posix wine64 wine zip        # the Windows build, its tests and its zip
   cmark-gfm                                         # the zip's user guide from the README

@@ -6,6 +6,8 @@
 #   wine_display_start BUILD PREFIX   the prefix is BUILD/PREFIX
 #   wine_display_stop                 ends what wine_display_start started
 #
+# W418_SCREEN sets the virtual display's size (default 1024x768).
+#
 # On a virtual display there is no window manager: Wine draws the title bars itself, and with
 # W418_UNMANAGED=1 it stops waiting for a window manager to answer when a window goes (which
 # costs two seconds a window).
@@ -28,7 +30,7 @@ wine_display_start() {
   if [[ -z $display || ${W418_VIRTUAL_DISPLAY:-0} == 1 ]]; then
     local n=90
     while [[ -e /tmp/.X${n}-lock || -e /tmp/.X11-unix/X${n} ]]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${W418_SCREEN:-1024x768}x24" -nolisten tcp >/dev/null 2>&1 &
     wine_display_xvfb_pid=$!
     display=:$n
     virtual=1
@@ -51,6 +53,16 @@ wine_display_start() {
     local booting=$SECONDS
     "${wine_env[@]}" /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
     echo "Wine prefix created in $((SECONDS - booting)) s"
+  fi
+  # Wine draws the caption buttons with glyphs of its font "Marlett"; without it they read
+  # "0 1 r". Debian's fonts-wine installs Wine's own fonts in /usr/share/wine/fonts, but Debian's
+  # Wine 8 never loads that folder (a font trace, WINEDEBUG=+font, shows "Marlett" mapped to
+  # Liberation Mono) and fontconfig does not list it: the prefix gets Marlett in its own Fonts
+  # folder, which Wine always reads.
+  local marlett=/usr/share/wine/fonts/marlett.ttf fonts=$prefix/drive_c/windows/Fonts
+  if [[ -f $marlett && ! -e $fonts/marlett.ttf ]]; then
+    mkdir -p "$fonts"
+    ln -sf "$marlett" "$fonts/marlett.ttf"
   fi
   # One wineserver for the whole run, so that no test waits for it to start or end.
   "${wine_env[@]}" "$wine_display_wineserver" -k >/dev/null 2>&1 || true
