@@ -22,16 +22,13 @@ source scripts/wine-display.sh
 W418_SCREEN=1920x1440 W418_VIRTUAL_DISPLAY=1 W418_UNMANAGED=1 wine_display_start "$build" wineprefix-test
 trap wine_display_stop EXIT
 
-# Every size is scaled for the DPI, and the captions are measured in the font of each: the whole
-# test at 96 DPI and at 144 (150 % text size), the layout and the captions also at 120 and 192
-# (125 % and 200 %).
-layout_tests='WindowRoom.*:WindowTest.OpensAtTheMonitorsDpiWithItsCaptionsAndIcon'
+# Every size is scaled for the DPI, and the captions are measured in the font of each: a pass at
+# 96, 120, 144 and 192 DPI (100, 125, 150 and 200 % text size), half a minute each.
 run_pass() {
-  local dpi=$1 filter=${2:-*} log=$build/test_window-$1.log status=0
-  echo "== the window under Wine at $dpi DPI, tests $filter (at $((SECONDS - started)) s)"
+  local dpi=$1 log=$build/test_window-$1.log status=0
+  echo "== the window under Wine at $dpi DPI (at $((SECONDS - started)) s)"
   wine_reg_add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
   timeout 900 "${wine_env[@]}" "$wine" "$build/tests/window/test_window.exe" --gtest_brief=1 \
-    --gtest_filter="$filter" \
     > >(tee "$log") 2> >(tee "$log.err" >&2) || status=$?
   # The heap check reports what it finds and goes on; a report fails the run as a crash would.
   if grep -E '^[0-9a-f]+:(err|warn):heap' "$log.err" >&2; then
@@ -47,9 +44,8 @@ run_pass() {
     exit "$status"
   fi
 }
-run_pass 96
-run_pass 144
-run_pass 120 "$layout_tests"
-run_pass 192 "$layout_tests"
+for dpi in 96 120 144 192; do
+  run_pass "$dpi"
+done
 
 echo "== window stage took $((SECONDS - started)) s"
