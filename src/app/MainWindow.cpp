@@ -98,8 +98,8 @@ bool MainWindow::Create(bool endsMessageLoop) {
 void MainWindow::Show(int showCommand) {
   form_.FormShow();
   // Left maximised at the last OK: maximised again, unless the caller asked for something else.
-  if (opensMaximised_ && (showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWDEFAULT ||
-                          showCommand == SW_SHOW))
+  if (opensMaximised_ &&
+      (showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWDEFAULT || showCommand == SW_SHOW))
     showCommand = SW_SHOWMAXIMIZED;
   ShowWindow(hwnd_, showCommand);
   UpdateWindow(hwnd_);
@@ -247,8 +247,8 @@ void MainWindow::LayoutControls() {
       const SelectedObject font(dc.Get(), fonts_.Window());
       GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
     }
-    SetWindowPos(label, nullptr, topLeft.x - parentOrigin.x, topLeft.y - parentOrigin.y,
-                 extent.cx, extent.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(label, nullptr, topLeft.x - parentOrigin.x, topLeft.y - parentOrigin.y, extent.cx,
+                 extent.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   };
 
   HWND tabs = Control(kTabControl);
@@ -712,10 +712,10 @@ std::optional<TWindowSize> MainWindow::WindowSize() const {
   // The client area of the restored window: its rectangle less the frame.
   const RECT restored = RestoredRect();
   const SIZE frame = OuterSize({0, 0});
-  return TWindowSize{{(restored.right - restored.left) - frame.cx,
-                      (restored.bottom - restored.top) - frame.cy},
-                     static_cast<int32_t>(dpi_),
-                     IsZoomed(hwnd_) != FALSE};
+  return TWindowSize{
+      {(restored.right - restored.left) - frame.cx, (restored.bottom - restored.top) - frame.cy},
+      static_cast<int32_t>(dpi_),
+      IsZoomed(hwnd_) != FALSE};
 }
 
 void MainWindow::RequestClose() {

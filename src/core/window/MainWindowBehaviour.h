@@ -70,12 +70,12 @@ class TForm1 {
   explicit TForm1(TFormView& view, std::u16string programFile = platform::ProgramFilePath());
 
   // --- The window's data ----------------------------------------------------------------------
-  std::u16string DatFile;  // settings file: the program's path with the extension ".dat"
+  std::u16string DatFile;   // settings file: the program's path with the extension ".dat"
   std::u16string SizeFile;  // the window's size: the program's path with the extension ".window"
-  bool OKflag = false;     // left with OK: convert and save on close
-  int32_t Fmx = 50;        // window left edge
-  int32_t Fmy = 50;        // window top edge
-  int32_t LayN = 1;        // current preset table, 1 to 20
+  bool OKflag = false;      // left with OK: convert and save on close
+  int32_t Fmx = 50;         // window left edge
+  int32_t Fmy = 50;         // window top edge
+  int32_t LayN = 1;         // current preset table, 1 to 20
   std::array<TLayerTable, kTableCount + 1> LayTbl;  // index 1 to 20
   bool sgmode = false;                              // the grid is in range-select mode
   std::unique_ptr<TJGdata> JG;                      // the elements, from show to close
