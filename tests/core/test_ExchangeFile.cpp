@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ReaderTestSupport.h"
 #include "TJGdataInspector.h"
 #include "TestFiles.h"
 #include "TextFile.h"
@@ -16,15 +17,6 @@
 namespace {
 
 using State = TExchangeFileState;
-
-std::string Utf16(std::string_view ascii, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char c : ascii) {
-    bytes += bigEndian ? '\0' : c;
-    bytes += bigEndian ? c : '\0';
-  }
-  return bytes;
-}
 
 TEST(ExchangeFile, FirstLineTellsWhoseFileItIs) {
   const struct {

@@ -9,6 +9,7 @@
 
 #include "ExchangeFileGenerator.h"
 #include "MyFunc.h"
+#include "ReaderTestSupport.h"
 #include "TJGdataInspector.h"
 #include "jww/JwwGaibu.h"
 #include "platform/TextCodec.h"
@@ -51,16 +52,6 @@ TEST(ReadFile, EncodingsByTheirMarks) {
     EXPECT_EQ(d.ZumenFile == u"C:\\jww\\図面 1.jww", c.textIntact);
     EXPECT_EQ(d.CurFont == u"<ＭＳ 明朝>", c.textIntact);
   }
-}
-
-// ASCII text as UTF-16 with its mark.
-std::string Utf16(const std::string& ascii, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char c : ascii) {
-    bytes += bigEndian ? '\0' : c;
-    bytes += bigEndian ? c : '\0';
-  }
-  return bytes;
 }
 
 TEST(ReadFile, LineEnds) {
