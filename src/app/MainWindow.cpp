@@ -20,6 +20,9 @@ static_assert(kOkButton == IDOK && kCancelButton == IDCANCEL,
 
 namespace {
 
+// Posted by the reading in the background: the behaviour shows its progress.
+constexpr UINT kReadingProgressMessage = WM_APP + 1;
+
 constexpr wchar_t kClassName[] = L"W418MainWindow";
 // Resizable and maximisable like any table editor: the grid shows more rows in a bigger window.
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -307,6 +310,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       OnDestroy();
       return 0;
+    case kReadingProgressMessage:
+      OnReadingProgressed();
+      return 0;
     case WM_NCDESTROY:
       OnNcDestroy();
       return DefWindowProcW(hwnd_, message, wParam, lParam);  // frees what Windows keeps
@@ -357,6 +363,7 @@ void MainWindow::OnCreate() {
   panelBrush_.Reset(CreateSolidBrush(kMoneyGreen));
   memoBrush_.Reset(CreateSolidBrush(kMemoColour));
   dpi_ = layout::WindowDpi(hwnd_);
+  progressTarget_ = hwnd_;
   CreateControls();
   ApplyDpi();
   // The start size: the designed one, grown where a caption needs it.
@@ -468,6 +475,7 @@ void MainWindow::OnClose() {
 }
 
 void MainWindow::OnDestroy() {
+  progressTarget_ = nullptr;
   if (endsMessageLoop_) PostQuitMessage(0);
 }
 
@@ -576,7 +584,7 @@ void MainWindow::ShowStatus() {
   style |= form_.LabelMAlign == TStatusAlign::Right ? SS_RIGHT : SS_CENTER;
   SetWindowLongPtrW(status, GWL_STYLE, style);
   SetWindowTextW(status, Wide(form_.LabelM).c_str());
-  // Painted now: during the conversion no messages are processed.
+  // Painted now: during the conversion only paint messages run, and only now and then.
   RedrawWindow(status, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
@@ -716,6 +724,23 @@ std::optional<TWindowSize> MainWindow::WindowSize() const {
       {(restored.right - restored.left) - frame.cx, (restored.bottom - restored.top) - frame.cy},
       static_cast<int32_t>(dpi_),
       IsZoomed(hwnd_) != FALSE};
+}
+
+void MainWindow::ReadingProgressed() {
+  // On the reading's thread: the window's thread takes it from its queue.
+  if (HWND target = progressTarget_) PostMessageW(target, kReadingProgressMessage, 0, 0);
+}
+
+void MainWindow::OnReadingProgressed() {
+  form_.ShowReadingProgress();
+}
+
+void MainWindow::KeepPainting() {
+  // Paint messages only: the user's input waits until the work is done. A bounded number, in
+  // case some window leaves its area invalid.
+  MSG message;
+  for (int i = 0; i < 64 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT); ++i)
+    DispatchMessageW(&message);
 }
 
 void MainWindow::RequestClose() {

@@ -11,6 +11,7 @@
 #endif
 #include <windows.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,8 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void RequestClose() override;
   std::optional<std::u16string> AskSaveFile(std::u16string_view suggestedName) override;
   std::optional<std::u16string> AskOpenFile() override;
+  void ReadingProgressed() override;
+  void KeepPainting() override;
 
   // LayerGridEvents
   void CellCommitted(int col, int row, std::u16string_view text) override;
@@ -88,6 +91,7 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void OnActivate(bool active);
   void OnClose();
   void OnDestroy();
+  void OnReadingProgressed();
   void OnNcDestroy();
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void OnSize();
@@ -115,6 +119,9 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void PaintStatusLine(HWND status, HDC dc);
   void SetControlText(ControlId id, std::u16string_view text);
 
+  // Where the reading in the background posts its progress, from creation until destruction;
+  // before form_, which stops that reading as it goes.
+  std::atomic<HWND> progressTarget_{nullptr};
   TForm1 form_;
   LayerGrid grid_;
   TabToolTips tabTips_;

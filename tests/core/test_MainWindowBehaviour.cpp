@@ -3,18 +3,24 @@
 // compared with the core's own conversion. The front end is a recording stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "ExchangeFileGenerator.h"
 #include "MyFunc.h"
 #include "ReaderTestSupport.h"
 #include "SmallDrawing.h"
 #include "TestFiles.h"
 #include "jww/JwwGaibu.h"
+#include "layers/ColourCounts.h"
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
 #include "window/CellValue.h"
@@ -53,6 +59,11 @@ class RecordingView : public TFormView {
     ++openAsked;
     return std::exchange(fileAnswer, std::nullopt);
   }
+  // On the reading's thread.
+  void ReadingProgressed() override {
+    std::lock_guard lock(progress->mutex);
+    progress->percents.push_back(form->ReadingPercent());
+  }
 
   TForm1* form = nullptr;
   std::deque<bool> answers;
@@ -63,6 +74,11 @@ class RecordingView : public TFormView {
   std::optional<std::u16string> fileAnswer;
   std::vector<std::u16string> suggestedNames;
   int openAsked = 0;
+  struct TProgressLog {
+    std::mutex mutex;
+    std::vector<int> percents;  // as the reading reported them
+  };
+  std::shared_ptr<TProgressLog> progress = std::make_shared<TProgressLog>();
 };
 
 class MainWindowBehaviour : public ::testing::Test {
@@ -70,7 +86,14 @@ class MainWindowBehaviour : public ::testing::Test {
   std::filesystem::path TempFile() const { return folder_ / "JWC_TEMP.TXT"; }
   std::filesystem::path DatFile() const { return folder_ / "w418.dat"; }
 
+  // The window shown, its reading of the host's file ended.
   TForm1& Open() {
+    TForm1& form = OpenReading();
+    form.WaitForReading();
+    return form;
+  }
+  // The window shown, the host's file still being read.
+  TForm1& OpenReading() {
     form_ = std::make_unique<TForm1>(view_, U16(folder_ / "w418.exe"));
     view_.form = form_.get();
     form_->FormShow();
@@ -1084,3 +1107,92 @@ TEST(ScreenPlacement, KeepsAReachablePositionAndRescuesALostOne) {
 }
 
 }  // namespace
+
+// --- Reading a big file in the background -------------------------------------------------------
+
+class ReadingInTheBackground : public MainWindowBehaviour {
+ protected:
+  // Big enough that the reading reports its progress many times over.
+  static const std::string& BigFile() {
+    static const std::string bytes = GenerateExchangeFile({.elements = 300000, .seed = 22});
+    return bytes;
+  }
+  void SetUp() override { WriteBytes(TempFile(), BigFile()); }
+};
+
+TEST_F(ReadingInTheBackground, ShowsItsProgressAndTheCountsWhenItEnds) {
+  TForm1& form = OpenReading();
+  EXPECT_TRUE(form.Reading());
+  EXPECT_EQ(form.LabelM, u"読み込み中です 0%");
+  EXPECT_EQ(form.RowElements(1), 0);  // nothing counted yet
+  EXPECT_EQ(form.LabelTotal, u"");
+  // As the front end does: the reading's last message ends it, even if it came at once.
+  auto reported100 = [this] {
+    std::lock_guard lock(view_.progress->mutex);
+    return !view_.progress->percents.empty() && view_.progress->percents.back() == 100;
+  };
+  while (!reported100())
+    std::this_thread::yield();
+  form.ShowReadingProgress();
+  EXPECT_FALSE(form.Reading());
+  EXPECT_EQ(form.LabelM, texts::kRangeSelectHint);
+  EXPECT_NE(form.LabelTotal, u"");
+
+  TJGdata store;
+  ASSERT_TRUE(store.OpenTempFile(U16(TempFile())));
+  const TColourCounts expected(store, form.CheckBoxes);
+  int64_t total = 0;
+  for (int row = 1; row <= kColourRows; ++row) {
+    ASSERT_EQ(form.RowElements(row), expected.Elements(row)) << row;
+    total += form.RowElements(row);
+  }
+  EXPECT_GT(total, 100000);
+
+  std::lock_guard lock(view_.progress->mutex);
+  const std::vector<int>& percents = view_.progress->percents;
+  ASSERT_GT(percents.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_GT(percents.front(), 0);
+  EXPECT_EQ(percents.back(), 100);
+}
+
+TEST_F(ReadingInTheBackground, OkWaitsForTheWholeFileAndConvertsIt) {
+  TForm1& form = OpenReading();
+  TypeIntoCell(1, 1, u"5");
+  TypeIntoCell(2, 2, u"7");
+  form.Button1Click();
+  EXPECT_FALSE(view_.closed);  // not before the whole file is read
+  EXPECT_TRUE(form.LabelM.starts_with(u"読み込み中です "));
+  form.WaitForReading();
+  ASSERT_TRUE(view_.closed);
+  EXPECT_TRUE(view_.errors.empty());
+
+  TLayerTable table;
+  table.lgrp[1] = 5;
+  table.lay[2] = 7;
+  const std::filesystem::path expected = folder_ / "expected.txt";
+  WriteBytes(expected, BigFile());
+  TJGdata store;
+  ASSERT_TRUE(store.OpenTempFile(U16(expected)));
+  store.S_Init();
+  ASSERT_TRUE(RunConversion(store, table, {}, U16(expected)));
+  EXPECT_EQ(ReadBytes(TempFile()), ReadBytes(expected));
+}
+
+TEST_F(ReadingInTheBackground, CancelOrTheCloseBoxStopsItAndWritesNothing) {
+  for (const bool cancelButton : {true, false}) {
+    TForm1& form = OpenReading();
+    TypeIntoCell(1, 1, u"5");
+    if (cancelButton) {
+      form.Button2Click();
+    } else {
+      form.FormClose();
+    }
+    EXPECT_FALSE(form.Reading());
+    EXPECT_EQ(form.JG, nullptr);
+    form.ShowReadingProgress();  // a progress message still queued changes nothing
+    EXPECT_EQ(form.JG, nullptr);
+    EXPECT_TRUE(ReadBytes(TempFile()) == BigFile());
+    EXPECT_EQ(folder_.Entries().size(), 1u);  // no settings file either
+  }
+}

@@ -173,6 +173,7 @@ class WindowSizeKept : public ::testing::Test {
     form_ = std::make_unique<TForm1>(view_, U16(dir_ / "w418.exe"));
     view_.form = form_.get();
     form_->FormShow();
+    form_->WaitForReading();
     return *form_;
   }
 

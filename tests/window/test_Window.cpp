@@ -24,6 +24,7 @@
 
 #include "Clipboard.h"
 #include "ControlIds.h"
+#include "ExchangeFileGenerator.h"
 #include "MainWindow.h"
 #include "SmallDrawing.h"
 #include "TestFiles.h"
@@ -90,7 +91,7 @@ class WindowTest : public ::testing::Test {
     SetForegroundWindow(window_->Handle());
     EXPECT_TRUE(PumpUntil(*window_, [&] {
       return IsWindowVisible(window_->Handle()) && GetForegroundWindow() == window_->Handle() &&
-             GetFocus() == Control(kTabControl);
+             GetFocus() == Control(kTabControl) && !Form().Reading();
     })) << "the window did not come to the front";
     return *window_;
   }
@@ -975,6 +976,51 @@ TEST_F(WindowTest, OkConvertsAndWritesBothFiles) {
     settings.LayTbl[2] = table;
     EXPECT_EQ(ReadBytes(DatFile()), ExpectedSettingsFile(settings));
   }
+}
+
+// A big file is read in the background: the window shows at once and draws the reading's
+// progress, and OK, even while the file is read, converts all of it.
+TEST_F(WindowTest, ABigFileIsReadWhileTheWindowShowsItsProgress) {
+  const std::string big = GenerateExchangeFile({.elements = 300000, .seed = 22});
+  WriteBytes(TempFile(), big);
+  TSettings settings;
+  settings.LayTbl[1].lgrp[1] = 5;
+  settings.LayTbl[1].lay[2] = 7;
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+
+  window_ = std::make_unique<MainWindow>(U16(dir_ / "w418.exe"));
+  ASSERT_TRUE(window_->Create(false));
+  std::vector<std::wstring> painted;
+  {
+    PaintedTexts status(Control(kStatusLabel));
+    window_->Show(SW_SHOWNORMAL);
+    SetForegroundWindow(window_->Handle());
+    bool shownWhileReading = false;
+    ASSERT_TRUE(PumpUntil(
+        *window_,
+        [&] {
+          if (IsWindowVisible(window_->Handle()) && Form().Reading()) shownWhileReading = true;
+          return !Form().Reading();
+        },
+        120000));
+    EXPECT_TRUE(shownWhileReading);
+    painted = status.texts;
+  }
+  EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [](const std::wstring& text) {
+    return text.starts_with(L"読み込み中です ") && text.ends_with(L"%");
+  }));
+  EXPECT_GT(Form().RowElements(1), 0);
+
+  ClickControl(kOkButton);
+  ASSERT_TRUE(PumpUntil(
+      *window_, [&] { return Closed(); }, 120000));
+  ScratchFolder expected("window-expected");
+  WriteBytes(expected / "JWC_TEMP.TXT", big);
+  TJGdata store;
+  ASSERT_TRUE(store.OpenTempFile(U16(expected / "JWC_TEMP.TXT")));
+  store.S_Init();
+  ASSERT_TRUE(RunConversion(store, settings.LayTbl[1], {}, U16(expected / "JWC_TEMP.TXT")));
+  EXPECT_TRUE(ReadBytes(TempFile()) == ReadBytes(expected / "JWC_TEMP.TXT"));
 }
 
 TEST_F(WindowTest, LeavingWithoutOkWritesNothing) {

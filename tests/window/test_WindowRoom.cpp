@@ -39,7 +39,9 @@ class WindowRoom : public ::testing::Test {
     EXPECT_TRUE(window_->Create(false));
     window_->Show(SW_SHOWNORMAL);
     SetForegroundWindow(window_->Handle());
-    EXPECT_TRUE(PumpUntil(*window_, [&] { return IsWindowVisible(window_->Handle()) != FALSE; }));
+    EXPECT_TRUE(PumpUntil(*window_, [&] {
+      return IsWindowVisible(window_->Handle()) != FALSE && !window_->Form().Reading();
+    }));
     Settle();
     return *window_;
   }

@@ -46,7 +46,10 @@ class TJGdata {
   // --- Reading ------------------------------------------------------------------------------
   // Reads the exchange file into the store (adding to what is there); true when it was read.
   // A line longer than the host writes stops the reading: false, with LineTooLong set.
-  bool OpenTempFile(std::u16string_view fn);
+  // `onRead`, when given, hears the bytes read so far and the file's size after every read of
+  // the file; its false stops the reading as a read error does.
+  using TReadProgress = std::function<bool(uint64_t bytesRead, uint64_t fileSize)>;
+  bool OpenTempFile(std::u16string_view fn, const TReadProgress& onRead = {});
   // The same from the file's bytes (mark detection, decoding, every line); always true.
   bool ReadTempBytes(std::string_view bytes);
   // Lines read that one of the line forms took; the others were ignored. A file without any

@@ -320,14 +320,20 @@ struct TJGdata::TReadSlots {
   TWorker pages;   // backs the pages ahead of every piece
 };
 
-bool TJGdata::OpenTempFile(std::u16string_view fn) {
+bool TJGdata::OpenTempFile(std::u16string_view fn, const TReadProgress& onRead) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   platform::TFileReader file;
   if (!file.Open(fn)) return false;
-  const bool read =
-      ReadTempPieces([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); },
-                     file.Size(), kReadPiece, kReadChunk);
+  uint64_t bytesRead = 0;
+  const bool read = ReadTempPieces(
+      [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+        const std::ptrdiff_t got = file.Read(buffer, size);
+        if (got <= 0 || !onRead) return got;
+        bytesRead += static_cast<uint64_t>(got);
+        return onRead(bytesRead, file.Size()) ? got : -1;
+      },
+      file.Size(), kReadPiece, kReadChunk);
   LineTokenizer().Release(kKeptLineBuffer);
   return read;
 }

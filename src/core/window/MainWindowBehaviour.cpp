@@ -1,8 +1,10 @@
 #include "window/MainWindowBehaviour.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "MyFunc.h"
@@ -63,10 +65,13 @@ void TForm1::FormShow() {
   view_.PlaceWindow({Fmx, Fmy});
   ShowStatus(u"", TStatusAlign::Center);
   OKflag = false;
+  closeWhenRead_ = false;
+  // Empty until the reading has ended: nothing counted, nothing to convert yet.
   JG = std::make_unique<TJGdata>();
-  tempProblem_ = ReadTempFile(programFolder_ + u"JWC_TEMP.TXT");
   JG->S_Init();
+  tempProblem_ = {};
   CountElements();
+  StartReading();
 
   StringGrid1.SetCells(1, 0, window_texts::kGroupColumnTitle);
   StringGrid1.SetCells(2, 0, window_texts::kLayerColumnTitle);
@@ -76,11 +81,70 @@ void TForm1::FormShow() {
   view_.Changed(TFormPart::Tab);
   ShowTable(LayN);
   view_.Changed(TFormPart::CheckBoxes);
-  ShowStatus(tempProblem_.empty() ? window_texts::kRangeSelectHint : tempProblem_,
-             TStatusAlign::Center);
 }
 
-std::u16string_view TForm1::ReadTempFile(const std::u16string& tempFile) {
+void TForm1::StartReading() {
+  reading_ = true;
+  readPercent_ = 0;
+  ShowStatus(window_texts::WithPercent(window_texts::kReading, 0), TStatusAlign::Center);
+  readStore_ = std::make_unique<TJGdata>();
+  readProblem_ = {};
+  background_.Start(
+      [this, tempFile = programFolder_ + u"JWC_TEMP.TXT"](const std::atomic<bool>& stopRequested) {
+        try {
+          readProblem_ = ReadTempFile(readStore_, tempFile, stopRequested);
+        } catch (...) {  // out of memory: nothing of it is converted
+          readStore_ = std::make_unique<TJGdata>();
+          readProblem_ = window_texts::kTempUnreadable;
+        }
+        readPercent_ = 100;
+        view_.ReadingProgressed();
+      });
+}
+
+void TForm1::ShowReadingProgress() {
+  if (!reading_) return;
+  // 100 is set as the reading's last step (FinishReading waits for the rest of it): the job may
+  // still count as running when its last message arrives.
+  if (readPercent_ < 100) {
+    ShowStatus(window_texts::WithPercent(window_texts::kReading, readPercent_),
+               TStatusAlign::Center);
+    return;
+  }
+  FinishReading();
+}
+
+void TForm1::WaitForReading() {
+  if (reading_) FinishReading();
+}
+
+void TForm1::FinishReading() {
+  background_.Wait();
+  reading_ = false;
+  JG = std::move(readStore_);
+  tempProblem_ = readProblem_;
+  JG->S_Init();
+  CountElements();
+  if (RowsInUseOnly) ShowRowsInUse();
+  view_.Changed(TFormPart::Grid);
+  UpdateLiveTotal();
+  ShowModeStatus();
+  if (std::exchange(closeWhenRead_, false)) view_.RequestClose();
+}
+
+void TForm1::ShowModeStatus() {
+  if (!tempProblem_.empty()) {
+    ShowStatus(tempProblem_, TStatusAlign::Center);
+  } else if (sgmode) {
+    ShowStatus(window_texts::kNormalInputHint, TStatusAlign::Right);
+  } else {
+    ShowStatus(window_texts::kRangeSelectHint, TStatusAlign::Center);
+  }
+}
+
+std::u16string_view TForm1::ReadTempFile(std::unique_ptr<TJGdata>& store,
+                                         const std::u16string& tempFile,
+                                         const std::atomic<bool>& stopRequested) {
   switch (CheckExchangeFile(tempFile)) {
     case TExchangeFileState::Missing:
       return window_texts::kTempMissing;
@@ -93,9 +157,16 @@ std::u16string_view TForm1::ReadTempFile(const std::u16string& tempFile) {
     case TExchangeFileState::Ready:
       break;
   }
-  if (!JG->OpenTempFile(tempFile)) {
-    const bool tooLong = JG->LineTooLong;
-    JG = std::make_unique<TJGdata>();  // what was read of it is not converted either
+  const auto onRead = [&](uint64_t bytesRead, uint64_t fileSize) {
+    // 100 only once the last piece is read too.
+    const int percent =
+        fileSize == 0 ? 99 : static_cast<int>(std::min<uint64_t>(bytesRead * 100 / fileSize, 99));
+    if (readPercent_.exchange(percent) != percent) view_.ReadingProgressed();
+    return !stopRequested;
+  };
+  if (!store->OpenTempFile(tempFile, onRead)) {
+    const bool tooLong = store->LineTooLong;
+    store = std::make_unique<TJGdata>();  // what was read of it is not converted either
     return tooLong ? window_texts::kTempNotExchange : window_texts::kTempUnreadable;
   }
   if (platform::FileIsReadOnly(tempFile)) return window_texts::kTempReadOnly;
@@ -104,6 +175,11 @@ std::u16string_view TForm1::ReadTempFile(const std::u16string& tempFile) {
 
 void TForm1::FormClose() {
   if (!JG) return;  // never shown, or already closed
+  if (reading_) {   // closed before the file was read: nothing is converted
+    background_.Stop();
+    reading_ = closeWhenRead_ = OKflag = false;
+    readStore_.reset();
+  }
   if (OKflag) {
     RunGaibuProc();
     const TScreenPoint position = view_.WindowPosition();
@@ -124,6 +200,12 @@ void TForm1::Button1Click() {
   LayN = n;
   StoreTable(n);
   OKflag = true;
+  if (reading_) {  // the window closes once the whole file is read
+    closeWhenRead_ = true;
+    ShowStatus(window_texts::WithPercent(window_texts::kReading, readPercent_),
+               TStatusAlign::Center);
+    return;
+  }
   view_.RequestClose();
 }
 
@@ -181,12 +263,30 @@ bool TForm1::RunGaibuProc() {
     return false;
   }
   LabelTotal.clear();
-  const bool written =
-      RunConversion(*JG, LayTbl[LayN], CheckBoxes, tempFile, [this](TConversionStage stage) {
-        ShowStatus(stage == TConversionStage::Converting ? window_texts::kConverting
-                                                         : window_texts::kSaving,
-                   LabelMAlign);
-      });
+  // In the background, so that the window keeps drawing itself; it takes no input meanwhile.
+  std::atomic<TConversionStage> stage{TConversionStage::Converting};
+  bool written = false;
+  ShowStatus(window_texts::kConverting, LabelMAlign);
+  background_.Start([&](const std::atomic<bool>&) {
+    try {
+      written = RunConversion(*JG, LayTbl[LayN], CheckBoxes, tempFile,
+                              [&stage](TConversionStage reached) { stage = reached; });
+    } catch (...) {  // out of memory: the file is left as it was
+      written = false;
+    }
+  });
+  bool savingShown = false;
+  auto showStage = [&] {
+    if (!savingShown && stage == TConversionStage::Saving) {
+      savingShown = true;
+      ShowStatus(window_texts::kSaving, LabelMAlign);
+    }
+  };
+  while (!background_.WaitFor(std::chrono::milliseconds(50))) {
+    showStage();
+    view_.KeepPainting();
+  }
+  showStage();
   // The host's file is replaced whole or not at all: it still holds the selection, and the host
   // reports that nothing was done. The user must hear why.
   if (!written) view_.ShowError(window_texts::TempFileNotWritten(tempFile));
@@ -496,7 +596,7 @@ void TForm1::ShowRowsInUse() {
 void TForm1::UpdateLiveTotal() {
   LabelTotal.clear();
   // Nothing will be converted: the status line keeps its room for why.
-  if (Counts && !sgmode && tempProblem_.empty()) {
+  if (Counts && !sgmode && !reading_ && tempProblem_.empty()) {
     const TColourMoves moves = Counts->Moves(TableShown());
     LabelTotal = window_texts::LiveTotal(moves.movedTotal, moves.stayTotal);
   }

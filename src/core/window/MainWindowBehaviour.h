@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "layers/LayerTable.h"
 #include "layers/SettingsFile.h"
 #include "platform/FileSystem.h"
+#include "window/BackgroundJob.h"
 #include "window/ScreenPlacement.h"
 #include "window/StringGridModel.h"
 #include "window/TableEditHistory.h"
@@ -58,6 +60,12 @@ class TFormView {
   // the user cancelled. The save dialog suggests `suggestedName` and asks before replacing.
   virtual std::optional<std::u16string> AskSaveFile(std::u16string_view suggestedName) = 0;
   virtual std::optional<std::u16string> AskOpenFile() = 0;
+  // Called on a background thread when the reading of the host's file has come further or has
+  // ended: the front end then calls TForm1::ShowReadingProgress on the window's thread.
+  virtual void ReadingProgressed() {}
+  // Called on the window's thread every few hundredths of a second while OK's conversion runs
+  // in the background: draw what waits to be drawn, take no input.
+  virtual void KeepPainting() {}
 
  protected:
   ~TFormView() = default;
@@ -109,6 +117,19 @@ class TForm1 {
   std::u16string RefusedDatFile() const;  // DatFile + ".bad"
   // Converts and saves JWC_TEMP.TXT; false when the file was not written.
   bool RunGaibuProc();
+
+  // --- Reading the host's file ---------------------------------------------------------------
+  // FormShow starts reading JWC_TEMP.TXT in the background; the counts and why the file will
+  // not be converted come when it ends. OK meanwhile closes the window once it has ended;
+  // closing otherwise stops it.
+  bool Reading() const { return reading_; }
+  // How much of the file has been read, 0 to 100; any thread may ask.
+  int ReadingPercent() const { return readPercent_; }
+  // The front end's answer to the view's ReadingProgressed: the progress in the status line,
+  // or, once the reading has ended, what it found.
+  void ShowReadingProgress();
+  // Waits until the reading has ended, then shows what it found.
+  void WaitForReading();
 
   // --- Events ---------------------------------------------------------------------------------
   // The front end commits a running cell edit (CellEdited) before it forwards OK or a tab switch,
@@ -179,7 +200,14 @@ class TForm1 {
   void ShowStatus(std::u16string_view text, TStatusAlign align);
   // Reads the host's file into JG if it is one the host wrote; what keeps it from being
   // converted, or nothing.
-  std::u16string_view ReadTempFile(const std::u16string& tempFile);
+  // Runs in the background; `stopRequested` stops it.
+  std::u16string_view ReadTempFile(std::unique_ptr<TJGdata>& store, const std::u16string& tempFile,
+                                   const std::atomic<bool>& stopRequested);
+  void StartReading();
+  void FinishReading();
+  // The status line's text outside any long work: why the file will not be converted, or the
+  // hint of the grid's mode.
+  void ShowModeStatus();
   // The grid's cells as a table, normalised as StoreTable stores them.
   TLayerTable TableShown() const;
   void CountElements();
@@ -195,4 +223,13 @@ class TForm1 {
   TTableEditHistory history_;
   // The last step is a bulk value still being typed: its next keystrokes join it.
   bool bulkStepOpen_ = false;
+  // The reading: started and its result not yet taken; the store it fills and what it found
+  // (both the background's until it has ended); OK waits for it.
+  bool reading_ = false;
+  bool closeWhenRead_ = false;
+  std::atomic<int> readPercent_{0};
+  std::unique_ptr<TJGdata> readStore_;
+  std::u16string_view readProblem_;
+  // Last, so that it ends first: the work in the background uses the fields above.
+  TBackgroundJob background_;
 };

@@ -1,5 +1,7 @@
 #include "window/WindowTexts.h"
 
+#include "MyFunc.h"
+
 namespace window_texts {
 namespace {
 
@@ -65,6 +67,14 @@ std::u16string CountText(int64_t count) {
     ++n;
   } while (rest != 0);
   return negative ? u"-" + digits : digits;
+}
+
+std::u16string WithPercent(std::u16string_view text, int percent) {
+  std::u16string shown(text);
+  shown += u' ';
+  AppendIntText(shown, percent);
+  shown += u'%';
+  return shown;
 }
 
 std::u16string LiveTotal(int64_t moved, int64_t staying) {

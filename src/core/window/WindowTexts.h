@@ -31,6 +31,9 @@ inline constexpr std::u16string_view kNormalInputHint =
     u"表をダブルクリックすると通常入力モードになります\u3000\u3000\u3000";
 inline constexpr std::u16string_view kConverting = u"処理中です";
 inline constexpr std::u16string_view kSaving = u"ファイル生成中です";
+inline constexpr std::u16string_view kReading = u"読み込み中です";
+// A status text with how far the work has come: "読み込み中です 42%".
+std::u16string WithPercent(std::u16string_view text, int percent);
 
 // What the selection holds: the count beside a row's name, the live total, the grid's menu.
 std::u16string CountText(int64_t count);  // "1,234"
