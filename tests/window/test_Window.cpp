@@ -767,23 +767,21 @@ TEST_F(WindowTest, SpreadsheetKeysAndTheFileWrittenOnOk) {
 // --- Tables as a whole --------------------------------------------------------------------------
 
 // The visible tooltip of this thread, if any.
+// A named callback: on 32-bit Windows a lambda does not convert to the stdcall WNDENUMPROC.
+BOOL CALLBACK FindShownToolTip(HWND window, LPARAM found) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND ShownToolTip() {
-  struct Found {
-    HWND tip = nullptr;
-  } found;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        wchar_t name[32] = {};
-        GetClassNameW(window, name, 32);
-        if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(window)) {
-          reinterpret_cast<Found*>(data)->tip = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found.tip;
+  HWND tip = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindShownToolTip, reinterpret_cast<LPARAM>(&tip));
+  return tip;
 }
 
 std::wstring Joined(const std::vector<DrawnText>& texts) {
