@@ -3,10 +3,32 @@
 // coordinates. Used by tests, benchmarks and the fuzz corpus.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/TextCodec.h"
+
+// The kinds of elements the generator writes, in the order of its own mix.
+enum class TElementKind {
+  Line,         // a line record: four reals
+  Curve,        // "pl", 2 to 9 connected lines, "#" (each line counts as an element)
+  Circle,       // "ci" with centre and radius
+  Arc,          // "ci" with angles, flatness and tilt (arcs and ellipses)
+  Text,         // "ch", "cs", ... with a quoted text
+  Point,        // "pt" x y
+  MarkedPoint,  // "pt" with size, angle and mark code
+  Block,        // "BL" with a block name
+  Dimension,    // "msg", its line and its text (counts once)
+  Solid,        // "sl" with 2 to 4 points
+  RoundSolid,   // "sc", "se", "so", "sg": a filled circle, arc or ellipse
+};
+inline constexpr std::size_t kElementKindCount = 11;
+// The names the command line uses for the kinds, in the order above.
+inline constexpr std::array<std::string_view, kElementKindCount> kElementKindNames = {
+    "line", "curve", "circle",    "arc",   "text",      "point",
+    "mark", "block", "dimension", "solid", "roundsolid"};
 
 struct TGeneratorOptions {
   int64_t elements = 1000;  // number of element records (a dimension counts once)
@@ -24,6 +46,18 @@ struct TGeneratorOptions {
     double unusualNumbers = -1;  // % of reals in forms the host never prints ("1.50", "+12.5",
                                  // "007.25", "1.5e3", 17 significant digits)
   } mix = {};
+
+  // Shares of the elements by kind, in parts of their sum (a curve's lines count as elements).
+  // All zero keeps the generator's own mix: 55 % of the picks lines, 5 % curves, 6 % circles,
+  // 6 % arcs, 8 % texts, 3 % points, 1 % marked points, 1 % blocks, 5 % dimensions, 6 % solids,
+  // 4 % round solids. While mix.nonAsciiBytes steers, texts come as that share needs instead.
+  std::array<double, kElementKindCount> kinds = {};
+  // Texts composed from many pieces (rooms, materials, notes, levels, sizes, titles, marks) and
+  // dimension texts that give the dimension's length, instead of a dozen fixed labels.
+  bool variedTexts = false;
+  // % of the elements that follow one or two attribute changes (before mix.keywordLines adds
+  // what its share still needs).
+  int attributeChanges = 25;
 };
 
 // What a generated file holds, counted while it was generated.
@@ -31,6 +65,8 @@ struct TGeneratedMix {
   int64_t lines = 0, keywordLines = 0;
   int64_t bytes = 0, nonAsciiLineBytes = 0;
   int64_t numbers = 0, unusualNumbers = 0;
+  int64_t attributeLines = 0;  // attribute changes between elements (header lines not counted)
+  std::array<int64_t, kElementKindCount> kinds = {};  // elements by kind
 };
 
 // The bytes of a whole JWC_TEMP.TXT, CR LF line ends. The same options give the same bytes.
