@@ -5,8 +5,6 @@
 #include <new>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "MyFunc.h"
@@ -17,7 +15,6 @@
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
 #include "platform/FileSystem.h"
-#include "platform/Memory.h"
 
 namespace {
 
@@ -162,33 +159,6 @@ TConversionSwitches EffectiveSwitches(const TApplyOptions& options,
   return s;
 }
 
-// Once everything is written back, the elements are no longer needed. Freeing a million records
-// and their texts takes a while, so it runs on a thread of its own while the last lines are
-// saved and the file is synced and put in place; the thread is joined when this object goes.
-class TElementsRelease {
- public:
-  explicit TElementsRelease(TJGdata& store) {
-    auto released = std::make_unique<TJGdata>();
-    TJGdata::ForEachEntArray([&](auto array, auto count) {
-      (store.*array).swap((*released).*array);
-      store.*count = 0;
-    });
-    try {
-      thread_ = std::jthread([released = std::move(released)]() mutable {
-        released.reset();
-        // Also here, not at the next large free on the main thread, the many small blocks of
-        // the texts just freed are sorted out.
-        platform::TidyFreedMemory();
-      });
-    } catch (const std::system_error&) {
-      // No thread: the elements are freed here and now.
-    }
-  }
-
- private:
-  std::jthread thread_;
-};
-
 // Only a file the host wrote (first line "hq") is converted; the refusal for anything else.
 std::optional<std::u16string> RefuseUnlessExchangeFile(const std::u16string& tempFile) {
   switch (CheckExchangeFile(tempFile)) {
@@ -270,15 +240,10 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   SetEscapeProbe({});
 
   // The target is usually TEMP itself, which must stay whole on every failure, a full disk
-  // included. WriteTempFileStreamed writes the bytes RunConversion would and keeps the old file;
-  // it takes the lines of the write-back as they come, so the whole output is never held in
-  // memory.
-  std::optional<TElementsRelease> release;
-  const bool written = store->WriteTempFileStreamed(outFile, [&] {
-    WriteBackConverted(*store, settings.LayTbl[tableNo], switches);
-    release.emplace(*store);
-  });
-  if (!written) return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
+  // included: the window's OK converts and saves the same way.
+  if (ConvertAndSave(*store, settings.LayTbl[tableNo], switches, outFile) !=
+      TConversionResult::Written)
+    return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
   return {};
 }
 

@@ -4,6 +4,7 @@
 // throws or reports errors: bad input gives the neutral result (0, 0.0, false, empty text).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,5 +62,10 @@ bool EscapeDown();
 using EscapeProbe = std::function<bool()>;
 // Installs the probe that EscapeDown asks (an empty function removes it); returns the old one.
 EscapeProbe SetEscapeProbe(EscapeProbe probe);
+using EscapeClock = std::function<std::chrono::steady_clock::time_point()>;
+// A probe that asks `probe` at most once per `interval` of `clock` and answers from its last
+// reading in between; the installed probe asks the key this way.
+EscapeProbe SampledEscapeProbe(EscapeProbe probe, std::chrono::milliseconds interval,
+                               EscapeClock clock = std::chrono::steady_clock::now);
 
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b);

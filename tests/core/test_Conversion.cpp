@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ExchangeFileGenerator.h"
 #include "LayersTestSupport.h"
+#include "WriterTestSupport.h"
 
 using namespace layers_test;
 
@@ -321,4 +324,99 @@ TEST(Conversion, EmptyStoreStillSavesHd) {
   store->S_Init();
   EXPECT_TRUE(RunConversion(*store, RowTable(), AllSwitches(), U16(temp)));
   EXPECT_EQ(ReadBytes(temp).substr(0, 4), "hd\r\n");
+}
+
+// OK and w418-apply hand the lines to the file while the write-back runs; the host must get the
+// bytes the write-back gives when it is held whole and saved at the end, in every encoding, for
+// a file big enough to be handed over in many pieces.
+TEST(Conversion, StreamedRunWritesWhatTheWholeWriteBackSaves) {
+  ScratchFolder folder("conversion-streamed");
+  for (const auto encoding : {platform::TextEncoding::Ansi, platform::TextEncoding::Utf8}) {
+    TGeneratorOptions options;
+    options.elements = 30000;
+    options.encoding = encoding;
+    options.mix.keywordLines = 70;
+    options.mix.nonAsciiBytes = 18;
+    const std::string host = GenerateExchangeFile(options);
+    const auto streamed = folder / "streamed.txt";
+    const auto whole = folder / "whole.txt";
+    WriteBytes(streamed, host);
+    WriteBytes(whole, host);
+
+    auto store = std::make_unique<TJGdata>();
+    ASSERT_TRUE(store->OpenTempFile(U16(streamed)));
+    store->S_Init();
+    ASSERT_EQ(ConvertAndSave(*store, RowTable(), AllSwitches(), U16(streamed)),
+              TConversionResult::Written);
+    EXPECT_EQ(store->EntN, 0) << "the elements are freed once written back";
+
+    auto reference = std::make_unique<TJGdata>();
+    ASSERT_TRUE(reference->OpenTempFile(U16(whole)));
+    reference->S_Init();
+    WriteBackConverted(*reference, RowTable(), AllSwitches());
+    ASSERT_TRUE(reference->WriteTempFile(U16(whole)));
+
+    const std::string bytes = ReadBytes(streamed);
+    EXPECT_EQ(bytes.size(), ReadBytes(whole).size());
+    EXPECT_TRUE(bytes == ReadBytes(whole));  // not printed: megabytes
+  }
+}
+
+// Esc held during the write-back: the host's file stays exactly as it was and the run says that
+// the user stopped it, not that the save failed; the probe installed before is back afterwards.
+TEST(Conversion, EscStopsTheRunAndKeepsTheHostsFile) {
+  ScratchFolder folder("conversion-esc");
+  const auto temp = folder / "JWC_TEMP.TXT";
+  TGeneratorOptions options;
+  options.elements = 30000;
+  const std::string host = GenerateExchangeFile(options);
+  WriteBytes(temp, host);
+  for (const int pressedAtSample : {1, 2, 200}) {
+    SCOPED_TRACE(pressedAtSample);
+    auto store = std::make_unique<TJGdata>();
+    ASSERT_TRUE(store->OpenTempFile(U16(temp)));
+    store->S_Init();
+    int samples = 0;
+    EscapeProbeGuard guard([&] { return ++samples >= pressedAtSample; });
+    EXPECT_EQ(ConvertAndSave(*store, RowTable(), AllSwitches(), U16(temp)),
+              TConversionResult::StoppedByEsc);
+    EXPECT_EQ(samples, pressedAtSample);
+    EXPECT_TRUE(EscapeDown()) << "the test's own probe is installed again";
+    EXPECT_TRUE(ReadBytes(temp) == host);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+  }
+}
+
+// Under Wine every key-state query is a round trip to the Wine server: the key is asked at most
+// once per interval, and in between the last reading answers.
+TEST(EscapeSampling, AsksTheKeyOncePerIntervalAndAnswersFromTheLastReading) {
+  using std::chrono::milliseconds;
+  std::chrono::steady_clock::time_point now{};
+  bool down = false;
+  int asked = 0;
+  const EscapeProbe probe =
+      SampledEscapeProbe([&] { return ++asked, down; }, milliseconds(25), [&] { return now; });
+  const struct {
+    int at;  // ms
+    bool keyDown;
+    bool answer;
+    int askedSoFar;
+  } steps[] = {
+      {0, false, false, 1},    // the first call always asks
+      {10, true, false, 1},    // pressed since: the last reading answers
+      {24, true, false, 1},    //
+      {25, true, true, 2},     // the interval is over: asked again, and held, it is seen
+      {30, false, true, 2},    // released: still the last reading
+      {50, false, false, 3},   //
+      {1000, true, true, 4},   // a long pause: asked at once
+      {1000, false, true, 4},  // the same moment: no second question
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.at);
+    now = std::chrono::steady_clock::time_point{} + milliseconds(step.at);
+    down = step.keyDown;
+    EXPECT_EQ(probe(), step.answer);
+    EXPECT_EQ(asked, step.askedSoFar);
+  }
+  EXPECT_FALSE(SampledEscapeProbe({}, milliseconds(25))()) << "nothing to ask: never down";
 }

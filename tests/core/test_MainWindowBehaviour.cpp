@@ -351,6 +351,19 @@ TEST_F(MainWindowBehaviour, OkConvertsLikeTheCoreAndSavesTheSettings) {
   EXPECT_FALSE(saved.switches.texts);
 }
 
+// Esc held while OK converts: the user gave up, so the host's file stays as it was and no
+// error is shown.
+TEST_F(MainWindowBehaviour, EscDuringOkKeepsTheHostsFileWithoutAnError) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  TForm1& form = Open();
+  const EscapeProbe previous = SetEscapeProbe([] { return true; });
+  form.Button1Click();
+  SetEscapeProbe(previous);
+  EXPECT_TRUE(view_.closed);
+  EXPECT_TRUE(view_.errors.empty());
+  EXPECT_EQ(ReadBytes(TempFile()), kSmallDrawing);
+}
+
 TEST_F(MainWindowBehaviour, LeavingWithoutOkWritesNothing) {
   WriteBytes(TempFile(), kSmallDrawing);
   TSettings settings;

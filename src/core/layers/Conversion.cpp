@@ -1,6 +1,65 @@
 #include "layers/Conversion.h"
 
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "MyFunc.h"
 #include "layers/ConversionRule.h"
+#include "platform/Memory.h"
+
+namespace {
+
+// Once everything is written back, the elements are no longer needed. Freeing a million records
+// and their texts takes a while, so it runs on a thread of its own while the last lines are
+// saved and the file is synced and put in place; the thread is joined when this object goes.
+class TElementsRelease {
+ public:
+  explicit TElementsRelease(TJGdata& store) {
+    auto released = std::make_unique<TJGdata>();
+    TJGdata::ForEachEntArray([&](auto array, auto count) {
+      (store.*array).swap((*released).*array);
+      store.*count = 0;
+    });
+    try {
+      thread_ = std::jthread([released = std::move(released)]() mutable {
+        released.reset();
+        // Also here, not at the next large free on another thread, the many small blocks of
+        // the texts just freed are sorted out.
+        platform::TidyFreedMemory();
+      });
+    } catch (const std::system_error&) {
+      // No thread: the elements are freed here and now.
+    }
+  }
+
+ private:
+  std::jthread thread_;
+};
+
+// Notes whether the Esc key stopped the write-back: the store's save only says that nothing was
+// written. Asks the probe installed before it, and puts that one back when it goes.
+class TEscapeWatch {
+ public:
+  TEscapeWatch()
+      : previous_(SetEscapeProbe([this] {
+          if (previous_ && previous_()) pressed_ = true;
+          return pressed_;
+        })) {}
+  ~TEscapeWatch() { SetEscapeProbe(std::move(previous_)); }
+  TEscapeWatch(const TEscapeWatch&) = delete;
+  TEscapeWatch& operator=(const TEscapeWatch&) = delete;
+
+  bool Pressed() const { return pressed_; }
+
+ private:
+  bool pressed_ = false;
+  EscapeProbe previous_;
+};
+
+}  // namespace
 
 void ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
                            const TConversionSwitches& switches) {
@@ -21,14 +80,26 @@ void WriteBackConverted(TJGdata& store, const TLayerTable& table,
   store.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
 }
 
+TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
+                                 const TConversionSwitches& switches, std::u16string_view tempFile,
+                                 const std::function<void(TConversionStage)>& onStage) {
+  if (onStage) onStage(TConversionStage::Converting);
+  // The file being replaced is usually the host's own, still beginning with "hq": kept whole
+  // when the save fails or Esc stops it, it tells the host that nothing was done and the
+  // selection stays safe. Deleting it instead would leave the host nothing to read.
+  TEscapeWatch escape;
+  std::optional<TElementsRelease> release;
+  const bool written = store.WriteTempFileStreamed(tempFile, [&] {
+    WriteBackConverted(store, table, switches);
+    release.emplace(store);
+    if (onStage) onStage(TConversionStage::Saving);
+  });
+  if (written) return TConversionResult::Written;
+  return escape.Pressed() ? TConversionResult::StoppedByEsc : TConversionResult::NotWritten;
+}
+
 bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,
                    std::u16string_view tempFile,
                    const std::function<void(TConversionStage)>& onStage) {
-  if (onStage) onStage(TConversionStage::Converting);
-  WriteBackConverted(store, table, switches);
-  if (onStage) onStage(TConversionStage::Saving);
-  // The file being replaced is the host's own, still beginning with "hq": kept whole when the
-  // save fails, it tells the host that nothing was done and the selection stays safe. Deleting
-  // it instead would leave the host nothing to read.
-  return store.WriteTempFile(tempFile);
+  return ConvertAndSave(store, table, switches, tempFile, onStage) == TConversionResult::Written;
 }

@@ -20,13 +20,27 @@ void WriteBackConverted(TJGdata& store, const TLayerTable& table,
 
 enum class TConversionStage {
   Converting,  // before the elements are rewritten
-  Saving,      // after the write-back, before the file is saved
+  Saving,      // after the write-back, while the last lines are saved and the file put in place
 };
 
-// The whole run as OK does it: convert, append "hd", write every element back
-// (S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0)) and save the buffer to `tempFile`. `onStage` lets
-// the window show its status texts. Returns whether the file was written; when it was not, the
-// file at `tempFile` is left exactly as it was.
+enum class TConversionResult {
+  Written,
+  StoppedByEsc,  // the user held Esc during the write-back: nothing was written
+  NotWritten,    // the save failed
+};
+
+// The whole run as OK in the window and w418-apply do it: convert, append "hd", write every
+// element back (S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0)) and save to `tempFile`. The lines go to
+// the file as they are written back, so the whole output is never held in memory, and the
+// elements are freed on a thread of their own once written back: the store holds none
+// afterwards. `onStage` lets the window show its status texts. Unless the result is Written,
+// the file at `tempFile` is left exactly as it was. Out of memory is passed on (std::bad_alloc),
+// the file again left as it was.
+TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
+                                 const TConversionSwitches& switches, std::u16string_view tempFile,
+                                 const std::function<void(TConversionStage)>& onStage = {});
+
+// ConvertAndSave, and whether it wrote the file.
 bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,
                    std::u16string_view tempFile,
                    const std::function<void(TConversionStage)>& onStage = {});

@@ -265,14 +265,14 @@ bool TForm1::RunGaibuProc() {
   LabelTotal.clear();
   // In the background, so that the window keeps drawing itself; it takes no input meanwhile.
   std::atomic<TConversionStage> stage{TConversionStage::Converting};
-  bool written = false;
+  TConversionResult result = TConversionResult::NotWritten;
   ShowStatus(window_texts::kConverting, LabelMAlign);
   background_.Start([&](const std::atomic<bool>&) {
     try {
-      written = RunConversion(*JG, LayTbl[LayN], CheckBoxes, tempFile,
+      result = ConvertAndSave(*JG, LayTbl[LayN], CheckBoxes, tempFile,
                               [&stage](TConversionStage reached) { stage = reached; });
     } catch (...) {  // out of memory: the file is left as it was
-      written = false;
+      result = TConversionResult::NotWritten;
     }
   });
   bool savingShown = false;
@@ -288,9 +288,10 @@ bool TForm1::RunGaibuProc() {
   }
   showStage();
   // The host's file is replaced whole or not at all: it still holds the selection, and the host
-  // reports that nothing was done. The user must hear why.
-  if (!written) view_.ShowError(window_texts::TempFileNotWritten(tempFile));
-  return written;
+  // reports that nothing was done. The user must hear why, unless Esc was the user's own choice.
+  if (result == TConversionResult::NotWritten)
+    view_.ShowError(window_texts::TempFileNotWritten(tempFile));
+  return result == TConversionResult::Written;
 }
 
 void TForm1::ShowStatus(std::u16string_view text, TStatusAlign align) {
