@@ -16,13 +16,12 @@
 #include "MyFunc.h"
 #include "RecentConversions.h"
 #include "jww/JwwGaibu.h"
+#include "jww/engine/ElementWriter.h"
+#include "jww/engine/StoreEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 
 namespace {
-
-// The output buffer grows in chunks of this many lines.
-constexpr int32_t kMemChunk = 1000;
 
 const std::u16string kDefaultFont = u"<ＭＳ ゴシック>";
 
@@ -140,13 +139,7 @@ void TJGdata::SendMemAscii(std::string_view line) {
 }
 
 std::size_t TJGdata::NextMemSlot() {
-  if (t_MemN < 0) t_MemN = 0;  // a count set below zero by hand stands for an empty buffer
-  ++t_MemN;
-  // Chunks of 1000 lines; the size test also covers a buffer someone shrank behind our back.
-  if (t_MemN % kMemChunk == 1 || t_Mem.size() < static_cast<std::size_t>(t_MemN)) {
-    t_Mem.resize(static_cast<std::size_t>(t_MemN) + kMemChunk - 1);
-  }
-  return static_cast<std::size_t>(t_MemN) - 1;
+  return jww::NextLineSlot(t_MemN, t_Mem);
 }
 
 // A partial file would make the host erase the selection and redraw only part of it, so the text
@@ -178,14 +171,14 @@ bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<
       t_Mem.clear();
     };
     try {
-      w_DrainStopped = false;
-      w_Drain = drain;
+      engine_->drainStopped = false;
+      engine_->drain = drain;
       fill();
-      w_Drain = nullptr;
-      if (w_DrainStopped) return false;
+      engine_->drain = nullptr;
+      if (engine_->drainStopped) return false;
       drain();
     } catch (...) {
-      w_Drain = nullptr;
+      engine_->drain = nullptr;
       failure = std::current_exception();  // the file stays as it was; the caller hears of it
       return false;
     }

@@ -1,6 +1,9 @@
 // Creation, reset and reading order of the element store.
 #include "jww/JwwGaibu.h"
 
+#include "jww/engine/StoreEngine.h"
+
+#include <memory>
 #include <utility>
 
 namespace {
@@ -24,7 +27,7 @@ TJwwEntLine DefaultSunLine() {
 
 }  // namespace
 
-TJGdata::TJGdata() {
+TJGdata::TJGdata() : engine_(std::make_unique<TEngine>(*this)) {
   RGB.fill(0);
   DataInit();
 }
@@ -144,7 +147,7 @@ void TJGdata::DataFree() {
 
 void TJGdata::StopJwwGaibu() {
   // Lines already handed to the file cannot be taken back: the streamed save gives up instead.
-  if (w_Drain) w_DrainStopped = true;
+  if (engine_->drain) engine_->drainStopped = true;
   t_MemN = 0;
   Release(t_Mem);
 }

@@ -2,17 +2,20 @@
 // JWC_TEMP.TXT. One class holds the header values, one array per element kind, the reading order,
 // the running attribute state and the buffer of output lines, and both directions of the format:
 //   JwwGaibu.cpp         creation, reset, reading order
-//   JwwRead.cpp          OpenTempFile: finding, decoding and splitting the lines
+//   JwwRead.cpp          OpenTempFile, ReadTempBytes: the ways in, handed to the engine
 //   JwwReadLines.cpp     what each line means, one function per family of keywords
 //   JwwAttrCommands.cpp  output buffer, header and attribute commands, SaveTempFile
 //   JwwElemCommands.cpp  element commands and the polyline buffer
 //   JwwWriteBack.cpp     S_EntAll / S_EntAllp and the per-kind writers
 //   JwwBuilder.cpp       A_ setters and adders, GetColorDisp
+// Behind it, for speed alone, the engine (engine/StoreEngine.h): reading in pieces and chunks on
+// two threads, pages backed ahead, element lines formatted ahead, the element writer.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,9 @@
 #include "platform/TextCodec.h"
 
 class TTempLineTokenizer;
+namespace jww {
+class TElementWriter;
+}
 
 class TJGdata {
  public:
@@ -282,13 +288,17 @@ class TJGdata {
  private:
   friend struct TJGdataInspector;  // tests look at the running state and feed single lines
 
+  // The machinery behind the store, for speed alone (engine/StoreEngine.h).
+  class TEngine;
+  std::unique_ptr<TEngine> engine_;
+
   // The chunk rule for a count that has just grown: when count modulo 1000 is 1 the length
   // becomes count + 999 (a whole chunk beyond it, should an array ever lag behind its count).
   template <typename T>
   void GrowByChunk(std::vector<T>& array, int32_t count) {
     if (count % 1000 == 1 || static_cast<std::size_t>(count) > array.size()) {
       const std::size_t size = (static_cast<std::size_t>(count) + 999) / 1000 * 1000;
-      if (r_PagesAhead != nullptr) BeforeGrowing(array.data(), size * sizeof(T));
+      BeforeGrowing(array.data(), size * sizeof(T));
       array.resize(size);
     }
   }
@@ -335,31 +345,7 @@ class TJGdata {
   bool ReadSolidLine(const TTokenLine& line);
   void FillText(TJwwEntText& text, const TTokenLine& line);
   void AfterElement();
-  // Reads the bytes in chunks of about `chunkSize` bytes, most of which a second thread
-  // prepares; the public overload chooses the size.
-  void ReadTempBytes(std::string_view bytes, std::size_t chunkSize);
-  // The helper's buffers, kept from one piece of a file to the next.
-  struct TReadSlots;
-  void ReadByteChunks(std::string_view text, platform::TextEncoding encoding, std::size_t chunkSize,
-                      TReadSlots* slots);
-  // Reads the bytes that `read` gives (buffer, room: how many arrived, 0 at the end, -1 on an
-  // error) in pieces of about `pieceSize` bytes cut at line ends, each in chunks as above; the
-  // file is never held whole. `sizeHint` is the expected size. False on a read error.
-  using TReadSource = std::function<std::ptrdiff_t(char* buffer, std::size_t room)>;
-  bool ReadTempPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
-                      std::size_t chunkSize);
-  // Whole lines of text after the byte-order mark.
-  void ReadText(std::string_view text, platform::TextEncoding encoding, std::size_t chunkSize,
-                TReadSlots* slots = nullptr);
-  void ReserveForElements(std::size_t hint);
-  // Once the first piece of a big file is read: room in every element array for what the whole
-  // file will hold if it goes on as it began (`scale` is the file's size over the piece's), so
-  // that no array is copied as it grows, an old and a new copy at once.
-  void ReserveLikeTheStart(double scale);
-  // Pages of the element arrays backed ahead while a piece is read; an array that is to grow
-  // into them first waits until they are done (`bytes`: the array's new length).
-  class TPagesAhead;
-  TPagesAhead* r_PagesAhead = nullptr;
+  // An element array is about to be `bytes` long: the engine may be backing its pages ahead.
   void BeforeGrowing(const void* array, std::size_t bytes);
   // Four numbers that no keyword took: a line, or the pending dimension line.
   void ReadLineRecord(double x1, double y1, double x2, double y2);
@@ -398,25 +384,14 @@ class TJGdata {
                 int32_t a6, int32_t a7, int32_t a8);
   bool S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1, int32_t a2, int32_t a3,
                   int32_t a4, int32_t a5);
-  // S_EntAll with the element lines of most chunks of `chunk` entries formatted on a second
-  // thread; 0 writes on this thread alone. The public S_EntAll chooses.
-  void S_EntAllChunked(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                       int32_t a7, int32_t a8, int32_t chunk);
-  // The element command of entry i of that kind in `source`, into this store's buffer.
-  void S_EntElement(const TJGdata& source, int32_t kind, int32_t i);
-  // The flag lines, then the element's own lines (formatted ahead, or by its command); the flag
-  // lines are taken back when the element writes nothing.
+  // The flag lines, then the element's own lines (formatted ahead by the engine, or by its
+  // command); the flag lines are taken back when the element writes nothing.
   void FlagsThenElement(int32_t attr, int32_t kind, int32_t i);
   // The buffer index of the next line, the buffer grown by the chunk rule.
   std::size_t NextMemSlot();
 
-  // Element lines formatted ahead during S_EntAll, positioned at the entry being written; null
-  // when the element commands format them in place.
-  class TLinesAhead;
-  TLinesAhead* w_Ahead = nullptr;
-  // Set during WriteTempFileStreamed: hands the buffer's lines to the file and empties it.
-  std::function<void()> w_Drain;
-  bool w_DrainStopped = false;  // the write-back was stopped while it was drained
+  // The element commands' writer into this store's output buffer.
+  jww::TElementWriter ElementWriter();
 
   // Running attribute state: the reader and the builder keep the attributes of the next element
   // here; after S_Init the writer remembers in it the last attribute written.

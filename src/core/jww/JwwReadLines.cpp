@@ -1,6 +1,6 @@
 // What each line of JWC_TEMP.TXT means: the dispatch on the first token, one function per family
-// of keywords. The reader (JwwRead.cpp) finds the lines, splits them and reads most line records
-// without coming here.
+// of keywords. The reader (engine/ReadChunks.cpp) finds the lines, splits them and reads most line
+// records without coming here.
 #include <array>
 #include <cmath>
 #include <cstddef>

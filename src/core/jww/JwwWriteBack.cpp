@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "ChunkHelper.h"
 #include "MyFunc.h"
 #include "jww/JwwGaibu.h"
+#include "jww/engine/StoreEngine.h"
 
 namespace {
 
-// The Esc key is sampled before every hundredth element.
+// The Esc key is sampled before every hundredth element (as the engine's S_EntAll does).
 constexpr int32_t kEscapeInterval = 100;
 
 int32_t LayerValue(int32_t imposed, int32_t own) {
@@ -46,57 +46,6 @@ const T* Entry(const std::vector<T>& items, int32_t count, int32_t i) {
 
 }  // namespace
 
-// Element lines formatted on a second thread while the writing thread writes. Formatting numbers
-// is most of the work of writing back, and an element's lines depend on nothing written before
-// them; the attribute lines, which do, stay on the writing thread. The helper formats chunks of
-// entries into buffers of its own, the writing thread copies their lines, formats in place the
-// chunks the helper has not begun and hands the lines on to the file.
-class TJGdata::TLinesAhead {
- public:
-  // `chunk` entries a chunk; 0 formats everything in place.
-  TLinesAhead(const TJGdata& source, int32_t entries, int32_t chunk)
-      : chunk_(chunk),
-        helper_(chunk > 0 ? (entries + chunk - 1) / chunk : 0,
-                [&source, entries, chunk](int32_t c, TSlot& slot) {
-                  slot.lines.t_MemN = 0;
-                  slot.lines.t_Mem.clear();
-                  slot.ends.clear();
-                  const int64_t end = std::min<int64_t>(entries, int64_t{c + 1} * chunk);
-                  for (int64_t p = int64_t{c} * chunk; p < end; ++p) {
-                    const TJwwEntNo& e = source.EntNo[static_cast<std::size_t>(p)];
-                    slot.lines.S_EntElement(source, e.yn, e.no);
-                    slot.ends.push_back(static_cast<uint32_t>(slot.lines.t_MemN));
-                  }
-                }) {}
-
-  // Called before every entry is written: whether its lines were formatted ahead.
-  bool At(int32_t position) {
-    position_ = position;
-    if (chunk_ <= 0) return false;
-    if (position % chunk_ == 0) slot_ = helper_.Take(position / chunk_);
-    return slot_ != nullptr;
-  }
-
-  // Sends the lines of the entry at the current position into the store's buffer.
-  void SendTo(TJGdata& store) const {
-    const std::size_t entry = static_cast<std::size_t>(position_ % chunk_);
-    const std::size_t begin = entry == 0 ? 0 : slot_->ends[entry - 1];
-    for (std::size_t k = begin; k < slot_->ends[entry]; ++k)
-      store.t_Mem.store(store.NextMemSlot(), slot_->lines.t_Mem, k);
-  }
-
- private:
-  struct TSlot {
-    TJGdata lines;               // only its output buffer is used
-    std::vector<uint32_t> ends;  // per entry: the buffer's line count after it
-  };
-
-  const int32_t chunk_;
-  TChunkHelper<TSlot> helper_;
-  const TSlot* slot_ = nullptr;
-  int32_t position_ = 0;
-};
-
 // Flag lines ("z1" to "z5") belong to the one next element the host reads. When an element
 // command drops a degenerate element, its flag lines are taken back, or the host would give them
 // to the element after it.
@@ -104,77 +53,8 @@ void TJGdata::FlagsThenElement(int32_t attr, int32_t kind, int32_t i) {
   const int32_t before = t_MemN;
   S_Attr(attr);
   const int32_t withFlags = t_MemN;
-  if (w_Ahead != nullptr) {
-    w_Ahead->SendTo(*this);
-  } else {
-    S_EntElement(*this, kind, i);
-  }
+  engine_->ElementLines(kind, i);
   if (t_MemN == withFlags) t_MemN = before;
-}
-
-// The element lines depend on the element alone, never on the attribute lines written before
-// them, which is what lets them be formatted ahead.
-void TJGdata::S_EntElement(const TJGdata& source, int32_t kind, int32_t i) {
-  switch (kind) {
-    case jkLine:
-      if (const auto* r = Entry(source.EntLine, source.EntLineN, i))
-        S_Line(r->x1, r->y1, r->x2, r->y2);
-      break;
-    case jkCirc:
-      if (const auto* r = Entry(source.EntCirc, source.EntCircN, i)) S_Circle(r->cx, r->cy, r->cr);
-      break;
-    case jkArc:
-      if (const auto* r = Entry(source.EntArc, source.EntArcN, i))
-        S_Arc(r->cx, r->cy, r->cr, r->sa, r->ea, r->he, r->ka);
-      break;
-    case jkText:
-      if (const auto* t = Entry(source.EntText, source.EntTextN, i))
-        S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st);
-      break;
-    case jkPnt:
-      if (const auto* r = Entry(source.EntPnt, source.EntPntN, i)) S_Ten(r->px, r->py);
-      break;
-    case jkMark:
-      if (const auto* r = Entry(source.EntMark, source.EntMarkN, i))
-        S_Mark(r->px, r->py, r->bai, r->ang, r->cod);
-      break;
-    case jkDim:
-      if (const auto* r = Entry(source.EntDim, source.EntDimN, i)) {
-        S_Dim(r->lin.x1, r->lin.y1, r->lin.x2, r->lin.y2, r->txt.x1, r->txt.y1, r->txt.x2,
-              r->txt.y2, r->txt.st);
-      }
-      break;
-    case jkSld2:
-      if (const auto* r = Entry(source.EntSld2, source.EntSld2N, i))
-        S_Solid2(r->x1, r->y1, r->x2, r->y2);
-      break;
-    case jkSld3:
-      if (const auto* r = Entry(source.EntSld3, source.EntSld3N, i))
-        S_Solid3(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3);
-      break;
-    case jkSld4:
-      if (const auto* r = Entry(source.EntSld4, source.EntSld4N, i))
-        S_Solid4(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3, r->x4, r->y4);
-      break;
-    case jkSldC:
-      if (const auto* r = Entry(source.EntSldC, source.EntSldCN, i))
-        S_SolidC(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl);
-      break;
-    case jkSldE:
-      if (const auto* r = Entry(source.EntSldE, source.EntSldEN, i))
-        S_SolidD(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->fl);
-      break;
-    case jkSldO:
-      if (const auto* r = Entry(source.EntSldO, source.EntSldON, i))
-        S_SolidO(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri);
-      break;
-    case jkSldG:
-      if (const auto* r = Entry(source.EntSldG, source.EntSldGN, i))
-        S_SolidG(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, r->da, r->ri);
-      break;
-    default:
-      break;  // block references are never written back
-  }
 }
 
 void TJGdata::S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
@@ -369,28 +249,6 @@ bool TJGdata::S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1,
   return continues;
 }
 
-namespace {
-
-struct TWriteArgs {
-  int32_t a1, a2, a3, a4, a5, a6, a7, a8;
-};
-
-int32_t UsedEntries(const TJGdata& store) {
-  return static_cast<int32_t>(
-      std::min<int64_t>(store.EntN, static_cast<int64_t>(store.EntNo.size())));
-}
-
-// About one line per element and half as many attribute lines again, some 40 bytes each: room
-// for them up front spares a big buffer repeated growth. The chunks of the buffer's length stay
-// as they are; only its capacity is set aside.
-void ReserveLines(TJGdata& store, int32_t entries) {
-  const std::size_t lines =
-      static_cast<std::size_t>(store.t_MemN) + static_cast<std::size_t>(entries) * 3 / 2 + 1000;
-  store.t_Mem.reserve(lines, lines * 40);
-}
-
-}  // namespace
-
 // One reading-order entry by the writer of its kind.
 void TJGdata::S_EntOne(const TJwwEntNo& e, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                        int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
@@ -448,46 +306,21 @@ namespace {
 // saves.
 constexpr int32_t kLinesAheadFrom = 20000;
 constexpr int32_t kLinesAheadChunk = 4096;
-// A drained buffer goes to the file after this many entries: some 200 KB of lines.
-constexpr int32_t kDrainInterval = 4096;
 
 }  // namespace
 
+// The engine writes in reading order (engine/LinesAhead.cpp), every entry through S_EntOne.
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
-  const bool big = UsedEntries(*this) >= kLinesAheadFrom;
-  S_EntAllChunked(a1, a2, a3, a4, a5, a6, a7, a8, big ? kLinesAheadChunk : 0);
-}
-
-void TJGdata::S_EntAllChunked(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                              int32_t a6, int32_t a7, int32_t a8, int32_t chunk) {
-  if (Zusun) SendMem(u"bz");
-  const int32_t n = UsedEntries(*this);
-  if (!w_Drain) ReserveLines(*this, n);  // a drained buffer never holds more than a few chunks
-  TLinesAhead ahead(*this, n, chunk);
-  struct TReset {
-    TJGdata& store;
-    ~TReset() { store.w_Ahead = nullptr; }
-  } reset{*this};
-  for (int32_t i = 0; i < n; ++i) {
-    if (i % kEscapeInterval == 0 && EscapeDown()) {
-      StopJwwGaibu();  // the user gave up: nothing of this output may reach the host
-      break;
-    }
-    if (w_Drain && i % kDrainInterval == 0) w_Drain();
-    w_Ahead = ahead.At(i) ? &ahead : nullptr;
-    S_EntOne(EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
-  }
-  // Leave the host's write layer group and layer as the file gave them.
-  S_LGrp(CurLGrp);
-  S_Lay(CurLay);
+  const bool big = TEngine::UsedEntries(*this) >= kLinesAheadFrom;
+  engine_->WriteAll(a1, a2, a3, a4, a5, a6, a7, a8, big ? kLinesAheadChunk : 0);
 }
 
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                         int32_t a7, int32_t a8) {
   if (Zusun) SendMem(u"bz");
-  const int32_t n = UsedEntries(*this);
-  ReserveLines(*this, n);
+  const int32_t n = TEngine::UsedEntries(*this);
+  TEngine::ReserveLines(*this, n);
   bool interrupted = false;
 
   // First pass: everything except the lines of curves, which are collected as (curve, position).

@@ -1,0 +1,287 @@
+// Reading a piece of a file in chunks (see ReadChunks.h). Most lines of a drawing are line
+// records, read here straight from their bytes by the classifier; every other line goes to the
+// dispatch by keyword family (JwwReadLines.cpp). Where the two meet, they ask the same rules
+// (TempLineRules.h).
+#include "jww/engine/ReadChunks.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MyFunc.h"
+#include "ShortDecimal.h"
+#include "jww/TempLineRules.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+using jww::engine::TLineChunk;
+using jww::engine::TLineForm;
+using jww::engine::TRecentDecodes;
+
+// How the plain-line reader sees a byte: part of a token, a separator, or a byte that only the
+// tokenizer handles (quotes, equals signs, control characters, bytes of non-ASCII characters).
+enum class TPlainByte : unsigned char { Token, Separator, Other };
+
+constexpr std::array<TPlainByte, 256> kPlainBytes = [] {
+  std::array<TPlainByte, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = c == ' ' || c == '\t' ? TPlainByte::Separator
+                                         : c < 0x20 || c == '"' || c == '=' || c >= 0x80
+                                             ? TPlainByte::Other
+                                             : TPlainByte::Token;
+  }
+  return table;
+}();
+
+TPlainByte PlainByte(char c) {
+  return kPlainBytes[static_cast<unsigned char>(c)];
+}
+
+// Where the next CR or LF stands at or after `from`, or `bytes.size()`. Lines are short, so eight
+// bytes are looked at in one word (a byte equal to the end's value leaves a zero byte, which the
+// word's lowest set high bit marks exactly); a call to memchr per line end costs more.
+std::size_t NextLineEnd(std::string_view bytes, std::size_t from) {
+  const std::size_t size = bytes.size();
+  std::size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    while (size - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      const uint64_t ends = zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r'));
+      if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+      i += 8;
+    }
+  }
+  while (i < size && bytes[i] != '\n' && bytes[i] != '\r')
+    ++i;
+  return i;
+}
+
+// Calls onLine(raw) for every line of a code page 932 or UTF-8 text, without its line end. CR
+// and LF never occur inside a multi-byte character of either, so lines are found on bytes. Line
+// ends and the last line are as ForEachRawLine has them.
+template <typename OnLine>
+void ForEachByteLine(std::string_view bytes, OnLine&& onLine) {
+  const std::size_t size = bytes.size();
+  std::size_t start = 0;
+  while (start < size) {
+    const std::size_t stop = NextLineEnd(bytes, start);
+    onLine(bytes.substr(start, stop - start));
+    if (stop == size) break;
+    start = stop + 1;
+    if (bytes[stop] == '\r' && start < size && bytes[start] == '\n') ++start;
+  }
+}
+
+using TRecordNumbers = std::array<double, kLineRecordTokens>;
+
+bool HasHighByte(const char* from, const char* end) {
+  unsigned char seen = 0;
+  for (; from != end; ++from)
+    seen |= static_cast<unsigned char>(*from);
+  return seen >= 0x80;
+}
+
+// What can be told of a line apart from the store, in one pass over its bytes. Most lines of a
+// drawing are line records, four numbers and nothing else. A line whose first token cannot begin
+// a keyword is one that no keyword family takes, so the dispatch's own line record rule alone
+// decides it, and its numbers are read here straight from its bytes. The tokens are counted as
+// the tokenizer counts them: runs of blanks and tabs, leading or trailing, make no token. A line
+// of plain ASCII runs between blanks and tabs needs nothing of the tokenizer's rules for quotes,
+// equals signs and control characters; any other line goes to the tokenizer and the dispatch,
+// decoded first when it holds a byte outside ASCII.
+TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while (p != end && PlainByte(*p) == TPlainByte::Separator)
+    ++p;
+  if (p == end) return TLineForm::Nothing;  // a blank line
+  if (MayBeKeyword(std::string_view(p, 1)))
+    return HasHighByte(p, end) ? TLineForm::Text : TLineForm::Tokens;
+  int count = 0;
+  while (p != end) {
+    // A number is read as its token is scanned; a token that is no short decimal is read again
+    // by the full rules.
+    const char* const start = p;
+    TShortDecimal number;
+    p = ScanShortDecimal(p, end, number);
+    const bool shortDecimal = (p == end || PlainByte(*p) != TPlainByte::Token) && number.Valid();
+    while (p != end && PlainByte(*p) == TPlainByte::Token)
+      ++p;
+    if (p != end && PlainByte(*p) == TPlainByte::Other)
+      return HasHighByte(p, end) ? TLineForm::Text : TLineForm::Tokens;
+    if (count < kLineRecordTokens) {
+      numbers[static_cast<std::size_t>(count)] =
+          shortDecimal ? number.Value() : OtherTokenReal(std::string_view(start, p - start));
+    }
+    ++count;
+    while (p != end && PlainByte(*p) == TPlainByte::Separator)
+      ++p;
+  }
+  return IsLineRecord(count) ? TLineForm::LineRecord : TLineForm::Nothing;
+}
+
+// Appends a line with bytes outside ASCII, decoded. What stands before the first of them (a text
+// line's keyword and coordinates) is the same in both encodings; the rest is a text that other
+// lines are likely to hold too.
+void DecodeLine(std::string_view line, platform::TextEncoding encoding, TRecentDecodes& recent,
+                std::u16string& out) {
+  std::size_t ascii = 0;
+  while (ascii < line.size() && static_cast<unsigned char>(line[ascii]) < 0x80)
+    ++ascii;
+  // The ASCII part, known to be ASCII already: each byte is one character. (Appending the bytes
+  // as an iterator range would build a temporary text first.)
+  const std::size_t start = out.size();
+  out.resize(start + ascii);
+  std::copy_n(line.begin(), ascii, out.begin() + static_cast<std::ptrdiff_t>(start));
+  recent.Append(line.substr(ascii), out, [encoding](std::string_view bytes, std::u16string& text) {
+    platform::DecodeTextAppend(bytes, encoding, text);
+  });
+}
+
+void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, TLineChunk& chunk) {
+  chunk.lines.clear();
+  chunk.numbers.clear();
+  chunk.texts.clear();
+  chunk.tokens.clear();
+  chunk.reals.clear();
+  TRecordNumbers numbers;
+  std::size_t used = 0;  // units of `tokenChars` taken
+  // Splits a line (bytes of ASCII or UTF-16 code units) straight into `tokenChars` and keeps its
+  // tokens with their reals; returns where they start.
+  auto split = [&](auto line) {
+    if (chunk.tokenChars.size() < used + line.size())
+      chunk.tokenChars.resize(std::max(used + line.size(), chunk.tokenChars.size() * 2));
+    char16_t* const room = chunk.tokenChars.data() + used;
+    if constexpr (sizeof(line[0]) == 1) {
+      chunk.tokenizer.SplitAsciiInto(line, room);
+    } else {
+      chunk.tokenizer.SplitInto(line, room);
+    }
+    const std::size_t first = chunk.tokens.size();
+    for (int k = 0; k < chunk.tokenizer.Count(); ++k) {
+      const std::u16string_view token = chunk.tokenizer.Token(k);
+      const auto start = static_cast<std::size_t>(token.data() - chunk.tokenChars.data());
+      chunk.tokens.push_back({start, token.size()});
+      chunk.reals.push_back(k == 0 ? 0.0 : TokenReal(token));
+      used = std::max(used, start + token.size());
+    }
+    return first;
+  };
+  ForEachByteLine(bytes, [&](std::string_view line) {
+    TLineForm form = ClassifyLine(line, numbers);
+    std::size_t start = static_cast<std::size_t>(line.data() - bytes.data());
+    std::size_t length = line.size();
+    if (form == TLineForm::LineRecord) {
+      chunk.numbers.insert(chunk.numbers.end(), numbers.begin(), numbers.end());
+    } else if (form == TLineForm::Tokens || form == TLineForm::Text) {
+      if (form == TLineForm::Tokens) {
+        start = split(line);
+      } else {
+        chunk.texts.clear();
+        DecodeLine(line, encoding, chunk.recent, chunk.texts);
+        start = split(std::u16string_view(chunk.texts));
+        form = TLineForm::Tokens;  // decoded and split: the reading thread only dispatches it
+      }
+      length = static_cast<std::size_t>(chunk.tokenizer.Count());
+    }
+    chunk.lines.push_back({start, length, form});
+  });
+}
+
+// Where each chunk of about `size` bytes begins: behind the first line end at or after its
+// nominal start (CR LF taken whole), so that every chunk holds whole lines; a very long line
+// makes its chunk longer. The last entry is the end of the text.
+std::vector<std::size_t> ChunkStarts(std::string_view text, std::size_t size) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t nominal = size; nominal < text.size(); nominal += size) {
+    if (nominal <= starts.back()) continue;  // inside the chunk of a long line
+    std::size_t start = text.find_first_of("\r\n", nominal - 1);
+    if (start == std::string_view::npos) break;
+    start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+    if (start >= text.size()) break;
+    starts.push_back(start);
+  }
+  starts.push_back(text.size());
+  return starts;
+}
+
+}  // namespace
+
+void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncoding encoding,
+                                      std::size_t chunkSize, TReadSlots* slots) {
+  const std::vector<std::size_t> starts = ChunkStarts(text, chunkSize);
+  const auto chunks = static_cast<int32_t>(starts.size() - 1);
+  auto piece = [&](int32_t c) {
+    const auto k = static_cast<std::size_t>(c);
+    return text.substr(starts[k], starts[k + 1] - starts[k]);
+  };
+  TChunkHelper<TLineChunk> helper(
+      chunks, [&](int32_t c, TLineChunk& chunk) { PrepareLineChunk(piece(c), encoding, chunk); },
+      slots != nullptr ? &slots->slots : nullptr, slots != nullptr ? &slots->helper : nullptr);
+
+  std::u16string decoded;
+  TRecentDecodes recent;
+  TJGdata& store = store_;
+  auto readTokens = [this, &store](std::string_view line) {
+    tokenizer_.SplitAscii(line);
+    store.ReadTempTokens(tokenizer_);
+  };
+  auto readLine = [&](std::string_view line) {
+    TRecordNumbers xy;
+    switch (ClassifyLine(line, xy)) {
+      case TLineForm::LineRecord:
+        store.ReadLineRecord(xy[0], xy[1], xy[2], xy[3]);
+        break;
+      case TLineForm::Tokens:
+        readTokens(line);
+        break;
+      case TLineForm::Text:
+        decoded.clear();
+        DecodeLine(line, encoding, recent, decoded);
+        store.ReadTempLine(decoded);
+        break;
+      case TLineForm::Nothing:
+        break;
+    }
+  };
+
+  std::vector<std::u16string_view> views;  // the tokens of a keyword line split ahead
+  for (int32_t c = 0; c < chunks; ++c) {
+    const std::string_view bytes = piece(c);
+    const TLineChunk* chunk = helper.Take(c);
+    if (chunk == nullptr) {
+      ForEachByteLine(bytes, readLine);
+      continue;
+    }
+    const double* numbers = chunk->numbers.data();
+    const std::u16string_view tokenChars = chunk->tokenChars;
+    for (const TLineChunk::TLine& line : chunk->lines) {
+      switch (line.form) {
+        case TLineForm::LineRecord:
+          store.ReadLineRecord(numbers[0], numbers[1], numbers[2], numbers[3]);
+          numbers += kLineRecordTokens;
+          break;
+        case TLineForm::Tokens:
+          views.clear();
+          for (std::size_t k = line.start; k < line.start + line.length; ++k)
+            views.push_back(tokenChars.substr(chunk->tokens[k].start, chunk->tokens[k].length));
+          tokenizer_.Adopt(views);
+          store.ReadTempTokens(tokenizer_, chunk->reals.data() + line.start);
+          break;
+        case TLineForm::Text:  // the helper splits these too
+        case TLineForm::Nothing:
+          break;
+      }
+    }
+  }
+}
