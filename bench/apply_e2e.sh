@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# End-to-end benchmark of w418-apply: converts two generated exchange files of 1,000,000
-# elements each, with every switch on and a table that moves every colour, and prints wall time,
-# CPU time and peak memory beside a plain `cp` of the same file:
-#   plain  the generator's own mix
-#   rich   a drawing with many attribute changes and Japanese texts (w418-gen --rich: 70 % keyword
-#          lines, 100 k numbers per MB, 18.6 % of the bytes in non-ASCII lines, 9.3 % of the
-#          numbers in forms the host never prints)
+# End-to-end benchmark of w418-apply: converts three generated exchange files of 1,000,000
+# elements each (code page 932), with every switch on and a table that moves every colour, and
+# prints wall time, CPU time and peak memory beside a plain `cp` of the same file:
+#   plain   the generator's own mix
+#   rich    a drawing with many attribute changes and Japanese texts (w418-gen --rich: 70 % keyword
+#           lines, 100 k numbers per MB, 18.6 % of the bytes in non-ASCII lines, 9.3 % of the
+#           numbers in forms the host never prints)
+#   shapes  the same shares as rich, but heavy in solids, points, circles and dimensions (about
+#           a tenth each), with few attribute changes and varied texts (w418-gen --shapes)
 #   bench/apply_e2e.sh [BUILD_DIR] [ELEMENTS] [RUNS]
+# BUILD_DIR (default build) is configured as a release build without the window when it has none.
 # Each figure is the median of RUNS runs (default 5); this machine is shared, so single runs
-# wander. Targets: the rich file under 0.5 s wall, peak memory under 2.5 x the file's size.
+# wander. Targets: each file under 0.3 s wall, peak memory under 2 x the file's size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,9 +51,9 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 printf 'load average: %s; %d runs each, medians\n' "$(cut -d' ' -f1-3 /proc/loadavg)" "$runs"
 printf '%-6s %9s  %-30s  %-30s  %s\n' file size "w418-apply wall / cpu / peak" \
   "cp wall / cpu / peak" "apply peak / size"
-for mix in plain rich; do
+for mix in plain rich shapes; do
   options=()
-  [ "$mix" = rich ] && options=(--rich)
+  [ "$mix" != plain ] && options=("--$mix")
   "$gen" -n "$elements" --seed 1 --encoding ansi "${options[@]}" -o "$work/pristine.txt" >/dev/null
   size=$(stat -c %s "$work/pristine.txt")
   : >"$work/apply.runs"
