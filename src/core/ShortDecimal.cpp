@@ -52,9 +52,50 @@ void DropTrailingZeros(uint64_t& scaled, int& digitsAfterPoint) {
   }
 }
 
-// Writes m / 10^k, k >= 1, m not a multiple of ten: "123.4", "0.05". The digits of such short
-// numbers are written from the last one backwards, the point on the way; std::to_chars would
-// count them first. The text goes out in one copy of a fixed size, which needs no call.
+// "00" to "99": short numbers are written two digits at a time, from the last one backwards.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the digits of m (at least one) so that they end at `end`; returns where they begin.
+// Blocks of eight digits are split off first, so that the pairs are cut in 32 bits.
+char* DigitsBefore(char* end, uint64_t m) {
+  auto pair = [&end](uint32_t twoDigits) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.data() + 2 * twoDigits, 2);
+  };
+  while (m >= 100'000'000) {
+    const uint64_t high = m / 100'000'000;
+    auto block = static_cast<uint32_t>(m - high * 100'000'000);
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t rest = block / 100;
+      pair(block - rest * 100);
+      block = rest;
+    }
+    m = high;
+  }
+  auto v = static_cast<uint32_t>(m);
+  while (v >= 100) {
+    const uint32_t rest = v / 100;
+    pair(v - rest * 100);
+    v = rest;
+  }
+  if (v >= 10) {
+    pair(v);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+// Writes m / 10^k, k >= 1, m not a multiple of ten: "123.4", "0.05". The fraction's digits are
+// written from the last one backwards, the point on the way; the text goes out in one copy of a
+// fixed size, which needs no call.
 char* PrintFraction(char* out, bool negative, uint64_t m, int k) {
   std::array<char, 48> text{};
   char* const end = text.data() + 24;  // room behind it for the fixed-size copy
@@ -64,12 +105,10 @@ char* PrintFraction(char* out, bool negative, uint64_t m, int k) {
     m /= 10;
   }
   *--first = '.';
-  do {
-    *--first = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m != 0);
+  first = DigitsBefore(first, m);
   if (negative) *--first = '-';
-  const auto length = static_cast<std::size_t>(end - first);  // at most 17: m < 10^15
+  // At most 21: "-0.000" and 15 digits.
+  const auto length = static_cast<std::size_t>(end - first);
   if (length <= 16) {
     std::memcpy(out, first, 16);
   } else {
@@ -123,29 +162,28 @@ char* FormatShortDecimal(char* buf, double value) {
   DropTrailingZeros<4>(scaled, scale);
   DropTrailingZeros<2>(scaled, scale);
   DropTrailingZeros<1>(scaled, scale);
-  std::array<char, 20> digits;
-  const auto digitCount = static_cast<int>(
-      std::to_chars(digits.data(), digits.data() + digits.size(), scaled).ptr - digits.data());
+  std::array<char, 48> text{};
+  char* const end = text.data() + 24;  // room behind it for the fixed-size copies below
+  const char* const first = DigitsBefore(end, scaled);
+  const auto digitCount = static_cast<int>(end - first);
   const int integerDigits = digitCount - scale;  // the first digit is 10^(integerDigits - 1)
   if (integerDigits < -3 || integerDigits > kMaxDigits) return nullptr;
 
-  // Short runs: a loop beats a call to memmove here.
+  // Copies of a fixed size need no call; `buf` has room for them (32 characters).
   char* out = buf;
   if (value < 0) *out++ = '-';
-  int next = 0;
   if (integerDigits <= 0) {
-    *out++ = '0';
-    *out++ = '.';
-    for (int i = integerDigits; i < 0; ++i)
-      *out++ = '0';
-  } else {
-    while (next < integerDigits)
-      *out++ = digits[static_cast<std::size_t>(next++)];
-    if (next < digitCount) *out++ = '.';
+    std::memcpy(out, "0.000", 5);  // "0.", then as many zeros as the digits stand behind it
+    out += 2 - integerDigits;
+    std::memcpy(out, first, 16);
+    return out + digitCount;
   }
-  while (next < digitCount)
-    *out++ = digits[static_cast<std::size_t>(next++)];
-  return out;
+  std::memcpy(out, first, 16);
+  if (scale == 0) return out + digitCount;
+  const auto point = static_cast<std::size_t>(integerDigits);
+  out[point] = '.';
+  std::memcpy(out + point + 1, first + point, 16);
+  return out + digitCount + 1;
 }
 
 std::optional<double> ReadShortDecimal(std::string_view token) {
