@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ExchangeFileGenerator.h"
@@ -400,6 +401,26 @@ TEST(WriteBackStreamed, WritesWhatTheWholeBufferWouldHold) {
   EXPECT_EQ(Saved("hq\r\nhk 0\r\n", true), "hq\r\n");
   EXPECT_EQ(Saved("\xEF\xBB\xBFhq\r\n", true), "\xEF\xBB\xBFhq\r\n");
   EXPECT_EQ(Saved("0 0 1 1\r\n", true), Saved("0 0 1 1\r\n", false));
+}
+
+// A store keeps its line parser and its texts of reals itself, not in the thread: the window reads
+// and converts on threads that end (where MinGW crashes on a thread-local object that has a
+// destructor), and two stores on two threads at once must not share anything.
+TEST(WriteBackStreamed, StoresOnThreadsThatEndWriteAsOnThisThread) {
+  TGeneratorOptions options;
+  options.elements = 25000;  // both directions take their second thread
+  options.mix.nonAsciiBytes = 20;
+  const std::string input = GenerateExchangeFile(options);
+  const std::string expected = Saved(input, true);
+  for (int round = 0; round < 2; ++round) {
+    std::string first, second;
+    std::thread a([&] { first = Saved(input, true); });
+    std::thread b([&] { second = Saved(input, false); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(first == expected) << round;
+    EXPECT_TRUE(second == expected) << round;
+  }
 }
 
 // Lines already in the file cannot be taken back: a write-back that fails or is stopped by Esc
