@@ -99,7 +99,7 @@ bool MainWindow::Create(bool endsMessageLoop) {
 }
 
 void MainWindow::Show(int showCommand) {
-  form_.FormShow();
+  form_.FormShowBeforeReading();
   // Left maximised at the last OK: maximised again, unless the caller asked for something else.
   if (opensMaximised_ &&
       (showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWDEFAULT || showCommand == SW_SHOW))
@@ -107,6 +107,8 @@ void MainWindow::Show(int showCommand) {
   ShowWindow(hwnd_, showCommand);
   UpdateWindow(hwnd_);
   SetFocus(Control(kTabControl));  // the first control in the Tab order
+  // Drawn first, then read: the reading would slow down the first drawing.
+  form_.WindowShown();
 }
 
 void MainWindow::CreateControls() {

@@ -1209,3 +1209,31 @@ TEST_F(ReadingInTheBackground, CancelOrTheCloseBoxStopsItAndWritesNothing) {
     EXPECT_EQ(folder_.Entries().size(), 1u);  // no settings file either
   }
 }
+
+// The front end draws the window first and only then has the file read: meanwhile the window
+// says that it is reading, nothing is read, and OK waits for a reading it starts itself.
+TEST_F(ReadingInTheBackground, AnnouncedReadingStartsOnceTheWindowIsShownOrOnOk) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "OK at once");
+    form_ = std::make_unique<TForm1>(view_, U16(folder_ / "w418.exe"));
+    view_.form = form_.get();
+    view_.closed = false;
+    WriteBytes(TempFile(), BigFile());
+    TForm1& form = *form_;
+    form.FormShowBeforeReading();
+    EXPECT_TRUE(form.Reading());
+    EXPECT_EQ(form.LabelM, u"読み込み中です 0%");
+    {
+      std::lock_guard lock(view_.progress->mutex);
+      EXPECT_TRUE(view_.progress->percents.empty()) << "nothing read before the window is shown";
+    }
+    if (shown) form.WindowShown();
+    form.Button1Click();
+    form.WaitForReading();
+    ASSERT_TRUE(view_.closed);
+    EXPECT_TRUE(view_.errors.empty());
+    EXPECT_EQ(ReadBytes(TempFile()).substr(0, 4), "hd\r\n");
+    std::lock_guard lock(view_.progress->mutex);
+    view_.progress->percents.clear();
+  }
+}

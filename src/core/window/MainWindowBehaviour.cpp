@@ -56,6 +56,15 @@ TForm1::TForm1(TFormView& view, std::u16string programFile)
 // --- Show and close ----------------------------------------------------------------------------
 
 void TForm1::FormShow() {
+  FormShowBeforeReading();
+  StartReading();
+}
+
+void TForm1::WindowShown() {
+  StartReading();
+}
+
+void TForm1::FormShowBeforeReading() {
   const std::filesystem::path program(programFile_);
   programFolder_ = (program.parent_path() / "").u16string();
   DatFile = std::filesystem::path(program).replace_extension(".dat").u16string();
@@ -71,7 +80,7 @@ void TForm1::FormShow() {
   JG->S_Init();
   tempProblem_ = {};
   CountElements();
-  StartReading();
+  AnnounceReading();
 
   StringGrid1.SetCells(1, 0, window_texts::kGroupColumnTitle);
   StringGrid1.SetCells(2, 0, window_texts::kLayerColumnTitle);
@@ -83,12 +92,19 @@ void TForm1::FormShow() {
   view_.Changed(TFormPart::CheckBoxes);
 }
 
-void TForm1::StartReading() {
+// From here on OK waits for the reading, and closing stops it.
+void TForm1::AnnounceReading() {
   reading_ = true;
+  readingStarted_ = false;
   readPercent_ = 0;
   ShowStatus(window_texts::WithPercent(window_texts::kReading, 0), TStatusAlign::Center);
   readStore_ = std::make_unique<TJGdata>();
   readProblem_ = {};
+}
+
+void TForm1::StartReading() {
+  if (!reading_ || readingStarted_) return;
+  readingStarted_ = true;
   background_.Start(
       [this, tempFile = programFolder_ + u"JWC_TEMP.TXT"](const std::atomic<bool>& stopRequested) {
         try {
@@ -115,7 +131,9 @@ void TForm1::ShowReadingProgress() {
 }
 
 void TForm1::WaitForReading() {
-  if (reading_) FinishReading();
+  if (!reading_) return;
+  StartReading();  // when the front end has not yet
+  FinishReading();
 }
 
 void TForm1::FinishReading() {
@@ -200,7 +218,8 @@ void TForm1::Button1Click() {
   LayN = n;
   StoreTable(n);
   OKflag = true;
-  if (reading_) {  // the window closes once the whole file is read
+  if (reading_) {    // the window closes once the whole file is read
+    StartReading();  // when the front end has not yet
     closeWhenRead_ = true;
     ShowStatus(window_texts::WithPercent(window_texts::kReading, readPercent_),
                TStatusAlign::Center);

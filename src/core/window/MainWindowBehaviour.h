@@ -121,7 +121,9 @@ class TForm1 {
   // --- Reading the host's file ---------------------------------------------------------------
   // FormShow starts reading JWC_TEMP.TXT in the background; the counts and why the file will
   // not be converted come when it ends. OK meanwhile closes the window once it has ended;
-  // closing otherwise stops it.
+  // closing otherwise stops it. A front end may instead call FormShowBeforeReading and, once the
+  // window is on the screen, WindowShown: the reading then takes no time from the window's first
+  // drawing, which would otherwise come later the bigger the file.
   bool Reading() const { return reading_; }
   // How much of the file has been read, 0 to 100; any thread may ask.
   int ReadingPercent() const { return readPercent_; }
@@ -135,6 +137,8 @@ class TForm1 {
   // The front end commits a running cell edit (CellEdited) before it forwards OK or a tab switch,
   // so that the text the cell shows takes part.
   void FormShow();
+  void FormShowBeforeReading();  // FormShow, the reading only announced
+  void WindowShown();            // starts the reading FormShowBeforeReading announced
   void FormClose();
   void Button1Click();  // OK
   void Button2Click();  // Cancel
@@ -203,6 +207,7 @@ class TForm1 {
   // Runs in the background; `stopRequested` stops it.
   std::u16string_view ReadTempFile(std::unique_ptr<TJGdata>& store, const std::u16string& tempFile,
                                    const std::atomic<bool>& stopRequested);
+  void AnnounceReading();
   void StartReading();
   void FinishReading();
   // The status line's text outside any long work: why the file will not be converted, or the
@@ -226,6 +231,7 @@ class TForm1 {
   // The reading: started and its result not yet taken; the store it fills and what it found
   // (both the background's until it has ended); OK waits for it.
   bool reading_ = false;
+  bool readingStarted_ = false;
   bool closeWhenRead_ = false;
   std::atomic<int> readPercent_{0};
   std::unique_ptr<TJGdata> readStore_;
