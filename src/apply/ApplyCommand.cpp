@@ -240,9 +240,9 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   SetEscapeProbe({});
 
   // The target is usually TEMP itself, which must stay whole on every failure, a full disk
-  // included: the window's OK converts and saves the same way.
-  if (ConvertAndSave(*store, settings.LayTbl[tableNo], switches, outFile) !=
-      TConversionResult::Written)
+  // included: the window's OK converts and saves the same way. The command ends right after.
+  if (ConvertAndSave(*store, settings.LayTbl[tableNo], switches, outFile, {},
+                     TElementsAfterwards::LeftForTheExit) != TConversionResult::Written)
     return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
   return {};
 }

@@ -331,10 +331,15 @@ TEST(Conversion, EmptyStoreStillSavesHd) {
 // a file big enough to be handed over in many pieces.
 TEST(Conversion, StreamedRunWritesWhatTheWholeWriteBackSaves) {
   ScratchFolder folder("conversion-streamed");
-  for (const auto encoding : {platform::TextEncoding::Ansi, platform::TextEncoding::Utf8}) {
+  const struct {
+    platform::TextEncoding encoding;
+    TElementsAfterwards afterwards;
+  } cases[] = {{platform::TextEncoding::Ansi, TElementsAfterwards::Freed},
+               {platform::TextEncoding::Utf8, TElementsAfterwards::LeftForTheExit}};
+  for (const auto& c : cases) {
     TGeneratorOptions options;
     options.elements = 30000;
-    options.encoding = encoding;
+    options.encoding = c.encoding;
     options.mix.keywordLines = 70;
     options.mix.nonAsciiBytes = 18;
     const std::string host = GenerateExchangeFile(options);
@@ -346,9 +351,11 @@ TEST(Conversion, StreamedRunWritesWhatTheWholeWriteBackSaves) {
     auto store = std::make_unique<TJGdata>();
     ASSERT_TRUE(store->OpenTempFile(U16(streamed)));
     store->S_Init();
-    ASSERT_EQ(ConvertAndSave(*store, RowTable(), AllSwitches(), U16(streamed)),
+    ASSERT_EQ(ConvertAndSave(*store, RowTable(), AllSwitches(), U16(streamed), {}, c.afterwards),
               TConversionResult::Written);
-    EXPECT_EQ(store->EntN, 0) << "the elements are freed once written back";
+    EXPECT_EQ(store->EntN, 0) << "the elements leave the store once written back";
+    EXPECT_EQ(store->EntLineN, 0);
+    EXPECT_TRUE(store->EntText.empty());
 
     auto reference = std::make_unique<TJGdata>();
     ASSERT_TRUE(reference->OpenTempFile(U16(whole)));

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "MyFunc.h"
 #include "layers/ConversionRule.h"
@@ -12,17 +13,30 @@
 
 namespace {
 
+// The element arrays of `store`, moved into a store of their own; `store` holds none afterwards.
+std::unique_ptr<TJGdata> TakeElements(TJGdata& store) {
+  auto taken = std::make_unique<TJGdata>();
+  TJGdata::ForEachEntArray([&](auto array, auto count) {
+    (store.*array).swap((*taken).*array);
+    store.*count = 0;
+  });
+  return taken;
+}
+
+// Elements left for the program's end: still reachable, so that no leak checker takes them for
+// lost, and never destroyed.
+void LeaveForTheExit(std::unique_ptr<TJGdata> elements) {
+  static auto* const left = new std::vector<std::unique_ptr<TJGdata>>;
+  left->push_back(std::move(elements));
+}
+
 // Once everything is written back, the elements are no longer needed. Freeing a million records
 // and their texts takes a while, so it runs on a thread of its own while the last lines are
 // saved and the file is synced and put in place; the thread is joined when this object goes.
 class TElementsRelease {
  public:
   explicit TElementsRelease(TJGdata& store) {
-    auto released = std::make_unique<TJGdata>();
-    TJGdata::ForEachEntArray([&](auto array, auto count) {
-      (store.*array).swap((*released).*array);
-      store.*count = 0;
-    });
+    auto released = TakeElements(store);
     try {
       thread_ = std::jthread([released = std::move(released)]() mutable {
         released.reset();
@@ -82,7 +96,8 @@ void WriteBackConverted(TJGdata& store, const TLayerTable& table,
 
 TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
                                  const TConversionSwitches& switches, std::u16string_view tempFile,
-                                 const std::function<void(TConversionStage)>& onStage) {
+                                 const std::function<void(TConversionStage)>& onStage,
+                                 TElementsAfterwards afterwards) {
   if (onStage) onStage(TConversionStage::Converting);
   // The file being replaced is usually the host's own, still beginning with "hq": kept whole
   // when the save fails or Esc stops it, it tells the host that nothing was done and the
@@ -91,7 +106,11 @@ TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
   std::optional<TElementsRelease> release;
   const bool written = store.WriteTempFileStreamed(tempFile, [&] {
     WriteBackConverted(store, table, switches);
-    release.emplace(store);
+    if (afterwards == TElementsAfterwards::LeftForTheExit) {
+      LeaveForTheExit(TakeElements(store));
+    } else {
+      release.emplace(store);
+    }
     if (onStage) onStage(TConversionStage::Saving);
   });
   if (written) return TConversionResult::Written;

@@ -29,16 +29,25 @@ enum class TConversionResult {
   NotWritten,    // the save failed
 };
 
+// What becomes of the elements once they are written back: the store holds none afterwards.
+enum class TElementsAfterwards {
+  Freed,  // on a thread of their own while the file is saved; the run waits for it at its end
+  // Never freed: the program ends right after the run, and the system takes the memory back
+  // with the process at once, while freeing a million records one by one takes longer than the
+  // save itself (under Wine, with its heap check, a second and more).
+  LeftForTheExit,
+};
+
 // The whole run as OK in the window and w418-apply do it: convert, append "hd", write every
 // element back (S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0)) and save to `tempFile`. The lines go to
-// the file as they are written back, so the whole output is never held in memory, and the
-// elements are freed on a thread of their own once written back: the store holds none
-// afterwards. `onStage` lets the window show its status texts. Unless the result is Written,
-// the file at `tempFile` is left exactly as it was. Out of memory is passed on (std::bad_alloc),
-// the file again left as it was.
+// the file as they are written back, so the whole output is never held in memory. `onStage`
+// lets the window show its status texts. Unless the result is Written, the file at `tempFile`
+// is left exactly as it was. Out of memory is passed on (std::bad_alloc), the file again left as
+// it was.
 TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
                                  const TConversionSwitches& switches, std::u16string_view tempFile,
-                                 const std::function<void(TConversionStage)>& onStage = {});
+                                 const std::function<void(TConversionStage)>& onStage = {},
+                                 TElementsAfterwards afterwards = TElementsAfterwards::Freed);
 
 // ConvertAndSave, and whether it wrote the file.
 bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,

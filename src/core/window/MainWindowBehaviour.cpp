@@ -288,8 +288,10 @@ bool TForm1::RunGaibuProc() {
   ShowStatus(window_texts::kConverting, LabelMAlign);
   background_.Start([&](const std::atomic<bool>&) {
     try {
-      result = ConvertAndSave(*JG, LayTbl[LayN], CheckBoxes, tempFile,
-                              [&stage](TConversionStage reached) { stage = reached; });
+      result = ConvertAndSave(
+          *JG, LayTbl[LayN], CheckBoxes, tempFile,
+          [&stage](TConversionStage reached) { stage = reached; },
+          ProgramEndsOnClose ? TElementsAfterwards::LeftForTheExit : TElementsAfterwards::Freed);
     } catch (...) {  // out of memory: the file is left as it was
       result = TConversionResult::NotWritten;
     }

@@ -88,6 +88,10 @@ class TForm1 {
   bool sgmode = false;                              // the grid is in range-select mode
   std::unique_ptr<TJGdata> JG;                      // the elements, from show to close
 
+  // The program ends once the window is closed: OK leaves the elements for the exit instead of
+  // freeing them one by one.
+  bool ProgramEndsOnClose = false;
+
   // --- What the controls show -----------------------------------------------------------------
   TStringGridModel StringGrid1;
   int TabIndex = 0;                // TabControl1: the selected tab, 0 to 19
