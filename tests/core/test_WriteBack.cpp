@@ -403,6 +403,31 @@ TEST(WriteBackStreamed, WritesWhatTheWholeBufferWouldHold) {
   EXPECT_EQ(Saved("0 0 1 1\r\n", true), Saved("0 0 1 1\r\n", false));
 }
 
+#ifndef _WIN32
+// The lines of a big write-back reach the file from a thread of their own; a disk that fills up
+// there fails the save as it does anywhere, and the target stays as it was.
+TEST(WriteBackStreamed, AFullDiskHalfWayKeepsTheTarget) {
+  TGeneratorOptions options;
+  options.elements = 30000;
+  TJGdata d;
+  d.ReadTempBytes(GenerateExchangeFile(options));
+  ScratchFolder folder;
+  const auto target = folder / "JWC_TEMP.TXT";
+  WriteBytes(target, "old");
+  d.S_Init();
+  bool written = true;
+  {
+    TFileSizeLimit full(300 * 1000);
+    ASSERT_TRUE(full.ok());
+    written = d.WriteTempFileStreamed(target.u16string(),
+                                      [&] { d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0); });
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadBytes(target), "old");
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+#endif
+
 // A store keeps its line parser and its texts of reals itself, not in the thread: the window reads
 // and converts on threads that end (where MinGW crashes on a thread-local object that has a
 // destructor), and two stores on two threads at once must not share anything.
