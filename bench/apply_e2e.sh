@@ -9,7 +9,7 @@
 #   shapes  the same shares as rich, but heavy in solids, points, circles and dimensions (about
 #           a tenth each), with few attribute changes and varied texts (w418-gen --shapes)
 #   bench/apply_e2e.sh [BUILD_DIR] [ELEMENTS] [RUNS]
-# BUILD_DIR (default build) is configured as a release build without the window when it has none.
+# BUILD_DIR (default build) is configured from the release preset when it has no build yet.
 # Each figure is the median of RUNS runs (default 5); this machine is shared, so single runs
 # wander. Targets: each file under 0.3 s wall, peak memory under 2 x the file's size.
 set -euo pipefail
@@ -20,7 +20,7 @@ elements=${2:-1000000}
 runs=${3:-5}
 
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DW418_BUILD_GUI=OFF >/dev/null
+  cmake --preset release -B "$build" >/dev/null
 fi
 cmake --build "$build" --target w418-apply w418-gen >/dev/null
 apply=$build/src/apply/w418-apply

@@ -6,12 +6,13 @@
 # The long lines are NUL bytes in sparse files, so they cost no disk; the reader sees them
 # as any other bytes that are no line end.
 #   bench/memory_bounds.sh [BUILD_DIR]
+# BUILD_DIR (default build) is configured from the release preset when it has no build yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DW418_BUILD_GUI=OFF >/dev/null
+  cmake --preset release -B "$build" >/dev/null
 fi
 cmake --build "$build" --target w418-apply w418-gen >/dev/null
 apply=$build/src/apply/w418-apply

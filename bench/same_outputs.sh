@@ -11,7 +11,7 @@
 # The --report of the first switch set is compared too. Outputs are compared by MD5 and exit
 # status; prints one line per case and stops at the first difference (exit status 1).
 #   bash bench/same_outputs.sh REF_APPLY [BUILD_DIR] [ELEMENTS]
-# BUILD_DIR (default build) is configured as a release build when it has none, and its
+# BUILD_DIR (default build) is configured from the release preset when it has no build yet; its
 # w418-apply and w418-gen are built; the files are generated with its w418-gen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +25,7 @@ build=${2:-build}
 elements=${3:-1000000}
 
 if [[ ! -f $build/build.ninja ]]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DW418_BUILD_GUI=OFF >/dev/null
+  cmake --preset release -B "$build" >/dev/null
 fi
 cmake --build "$build" --target w418-apply w418-gen >/dev/null
 candidate=$build/src/apply/w418-apply
@@ -105,7 +105,6 @@ cases=0
 compare() {
   local name=$1 input=$2 sets=$3 i expected got
   local -a switches
-  local start=$SECONDS
   for ((i = 0; i < sets; i++)); do
     read -r -a switches <<<"${switch_sets[$i]}"
     expected=$(run "$reference" "$work/reference.out" "$input" "${switches[@]}")

@@ -42,10 +42,9 @@ if [[ ! -f $timer || bench/window-timer.cpp -nt $timer ]]; then
 fi
 
 work=$(mktemp -d)
-source scripts/wine-display.sh
-W418_VIRTUAL_DISPLAY=1 W418_UNMANAGED=1 wine_display_start "$build" wineprefix-bench >/dev/null
-trap 'wine_display_stop; rm -rf "$work"' EXIT
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+source scripts/wine.sh
+W418_VIRTUAL_DISPLAY=1 W418_UNMANAGED=1 wine_start --display >/dev/null
+trap 'wine_stop; rm -rf "$work"' EXIT
 
 cp "$build/src/app/w418.exe" "$build/src/apply/w418-apply.exe" "$work/"
 # Settings: all five check boxes on, table 1 sends colour row r to group r % 16, layer (r+1) % 16.

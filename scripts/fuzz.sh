@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of the exchange file (target "read") and of the settings file ("settings"):
-# builds the libFuzzer targets with clang in build-fuzz and runs each named target (default: both)
-# for SECONDS seconds (default 60). With 0 it only runs the seed corpora once, as a quick
-# regression check. New inputs are kept in build-fuzz/corpus-TARGET, findings in build-fuzz/.
+# builds the libFuzzer targets with clang in build-fuzz (preset fuzz) and runs each named target
+# (default: both) for SECONDS seconds (default 60). With 0 it only runs the seed corpora once, as
+# a quick regression check. New inputs are kept in build-fuzz/corpus-TARGET, findings in
+# build-fuzz/.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,8 +12,7 @@ shift || true
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(read settings)
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DW418_FUZZ=ON -DW418_BUILD_GUI=OFF -DW418_BUILD_TESTS=OFF -DW418_BUILD_BENCH=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -5,20 +5,20 @@
 #
 # With a display the window opens on it. Without one ($DISPLAY empty) it runs on a virtual
 # display (Xvfb): a screenshot is saved, its path printed, and the window closed again without
-# writing anything. The scratch folder goes when the script ends, also when it fails.
+# writing anything. The scratch folder goes when the script ends, also when it fails. The
+# Windows build is build-win64 (preset win64); Wine runs in its display prefix (scripts/wine.sh).
 #   W418_SCREENSHOT  where to save the screenshot (default: build-win64/w418-window.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/setup.sh
 build=$root/build-win64
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DW418_BUILD_BENCH=OFF >/dev/null
+cmake --preset win64 >/dev/null
 cmake --build "$build" -j "$(nproc)" --target w418 w418-apply
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/w418-run.XXXXXX")
 app_pid=
-wine_env=()
+source scripts/wine.sh
 # However the script ends: the window first, then Wine and its display (once started), then the
 # scratch folder, which the window may still have open until then.
 cleanup() {
@@ -26,7 +26,7 @@ cleanup() {
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
   fi
-  ((${#wine_env[@]} == 0)) || wine_display_stop
+  wine_stop
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -35,20 +35,19 @@ echo "run: scratch folder $scratch (removed at the end)"
 
 headless=0
 [[ -z ${DISPLAY:-} ]] && headless=1
-source scripts/wine-display.sh
-wine_display_start "$build" wineprefix
+wine_start --display
 
 if ((!headless)); then
-  "${wine_env[@]}" /usr/lib/wine/wine64 "$scratch/w418.exe"
+  wine_run "$scratch/w418.exe"
   exit
 fi
 
 # Outside the scratch folder, so that it outlives the run.
 shot=${W418_SCREENSHOT:-$build/w418-window.png}
 rm -f "$shot"
-"${wine_env[@]}" /usr/lib/wine/wine64 "$scratch/w418.exe" &
+"${wine_env[@]}" "${wine_loader[64]}" "$scratch/w418.exe" &
 app_pid=$!
-display=$(printf '%s\n' "${wine_env[@]}" | sed -n 's/^DISPLAY=//p')
+display=$wine_display
 window=
 for _ in $(seq 300); do
   window=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |

@@ -1,8 +1,9 @@
-# shellcheck shell=bash disable=SC2154  # root, wine_env, run_wine come from the sourcing script
+# shellcheck shell=bash disable=SC2154  # root comes from the sourcing script
 # The batch files of dist/ under Wine's cmd, each copied under the names a user gives them, in a
 # folder whose name has blanks, Japanese, "&" and parentheses, with the stand-in program
 # (tests/windows/ProgramStub.cpp) in place of w418.exe and w418-apply.exe. Sourced by
-# scripts/test-windows.sh, which defines run_wine and windows_path.
+# scripts/test-windows.sh, which defines root and has started Wine (wine_run and windows_path of
+# scripts/wine.sh).
 
 # test_batch_files STUB WORK: fails (exit 1) on the first case that goes wrong.
 test_batch_files() {
@@ -16,7 +17,7 @@ test_batch_files() {
   # What "pause" prints in this Wine, to tell whether a batch file paused. Standard input is
   # empty, so a pause returns at once.
   local prompt
-  prompt=$(cd "$work" && run_wine cmd /c pause </dev/null 2>/dev/null | iconv -f CP932 -t UTF-8 |
+  prompt=$(cd "$work" && wine_run cmd /c pause </dev/null 2>/dev/null | iconv -f CP932 -t UTF-8 |
     tr -d '\r' | grep -v '^$' | head -n 1)
   if [[ -z $prompt ]]; then
     echo "test-windows: cmd's pause printed nothing" >&2
@@ -61,7 +62,7 @@ test_batch_files() {
     call=(cmd /c call "$name")
     [[ -z $argument ]] || call+=("$argument")
     output=$(cd "$folder" && W418_STUB_RECORD="$(windows_path "$record")" W418_STUB_EXIT="$status" \
-      run_wine "${call[@]}" </dev/null 2>&1 | iconv -f CP932 -t UTF-8 -c | tr -d '\r') || true
+      wine_run "${call[@]}" </dev/null 2>&1 | iconv -f CP932 -t UTF-8 -c | tr -d '\r') || true
 
     problem=
     if [[ $expected == - ]]; then

@@ -1,6 +1,6 @@
-# shellcheck shell=bash disable=SC2154  # root, wine_env, run_wine come from the sourcing script
-# Checks of the zip a user downloads. Sourced by scripts/test-windows.sh, which defines
-# wine_env, wine_root and root.
+# shellcheck shell=bash disable=SC2154  # root and Wine's variables come from the sourcing script
+# Checks of the zip a user downloads. Sourced by scripts/test-windows.sh, which defines root;
+# check_zip_starts_window runs once the script has started Wine on a display (scripts/wine.sh).
 
 # check_zip_listing ZIP WIDTH: the zip holds exactly what a user needs, the programs stripped and
 # built for that width (64 or 32), and the user guide as a UTF-8 page showing the screenshot.
@@ -108,7 +108,7 @@ check_zip_wording() {
 }
 
 # check_zip_starts_window ZIP: unpacked into a folder with Japanese characters and a blank in its
-# name beside an exchange file, `wine cmd /c w418.bat` shows the window, on a virtual display;
+# name beside an exchange file, `wine cmd /c w418.bat` shows the window on Wine's display;
 # closed with Esc, it leaves the exchange file as it was. Only for a zip that holds w418.exe.
 check_zip_starts_window() {
   local zip=$1
@@ -123,36 +123,14 @@ check_zip_starts_window() {
   (cd "$folder" && cmake -E tar xf "$zip")
   cp "$root/dist/sample/JWC_TEMP.TXT" "$folder/"
 
-  # A display of its own, and a prefix of its own with Wine's X11 driver: the prefix of the
-  # other tests has the null driver.
-  local display_file xvfb_pid display
-  display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [[ ! -s $display_file ]] || break
-    sleep 0.1
-  done
-  display=:$(cat "$display_file")
-  rm -f "$display_file"
-  local x11_env=(
-    "${wine_env[@]}" "DISPLAY=$display" "WINEPREFIX=$wine_root/prefix-x11"
-  )
-  if [[ ! -f $wine_root/prefix-x11/system.reg ]]; then
-    "${x11_env[@]}" /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-  fi
-  "${x11_env[@]}" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true  # left from wineboot
-  "${x11_env[@]}" /usr/lib/wine/wineserver -p >/dev/null 2>&1
-  "${x11_env[@]}" /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1
-
   local log=$folder/../wine.log
-  (cd "$folder" && exec "${x11_env[@]}" /usr/lib/wine/wine64 cmd /c w418.bat </dev/null >"$log" 2>&1) &
+  (cd "$folder" && exec "${wine_env[@]}" "${wine_loader[64]}" cmd /c w418.bat </dev/null >"$log" 2>&1) &
   local batch_pid=$!
   # Polled, for at most 60 s or until the batch file ends without a window.
   local window='' problem='' attempt
   for _ in $(seq 300); do
     # Only a mapped window takes the keyboard focus.
-    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^w418－線色→レイヤ変換$' \
+    window=$(DISPLAY=$wine_display xdotool search --onlyvisible --name '^w418－線色→レイヤ変換$' \
       2>/dev/null | head -n 1) || true
     [[ -z $window ]] || break
     kill -0 "$batch_pid" 2>/dev/null || break
@@ -165,7 +143,7 @@ check_zip_starts_window() {
     for attempt in $(seq 300); do
       kill -0 "$batch_pid" 2>/dev/null || break
       if ((attempt % 10 == 1)); then
-        DISPLAY=$display xdotool windowfocus --sync "$window" key Escape >/dev/null 2>&1 || true
+        DISPLAY=$wine_display xdotool windowfocus --sync "$window" key Escape >/dev/null 2>&1 || true
       fi
       sleep 0.1
     done
@@ -176,9 +154,7 @@ check_zip_starts_window() {
     fi
   fi
   kill "$batch_pid" 2>/dev/null || true
-  "${x11_env[@]}" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$batch_pid" "$xvfb_pid" 2>/dev/null || true
+  wait "$batch_pid" 2>/dev/null || true
   if [[ -n $problem ]]; then
     echo "test-windows: $(basename "$zip"), w418.bat from '$folder': $problem" >&2
     cat "$log" >&2
