@@ -404,8 +404,8 @@ TEST(WriteBackStreamed, WritesWhatTheWholeBufferWouldHold) {
 }
 
 #ifndef _WIN32
-// The lines of a big write-back reach the file from a thread of their own; a disk that fills up
-// there fails the save as it does anywhere, and the target stays as it was.
+// A big write-back hands its lines to the file as it goes; a disk that fills up half-way fails the
+// save, and the target stays as it was.
 TEST(WriteBackStreamed, AFullDiskHalfWayKeepsTheTarget) {
   TGeneratorOptions options;
   options.elements = 30000;

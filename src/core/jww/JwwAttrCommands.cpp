@@ -11,12 +11,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "MyFunc.h"
 #include "RecentConversions.h"
-#include "Worker.h"
 #include "jww/JwwGaibu.h"
 #include "jww/engine/ElementWriter.h"
 #include "jww/engine/StoreEngine.h"
@@ -158,50 +156,19 @@ bool TJGdata::WriteTempFile(std::u16string_view fn) const {
   });
 }
 
-namespace {
-
-// Below this many lines a drained buffer is written out at once; a thread would cost more.
-constexpr std::size_t kLinesWrittenAside = 2048;
-
-}  // namespace
-
 bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<void()>& fill) {
   std::exception_ptr failure;
   const bool written = platform::WriteFileAtomically(fn, [&](const platform::TByteWriter& write) {
     bool ok = !MojiCode || write(kUtf8Mark);
     std::size_t drained = 0;
     TRecentEncodes recent;
-    // The lines of a big write-back go to the file on a thread of their own while the write-back
-    // fills the buffer again: encoding and handing them to the system is work the write-back's
-    // own thread then need not do. Two buffers take turns; the writer's jobs run one at a time,
-    // so the encoder's memory and the file see one thread after the other.
-    TMemLines aside;
-    std::size_t asideCount = 0;
-    std::exception_ptr writeFailure;
-    auto writeAside = [&] {
-      try {
-        ok = ok && WriteLines(aside, asideCount, MojiCode, recent, write);
-      } catch (...) {
-        writeFailure = std::current_exception();
-      }
-    };
-    TWorker writer;  // declared after what its jobs use: it waits for them when it goes
     // The lines so far leave the buffer for the file; the buffer starts again empty.
     auto drain = [&] {
       const std::size_t count = LinesInUse(t_MemN, t_Mem);
-      writer.Wait();  // the lines set aside before are in the file
-      if (writeFailure) std::rethrow_exception(writeFailure);
-      if (count < kLinesWrittenAside) {
-        ok = ok && WriteLines(t_Mem, count, MojiCode, recent, write);
-        t_Mem.clear();
-      } else {
-        std::swap(aside, t_Mem);
-        asideCount = count;
-        t_Mem.clear();
-        if (!writer.Post(writeAside)) writeAside();
-      }
+      ok = ok && WriteLines(t_Mem, count, MojiCode, recent, write);
       drained += count;
       t_MemN = 0;
+      t_Mem.clear();
     };
     try {
       engine_->drainStopped = false;
@@ -210,8 +177,6 @@ bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<
       engine_->drain = nullptr;
       if (engine_->drainStopped) return false;
       drain();
-      writer.Wait();
-      if (writeFailure) std::rethrow_exception(writeFailure);
     } catch (...) {
       engine_->drain = nullptr;
       failure = std::current_exception();  // the file stays as it was; the caller hears of it
