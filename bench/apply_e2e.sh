@@ -14,6 +14,7 @@
 # wander. Targets: each file under 0.3 s wall, peak memory under 2 x the file's size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/bench-common.sh
 
 build=${1:-build}
 elements=${2:-1000000}
@@ -30,15 +31,7 @@ gen=$build/tools/w418-gen
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Settings: all five check boxes on, table 1 sends colour row r to group r % 16, layer (r+1) % 16.
-{
-  printf '50\r\n50\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n'
-  for k in $(seq 1 20); do
-    printf 'bench %d\r\n' "$k"
-    for r in $(seq 1 266); do printf '%d\r\n' $((r % 16)); done
-    for r in $(seq 1 266); do printf '%d\r\n' $(((r + 1) % 16)); done
-  done
-} >"$work/w418.dat"
+write_bench_settings "$work/w418.dat"
 
 # Runs a command under GNU time; prints "wall_s cpu_s peak_kib". CPU time (user + system) is
 # the steadier figure on a busy machine.
@@ -46,7 +39,6 @@ measure() {
   /usr/bin/time -f '%e %U %S %M' -o "$work/time.out" "$@" >/dev/null
   awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time.out"
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 printf 'load average: %s; %d runs each, medians\n' "$(cut -d' ' -f1-3 /proc/loadavg)" "$runs"
 printf '%-6s %9s  %-30s  %-30s  %s\n' file size "w418-apply wall / cpu / peak" \
@@ -66,7 +58,6 @@ for mix in plain rich shapes; do
     rm -f "$work/copy.txt"
     measure cp "$work/pristine.txt" "$work/copy.txt" >>"$work/cp.runs"
   done
-  column() { awk -v k="$2" '{ print $k }' "$1" | median; }
   apply_kib=$(column "$work/apply.runs" 3)
   printf '%-6s %6.1f MB  %6.2f s %6.2f s %8.1f MiB  %6.2f s %6.2f s %8.1f MiB  %.2f x\n' "$mix" \
     "$(echo "$size / 1000000" | bc -l)" "$(column "$work/apply.runs" 1)" \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end benchmark of the window under Wine, beside w418-apply.exe on the same files: a small
-# drawing (300 elements) and two generated files of 1,000,000 elements (the generator's plain
-# mix and --rich), every check box on and a table that moves every colour. For each file:
+# drawing (300 elements) and three generated files of 1,000,000 elements (the generator's plain
+# mix, --rich and --shapes), every check box on and a table that moves every colour. For each
+# file:
 #   shown     from the start of w418.exe until its window is visible and answers messages
 #   ready     until the file is read (the status line no longer shows 読み込み中です)
 #   OK→exit   from OK until the process has ended (conversion, save, settings, exit)
@@ -13,25 +14,25 @@
 # wander. The programs are timed from inside Wine by bench/window-timer.cpp, which polls and
 # never waits a fixed time. The window's result must be byte for byte w418-apply's.
 #
-# W418_WINDOW_BENCH_BUILD: the 64-bit cross build (default build-win-ok), configured as
-# scripts/test-window.sh configures it; W418_NATIVE_BENCH_BUILD: a native build for w418-gen
-# (default build-okn). W418_BENCH_ELEMENTS changes the size of the big files.
+# W418_WINDOW_BENCH_BUILD: the 64-bit cross build (default build-win64, from the win64 preset
+# when it has no build yet); W418_NATIVE_BENCH_BUILD: a native build for w418-gen (default build,
+# the release preset). W418_BENCH_ELEMENTS changes the size of the big files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/bench-common.sh
 root=$PWD
 runs=${1:-5}
 elements=${W418_BENCH_ELEMENTS:-1000000}
-build=${W418_WINDOW_BENCH_BUILD:-$root/build-win-ok}
-native=${W418_NATIVE_BENCH_BUILD:-$root/build-okn}
+build=${W418_WINDOW_BENCH_BUILD:-$root/build-win64}
+native=${W418_NATIVE_BENCH_BUILD:-$root/build}
 wine=/usr/lib/wine/wine64
 
 if [[ ! -f $build/build.ninja ]]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DW418_BUILD_BENCH=OFF >/dev/null
+  cmake --preset win64 -B "$build" >/dev/null
 fi
 cmake --build "$build" -j 2 --target w418 w418-apply >/dev/null
 if [[ ! -f $native/build.ninja ]]; then
-  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DW418_BUILD_GUI=OFF >/dev/null
+  cmake --preset release -B "$native" >/dev/null
 fi
 cmake --build "$native" -j 2 --target w418-gen >/dev/null
 timer=$build/bench/window-timer.exe
@@ -47,30 +48,21 @@ W418_VIRTUAL_DISPLAY=1 W418_UNMANAGED=1 wine_start --display >/dev/null
 trap 'wine_stop; rm -rf "$work"' EXIT
 
 cp "$build/src/app/w418.exe" "$build/src/apply/w418-apply.exe" "$work/"
-# Settings: all five check boxes on, table 1 sends colour row r to group r % 16, layer (r+1) % 16.
-{
-  printf '50\r\n50\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n'
-  for k in $(seq 1 20); do
-    printf 'bench %d\r\n' "$k"
-    for r in $(seq 1 266); do printf '%d\r\n' $((r % 16)); done
-    for r in $(seq 1 266); do printf '%d\r\n' $(((r + 1) % 16)); done
-  done
-} >"$work/settings.dat"
+write_bench_settings "$work/settings.dat"
 
 timed() { "${wine_env[@]}" "$wine" "$timer" "$@" </dev/null 2>>"$work/wine.log" | tr -d '\r'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-column() { awk -v k="$2" '{ print $k }' "$1" | median; }
 mib() { echo "$1 / 1024" | bc -l; }
 
 printf 'load average: %s; %d runs each, medians; times in s, memory in MiB\n' \
   "$(cut -d' ' -f1-3 /proc/loadavg)" "$runs"
 printf '%-6s %8s  %6s %6s %8s  %9s %9s %7s  %9s %9s\n' file size shown ready OK→exit \
   "peak open" "peak end" "/ size" "apply run" "apply peak"
-for mix in small plain rich; do
+for mix in small plain rich shapes; do
   case $mix in
     small) options=(-n 300) ;;
     plain) options=(-n "$elements") ;;
     rich) options=(-n "$elements" --rich) ;;
+    shapes) options=(-n "$elements" --shapes) ;;
   esac
   "$native/tools/w418-gen" "${options[@]}" --seed 1 --encoding ansi -o "$work/pristine.txt" >/dev/null
   size=$(stat -c %s "$work/pristine.txt")

@@ -19,8 +19,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Test programs (and gtest_discover_tests) run under Wine. Debian installs its loaders outside
 # PATH: W418_WINE_LOADER names the one for this width (`wine` alone names the 32-bit one, or
-# complains on every start when it is missing). scripts/test-windows.sh passes its own emulator:
-# the loader behind the environment of its prefix.
+# complains on every start when it is missing). The win64 and win32 presets name their own
+# emulator instead: scripts/wine.sh, which runs the loader in the project's prefix.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(W418_WINE NAMES ${W418_WINE_LOADER} PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
   if(W418_WINE)

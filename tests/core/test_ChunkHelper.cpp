@@ -97,6 +97,18 @@ TEST(ChunkHelper, JobsOneAfterAnotherOnOneWorker) {
         EXPECT_EQ(slot->chunk, c);
         EXPECT_EQ(slot->square, int64_t{job} * c);
       }
+      if (job == 0 && c == 0) {
+        // On a busy machine the helper may get no turn before the caller has taken every chunk
+        // itself, in every job: the first job waits for the helper's first chunk, so that there
+        // is always a thread to compare.
+        while (true) {
+          {
+            std::lock_guard lock(mutex);
+            if (!threads.empty()) break;
+          }
+          std::this_thread::yield();
+        }
+      }
       if (c % 4 == 0) std::this_thread::sleep_for(50us);
     }
   }
