@@ -84,13 +84,16 @@ for mix in small plain rich shapes; do
       { echo "window_e2e: the window and w418-apply.exe wrote different files ($mix)" >&2; exit 1; }
   done
   peak_end=$(column "$work/window.runs" 5)
-  printf '%-6s %5.1f MB  %6.2f %6.2f %8.2f  %9.1f %9.1f %6.2fx  %9.2f %9.1f\n' "$mix" \
+  # Beside a small file the window's own memory is all there is: no ratio then.
+  ratio=-
+  [[ $mix != small ]] && ratio=$(printf '%.2fx' "$(echo "$peak_end * 1024 / $size" | bc -l)")
+  printf '%-6s %5.1f MB  %6.2f %6.2f %8.2f  %9.1f %9.1f %7s  %9.2f %9.1f\n' "$mix" \
     "$(echo "$size / 1000000" | bc -l)" \
     "$(echo "$(column "$work/window.runs" 1) / 1000" | bc -l)" \
     "$(echo "$(column "$work/window.runs" 2) / 1000" | bc -l)" \
     "$(echo "$(column "$work/window.runs" 3) / 1000" | bc -l)" \
     "$(mib "$(column "$work/window.runs" 4)")" "$(mib "$peak_end")" \
-    "$(echo "$peak_end * 1024 / $size" | bc -l)" \
+    "$ratio" \
     "$(echo "$(column "$work/apply.runs" 1) / 1000" | bc -l)" \
     "$(mib "$(column "$work/apply.runs" 2)")"
   printf '       OK→exit of each run: %s; apply: %s\n' \
