@@ -473,7 +473,7 @@ TEST_F(ApplyCommand, RefusesAFileItAlreadyConverted) {
   EXPECT_EQ(ReadBytes(temp), converted);
 
   // The same behind the UTF-8 mark, behind blanks, in UTF-16.
-  for (const std::string bytes :
+  for (const std::string& bytes :
        {std::string("\xEF\xBB\xBFhd\r\nlg1\r\n0 0 1 1\r\n"), std::string(" \thd \r\n0 0 1 1\r\n"),
         "\xFF\xFE" + Utf16WithoutMark("hd\n", false)}) {
     WriteBytes(temp, bytes);
