@@ -18,6 +18,8 @@ using jww::AbsAboveEps;
 using jww::Coincide;
 using jww::IsBlankText;
 using jww::RingFits;
+using jww::Solid4Corners;
+using jww::TSolid4Corners;
 
 // Runs a first-form adder and puts the caller's attributes on the record it appended, if any.
 // `at` is copied first: it may be a record of the very array that the adder grows.
@@ -242,14 +244,13 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
-  // A quadrilateral with two equal corners is a triangle, or nothing when the equal corners are
-  // opposite each other; the first rule that applies decides.
-  if (Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-  if (Coincide(ax1, ay1, ax3, ay3)) return;
-  if (Coincide(ax1, ay1, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  if (Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-  if (Coincide(ax2, ay2, ax4, ay4)) return;
-  if (Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  const double x[4] = {ax1, ax2, ax3, ax4}, y[4] = {ay1, ay2, ay3, ay4};
+  const TSolid4Corners corners = Solid4Corners(x, y);
+  if (corners.count == 0) return;
+  if (corners.count == 3) {
+    const auto [a, b, c] = corners.triangle;
+    return A_Solid3(x[a], y[a], x[b], y[b], x[c], y[c]);
+  }
   TJwwEntSld4& e = AppendEnt(jkSld4, EntSld4N, EntSld4);
   e.Color = w_SlCol;
   e.x1 = ax1;

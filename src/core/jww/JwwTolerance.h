@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -35,6 +36,25 @@ inline bool AbsAboveEps(double v) {
 inline bool RingFits(double r, double ri) {
   return AboveEps(r) && AboveEps(ri) &&
          static_cast<long double>(r) - static_cast<long double>(ri) > kEps;
+}
+
+// Which corners of a four-cornered solid are kept: all four, three of them (a triangle), or none.
+// Two equal corners make a triangle, or nothing when they are opposite each other; the first rule
+// that applies decides.
+struct TSolid4Corners {
+  int count;                    // 4, 3 or 0
+  std::array<int, 3> triangle;  // with count 3: the corners (0 to 3) of the triangle
+};
+
+inline TSolid4Corners Solid4Corners(const double (&x)[4], const double (&y)[4]) {
+  const auto same = [&](int i, int j) { return Coincide(x[i], y[i], x[j], y[j]); };
+  if (same(0, 1)) return {3, {0, 2, 3}};
+  if (same(0, 2)) return {0, {}};
+  if (same(0, 3)) return {3, {0, 1, 2}};
+  if (same(1, 2)) return {3, {0, 1, 3}};
+  if (same(1, 3)) return {0, {}};
+  if (same(2, 3)) return {3, {0, 1, 2}};
+  return {4, {}};
 }
 
 // Blanks, ideographic spaces and control characters only: nothing the host could show. The

@@ -213,14 +213,13 @@ void TElementWriter::Solid3(double x1, double y1, double x2, double y2, double x
 
 void TElementWriter::Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
                             double x4, double y4) {
-  // A quadrilateral with two equal corners is a triangle, or nothing when the equal corners
-  // are opposite; the first rule that applies decides.
-  if (Coincide(x1, y1, x2, y2)) return Solid3(x1, y1, x3, y3, x4, y4);
-  if (Coincide(x3, y3, x1, y1)) return;
-  if (Coincide(x4, y4, x1, y1)) return Solid3(x1, y1, x2, y2, x3, y3);
-  if (Coincide(x3, y3, x2, y2)) return Solid3(x1, y1, x2, y2, x4, y4);
-  if (Coincide(x4, y4, x2, y2)) return;
-  if (Coincide(x4, y4, x3, y3)) return Solid3(x1, y1, x2, y2, x3, y3);
+  const double x[4] = {x1, x2, x3, x4}, y[4] = {y1, y2, y3, y4};
+  const TSolid4Corners corners = Solid4Corners(x, y);
+  if (corners.count == 0) return;
+  if (corners.count == 3) {
+    const auto [a, b, c] = corners.triangle;
+    return Solid3(x[a], y[a], x[b], y[b], x[c], y[c]);
+  }
   TElementLine line(realTexts_);
   line.Keyword("sl");
   line.Fields({x1, y1, x2, y2, x3, y3, x4, y4});
