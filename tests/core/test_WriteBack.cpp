@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <thread>
@@ -403,17 +404,25 @@ TEST(WriteBackStreamed, WritesWhatTheWholeBufferWouldHold) {
   EXPECT_EQ(Saved("0 0 1 1\r\n", true), Saved("0 0 1 1\r\n", false));
 }
 
+// A store big enough for a streamed save to hand its lines to the file in several turns, and a
+// target that already holds "old".
+struct StreamedSaveOverAnOldFile : ::testing::Test {
+  TJGdata d;
+  ScratchFolder folder;
+  std::filesystem::path target = folder / "JWC_TEMP.TXT";
+
+  void SetUp() override {
+    TGeneratorOptions options;
+    options.elements = 30000;
+    d.ReadTempBytes(GenerateExchangeFile(options));
+    WriteBytes(target, "old");
+  }
+};
+
 #ifndef _WIN32
 // A big write-back hands its lines to the file as it goes; a disk that fills up half-way fails the
 // save, and the target stays as it was.
-TEST(WriteBackStreamed, AFullDiskHalfWayKeepsTheTarget) {
-  TGeneratorOptions options;
-  options.elements = 30000;
-  TJGdata d;
-  d.ReadTempBytes(GenerateExchangeFile(options));
-  ScratchFolder folder;
-  const auto target = folder / "JWC_TEMP.TXT";
-  WriteBytes(target, "old");
+TEST_F(StreamedSaveOverAnOldFile, AFullDiskHalfWayKeepsTheTarget) {
   d.S_Init();
   bool written = true;
   {
@@ -450,15 +459,7 @@ TEST(WriteBackStreamed, StoresOnThreadsThatEndWriteAsOnThisThread) {
 
 // Lines already in the file cannot be taken back: a write-back that fails or is stopped by Esc
 // half-way leaves the target as it was.
-TEST(WriteBackStreamed, AFailedOrStoppedWriteBackKeepsTheTarget) {
-  TGeneratorOptions options;
-  options.elements = 30000;
-  TJGdata d;
-  d.ReadTempBytes(GenerateExchangeFile(options));
-  ScratchFolder folder;
-  const auto target = folder / "JWC_TEMP.TXT";
-  WriteBytes(target, "old");
-
+TEST_F(StreamedSaveOverAnOldFile, AFailedOrStoppedWriteBackKeepsTheTarget) {
   d.S_Init();
   int samples = 0;
   EXPECT_THROW(d.WriteTempFileStreamed(target.u16string(),

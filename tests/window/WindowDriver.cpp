@@ -165,6 +165,13 @@ bool PumpUntil(MainWindow& window, const std::function<bool()>& done, int timeou
   }
 }
 
+bool OpenUntil(MainWindow& window, const std::function<bool()>& ready) {
+  if (!window.Create(false)) return false;
+  window.Show(SW_SHOWNORMAL);
+  SetForegroundWindow(window.Handle());
+  return PumpUntil(window, ready);
+}
+
 void PressKey(WORD key, std::initializer_list<WORD> modifiers) {
   std::vector<INPUT> inputs;
   for (WORD modifier : modifiers)

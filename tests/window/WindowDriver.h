@@ -23,6 +23,9 @@ namespace window_driver {
 void Settle(MainWindow& window);
 // Runs the message loop until `done` holds or `timeoutMs` passed; whether it holds.
 bool PumpUntil(MainWindow& window, const std::function<bool()>& done, int timeoutMs = 5000);
+// Creates and shows the window as the program does, asks for it in front, and runs its message
+// loop until `ready` holds; whether it was created and came to hold.
+bool OpenUntil(MainWindow& window, const std::function<bool()>& ready);
 
 void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
 void TypeText(std::wstring_view text);  // as typed characters, input method or not

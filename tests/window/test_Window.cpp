@@ -86,10 +86,7 @@ class WindowTest : public ::testing::Test {
   // The window as the program opens it, in front and with the keyboard.
   MainWindow& Open() {
     window_ = std::make_unique<MainWindow>(U16(dir_ / "w418.exe"));
-    EXPECT_TRUE(window_->Create(false));
-    window_->Show(SW_SHOWNORMAL);
-    SetForegroundWindow(window_->Handle());
-    EXPECT_TRUE(PumpUntil(*window_, [&] {
+    EXPECT_TRUE(OpenUntil(*window_, [&] {
       return IsWindowVisible(window_->Handle()) && GetForegroundWindow() == window_->Handle() &&
              GetFocus() == Control(kTabControl) && !Form().Reading();
     })) << "the window did not come to the front";

@@ -36,10 +36,7 @@ class WindowRoom : public ::testing::Test {
 
   MainWindow& Open() {
     window_ = std::make_unique<MainWindow>(U16(dir_ / "w418.exe"));
-    EXPECT_TRUE(window_->Create(false));
-    window_->Show(SW_SHOWNORMAL);
-    SetForegroundWindow(window_->Handle());
-    EXPECT_TRUE(PumpUntil(*window_, [&] {
+    EXPECT_TRUE(OpenUntil(*window_, [&] {
       return IsWindowVisible(window_->Handle()) != FALSE && !window_->Form().Reading();
     }));
     Settle();
