@@ -220,30 +220,40 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   // Checked before the work, and again by the save itself.
   if (!options.report && platform::FileIsReadOnly(outFile))
     return Failure(Quoted(outFile) + u" is read-only; nothing was changed");
-  auto store = std::make_unique<TJGdata>();
-  if (!store->OpenTempFile(tempFile)) {
-    if (store->LineTooLong) {
-      return Failure(Quoted(tempFile) +
-                     u" is no exchange file: it holds a line longer than the host writes; it is "
-                     u"left as it is");
-    }
-    return Failure(u"cannot read the exchange file " + Quoted(tempFile));
+  const std::u16string tooLong = Quoted(tempFile) +
+                                 u" is no exchange file: it holds a line longer than the host "
+                                 u"writes; it is left as it is";
+  const std::u16string noExchangeLines =
+      Quoted(tempFile) + u" is no exchange file: none of its lines is one the host writes";
+  const std::u16string cannotRead = u"cannot read the exchange file " + Quoted(tempFile);
+  const TLayerTable& table = settings.LayTbl[tableNo];
+
+  if (options.report) {
+    auto store = std::make_unique<TJGdata>();
+    if (!store->OpenTempFile(tempFile)) return Failure(store->LineTooLong ? tooLong : cannotRead);
+    if (store->KnownLineN == 0) return Failure(noExchangeLines);
+    return {0, ColourReport(*store, table, switches), {}};
   }
-  if (store->KnownLineN == 0) {
-    return Failure(Quoted(tempFile) +
-                   u" is no exchange file: none of its lines is one the host writes");
-  }
-  store->S_Init();
-  if (options.report) return {0, ColourReport(*store, settings.LayTbl[tableNo], switches), {}};
 
   // Nobody sits at the keyboard of a batch run: Esc must not cut the write-back short.
   SetEscapeProbe({});
 
   // The target is usually TEMP itself, which must stay whole on every failure, a full disk
-  // included: the window's OK converts and saves the same way. The command ends right after.
-  if (ConvertAndSave(*store, settings.LayTbl[tableNo], switches, outFile, {},
-                     TElementsAfterwards::LeftForTheExit) != TConversionResult::Written)
-    return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
+  // included: the window's OK converts and saves the same way. Each piece of TEMP is written
+  // back as soon as it is read, so a big drawing is never held whole.
+  switch (ConvertFileAndSave(tempFile, table, switches, outFile)) {
+    case TFileConversion::Written:
+      break;
+    case TFileConversion::CannotRead:
+      return Failure(cannotRead);
+    case TFileConversion::LineTooLong:
+      return Failure(tooLong);
+    case TFileConversion::NoExchangeLines:
+      return Failure(noExchangeLines);
+    case TFileConversion::StoppedByEsc:  // no probe is installed
+    case TFileConversion::NotWritten:
+      return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
+  }
   return {};
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,6 +368,122 @@ TEST(Conversion, StreamedRunWritesWhatTheWholeWriteBackSaves) {
     const std::string bytes = ReadBytes(streamed);
     EXPECT_EQ(bytes.size(), ReadBytes(whole).size());
     EXPECT_TRUE(bytes == ReadBytes(whole));  // not printed: megabytes
+  }
+}
+
+// The run as OK makes it on a store read whole: converted, "hd" in front, saved at the end.
+std::string WholeStoreResult(const std::string& host, const std::filesystem::path& scratch) {
+  WriteBytes(scratch, host);
+  auto store = std::make_unique<TJGdata>();
+  EXPECT_TRUE(store->OpenTempFile(U16(scratch)));
+  store->S_Init();
+  WriteBackConverted(*store, RowTable(), AllSwitches());
+  EXPECT_TRUE(store->WriteTempFile(U16(scratch)));
+  return ReadBytes(scratch);
+}
+
+TGeneratorOptions DrawingLikeTheHosts(platform::TextEncoding encoding) {
+  TGeneratorOptions options;
+  options.elements = 30000;
+  options.encoding = encoding;
+  options.mix.keywordLines = 70;
+  options.mix.nonAsciiBytes = 18;
+  options.mix.unusualNumbers = 9;
+  options.variedTexts = true;
+  return options;
+}
+
+// w418-apply writes each piece of the host's file back as soon as it is read: the host must get
+// the bytes of the run on a store read whole, in every encoding, also with pieces so small that
+// elements, curves and dimensions straddle their ends.
+TEST(Conversion, OnePassWritesWhatTheRunOnAWholeStoreWrites) {
+  ScratchFolder folder("conversion-one-pass");
+  const auto temp = folder / "JWC_TEMP.TXT";
+  for (const auto encoding : {platform::TextEncoding::Ansi, platform::TextEncoding::Utf8,
+                              platform::TextEncoding::Utf16LE, platform::TextEncoding::Utf16BE}) {
+    const std::string host = GenerateExchangeFile(DrawingLikeTheHosts(encoding));
+    const std::string expected = WholeStoreResult(host, folder / "whole.txt");
+    for (const std::size_t piece : {std::size_t{4096}, std::size_t{1} << 20}) {
+      SCOPED_TRACE(static_cast<int>(encoding));
+      SCOPED_TRACE(piece);
+      WriteBytes(temp, host);
+      ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), {}, piece),
+                TFileConversion::Written);
+      const std::string bytes = ReadBytes(temp);
+      EXPECT_EQ(bytes.size(), expected.size());
+      EXPECT_TRUE(bytes == expected);  // not printed: megabytes
+    }
+  }
+}
+
+// The write-back of the first pieces takes header values as they stand then. A file that changes
+// one further on (the host never does) is read whole first, so the bytes are the same again.
+TEST(Conversion, OnePassReadsWholeFirstWhenAHeaderValueComesLate) {
+  ScratchFolder folder("conversion-late-header");
+  const auto temp = folder / "JWC_TEMP.TXT";
+  const auto out = folder / "out.txt";
+  const std::string host = GenerateExchangeFile(DrawingLikeTheHosts(platform::TextEncoding::Ansi));
+  // The generator writes "bz" among its header lines: taken out there, it comes late.
+  const std::size_t bz = host.find("\r\nbz\r\n") + 2;
+  ASSERT_LT(bz, host.size() / 10);
+  for (const bool scaleLate : {true, false}) {
+    std::string file = host;
+    std::string late = "hcc 3 4 5 6 7 8 9 1 2 3";
+    if (scaleLate) {
+      file.erase(bz, 4);
+      late = "bz";
+    }
+    SCOPED_TRACE(late);
+    const std::size_t middle = file.find("\r\n", file.size() / 2) + 2;
+    file.insert(middle, late + "\r\n");
+    const std::string expected = WholeStoreResult(file, folder / "whole.txt");
+    WriteBytes(temp, file);
+    WriteBytes(out, "before");
+    auto store = std::make_unique<TJGdata>();
+    EXPECT_EQ(store->ReadAndWriteBack(U16(temp), U16(out), u"hd", {}, {},
+                                      {-1, -1, -1, -1, -1, -1, -1, 0}, 64 * 1024),
+              TJGdata::TOnePass::ReadWholeFirst);
+    EXPECT_EQ(ReadBytes(out), "before");
+    ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(out), {}, 64 * 1024),
+              TFileConversion::Written);
+    EXPECT_TRUE(ReadBytes(out) == expected);
+  }
+}
+
+// Whatever keeps the one pass from its end, the target stays exactly as it was, and the run says
+// why.
+TEST(Conversion, OnePassLeavesTheTargetAsItWasWhenItCannotFinish) {
+  ScratchFolder folder("conversion-one-pass-fails");
+  const auto temp = folder / "JWC_TEMP.TXT";
+  const auto out = folder / "out.txt";
+  const std::string host = GenerateExchangeFile(DrawingLikeTheHosts(platform::TextEncoding::Ansi));
+  const struct {
+    const char* what;
+    std::string file;  // empty: no file at all
+    int escAtSample;   // 0: Esc is never held
+    TFileConversion result;
+  } cases[] = {
+      {"a line longer than the host writes, pieces after the first",
+       host + std::string(100000, '1') + "\r\n", 0, TFileConversion::LineTooLong},
+      {"no line of the exchange file", "hq\r\nnothing\r\nof the host\r\n", 0,
+       TFileConversion::NoExchangeLines},
+      {"no file", "", 0, TFileConversion::CannotRead},
+      {"Esc held", host, 2, TFileConversion::StoppedByEsc},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(temp);
+    if (!c.file.empty()) WriteBytes(temp, c.file);
+    WriteBytes(out, "before");
+    int samples = 0;
+    EscapeProbeGuard guard([&] { return c.escAtSample > 0 && ++samples >= c.escAtSample; });
+    EXPECT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(out), {}, 64 * 1024),
+              c.result);
+    EXPECT_EQ(ReadBytes(out), "before");
+    const std::vector<std::string> left = c.file.empty()
+                                              ? std::vector<std::string>{"out.txt"}
+                                              : std::vector<std::string>{"JWC_TEMP.TXT", "out.txt"};
+    EXPECT_EQ(folder.Entries(), left);
   }
 }
 

@@ -159,11 +159,15 @@ bool TJGdata::WriteTempFile(std::u16string_view fn) const {
 bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<void()>& fill) {
   std::exception_ptr failure;
   const bool written = platform::WriteFileAtomically(fn, [&](const platform::TByteWriter& write) {
-    bool ok = !MojiCode || write(kUtf8Mark);
+    bool ok = true, marked = false;
     std::size_t drained = 0;
     TRecentEncodes recent;
-    // The lines so far leave the buffer for the file; the buffer starts again empty.
+    // The lines so far leave the buffer for the file; the buffer starts again empty. The mark
+    // goes in front of the first lines: a store that writes back while it reads knows the
+    // encoding only once the first piece is read.
     auto drain = [&] {
+      if (!marked) ok = ok && (!MojiCode || write(kUtf8Mark));
+      marked = true;
       const std::size_t count = LinesInUse(t_MemN, t_Mem);
       ok = ok && WriteLines(t_Mem, count, MojiCode, recent, write);
       drained += count;

@@ -8,6 +8,7 @@
 //   JwwElemCommands.cpp  element commands and the polyline buffer
 //   JwwWriteBack.cpp     S_EntAll / S_EntAllp and the per-kind writers
 //   JwwBuilder.cpp       A_ setters and adders, GetColorDisp
+//   JwwReadAndWriteBack.cpp  ReadAndWriteBack: a file read and written back in one pass
 // Behind it, for speed alone, the engine (engine/StoreEngine.h): reading in pieces and chunks on
 // two threads, pages backed ahead, element lines formatted ahead, the element writer.
 #pragma once
@@ -125,6 +126,33 @@ class TJGdata {
                 int32_t a8);
   void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                  int32_t a8);
+
+  // --- Reading and writing back in one pass ---------------------------------------------------
+  // For a run that reads a file only to write it back: reads `in` as OpenTempFile does and saves
+  // to `out` the bytes that WriteTempFileStreamed(out, [&] { SendMem(lead); S_EntAll(imposed) })
+  // would save once the whole file was read, but writes every piece of about a megabyte back as
+  // soon as it is read, so that the elements of one piece at a time are held. `prepare` runs on
+  // each piece's elements, in a store of their own that has this store's header values, before
+  // they are written; `written`, once every element is written back, before the file is put in
+  // place. Afterwards this store holds the file's header values and no elements.
+  enum class TOnePass {
+    Written,
+    ReadFailed,       // the file could not be read, or held a line longer than the host writes
+    NoExchangeLines,  // none of its lines is one of the exchange file
+    // A value the pieces already written depend on (a header value, or a current value that the
+    // file gave first) changed further on: only the whole file read first gives the right bytes.
+    ReadWholeFirst,
+    NotWritten,  // the save failed, or the write-back was stopped by Esc
+  };
+  // Pieces of 4 MB: few enough that the second thread's starts and ends cost little, small
+  // enough that a drawing's elements take a few dozen megabytes at most.
+  static constexpr std::size_t kOnePassPiece = 4 << 20;
+  TOnePass ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
+                            std::u16string_view lead,
+                            const std::function<void(TJGdata& piece)>& prepare,
+                            const std::function<void()>& written,
+                            const std::array<int32_t, 8>& imposed,
+                            std::size_t pieceBytes = kOnePassPiece);
 
   // --- In-memory builder ----------------------------------------------------------------------
   int32_t GetColorDisp(int32_t col) const;
@@ -321,6 +349,9 @@ class TJGdata {
   std::string t_MemAsciiLine;
   void SendMemAscii(std::string_view line);  // `line` holds ASCII only
 
+  // OpenTempFile in pieces of `pieceBytes`, with the engine's hook after every piece.
+  bool ReadTempFilePieces(std::u16string_view fn, const TReadProgress& onRead,
+                          std::size_t pieceBytes, const std::function<bool()>& afterPiece);
   void ReadTempLine(std::u16string_view line);
   // Dispatches the line that `tokens` split last; `reals`, when given, holds the value of each
   // token as TokenReal reads it, worked out ahead on another thread.

@@ -12,6 +12,11 @@
 #include "platform/FileSystem.h"
 
 bool TJGdata::OpenTempFile(std::u16string_view fn, const TReadProgress& onRead) {
+  return ReadTempFilePieces(fn, onRead, TEngine::kReadPiece, {});
+}
+
+bool TJGdata::ReadTempFilePieces(std::u16string_view fn, const TReadProgress& onRead,
+                                 std::size_t pieceBytes, const std::function<bool()>& afterPiece) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   platform::TFileReader file;
@@ -24,7 +29,7 @@ bool TJGdata::OpenTempFile(std::u16string_view fn, const TReadProgress& onRead) 
         bytesRead += static_cast<uint64_t>(got);
         return onRead(bytesRead, file.Size()) ? got : -1;
       },
-      file.Size(), TEngine::kReadPiece, TEngine::kReadChunk);
+      file.Size(), pieceBytes, TEngine::kReadChunk, afterPiece);
   engine_->ReleaseLineBuffers();
   return read;
 }

@@ -305,7 +305,6 @@ namespace {
 // Below this many entries one thread writes everything; a second one would cost more than it
 // saves.
 constexpr int32_t kLinesAheadFrom = 20000;
-constexpr int32_t kLinesAheadChunk = 4096;
 
 }  // namespace
 
@@ -313,7 +312,7 @@ constexpr int32_t kLinesAheadChunk = 4096;
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
   const bool big = TEngine::UsedEntries(*this) >= kLinesAheadFrom;
-  engine_->WriteAll(a1, a2, a3, a4, a5, a6, a7, a8, big ? kLinesAheadChunk : 0);
+  engine_->WriteAll(a1, a2, a3, a4, a5, a6, a7, a8, big ? TEngine::kLinesAheadChunk : 0);
 }
 
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,

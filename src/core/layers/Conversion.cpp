@@ -73,6 +73,9 @@ class TEscapeWatch {
   EscapeProbe previous_;
 };
 
+// "hd" tells the host to erase the selection before it draws what follows.
+constexpr std::u16string_view kEraseSelection = u"hd";
+
 }  // namespace
 
 void ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
@@ -89,8 +92,7 @@ void ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
 void WriteBackConverted(TJGdata& store, const TLayerTable& table,
                         const TConversionSwitches& switches) {
   ConvertLayersByColour(store, table, switches);
-  // "hd" tells the host to erase the selection before it draws what follows.
-  store.SendMem(u"hd");
+  store.SendMem(kEraseSelection);
   store.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
 }
 
@@ -115,6 +117,51 @@ TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
   });
   if (written) return TConversionResult::Written;
   return escape.Pressed() ? TConversionResult::StoppedByEsc : TConversionResult::NotWritten;
+}
+
+TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& table,
+                                   const TConversionSwitches& switches, std::u16string_view out,
+                                   const std::function<void(TConversionStage)>& onStage,
+                                   std::size_t pieceBytes) {
+  if (onStage) onStage(TConversionStage::Converting);
+  auto store = std::make_unique<TJGdata>();
+  const auto unread = [&] {
+    return store->LineTooLong ? TFileConversion::LineTooLong : TFileConversion::CannotRead;
+  };
+  {
+    TEscapeWatch escape;
+    switch (store->ReadAndWriteBack(
+        in, out, kEraseSelection,
+        [&](TJGdata& piece) { ConvertLayersByColour(piece, table, switches); },
+        [&] {
+          if (onStage) onStage(TConversionStage::Saving);
+        },
+        {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes)) {
+      case TJGdata::TOnePass::Written:
+        return TFileConversion::Written;
+      case TJGdata::TOnePass::ReadFailed:
+        return unread();
+      case TJGdata::TOnePass::NoExchangeLines:
+        return TFileConversion::NoExchangeLines;
+      case TJGdata::TOnePass::NotWritten:
+        return escape.Pressed() ? TFileConversion::StoppedByEsc : TFileConversion::NotWritten;
+      case TJGdata::TOnePass::ReadWholeFirst:
+        break;
+    }
+  }
+  store = std::make_unique<TJGdata>();
+  if (!store->OpenTempFile(in)) return unread();
+  if (store->KnownLineN == 0) return TFileConversion::NoExchangeLines;
+  store->S_Init();
+  switch (ConvertAndSave(*store, table, switches, out, onStage)) {
+    case TConversionResult::Written:
+      return TFileConversion::Written;
+    case TConversionResult::StoppedByEsc:
+      return TFileConversion::StoppedByEsc;
+    case TConversionResult::NotWritten:
+      break;
+  }
+  return TFileConversion::NotWritten;
 }
 
 bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,

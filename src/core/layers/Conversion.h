@@ -49,6 +49,25 @@ TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
                                  const std::function<void(TConversionStage)>& onStage = {},
                                  TElementsAfterwards afterwards = TElementsAfterwards::Freed);
 
+enum class TFileConversion {
+  Written,
+  CannotRead,
+  LineTooLong,      // the file holds a line longer than the host writes: it is no exchange file
+  NoExchangeLines,  // none of its lines is one the host writes
+  StoppedByEsc,
+  NotWritten,  // the save failed
+};
+
+// The same run for a file not yet read: `in` is read, converted and saved to `out` in one pass,
+// each piece of the file written as soon as it is read, so that the elements of the whole file
+// are never held; a file whose header values change after its first elements is read whole
+// first. The stages are told as ConvertAndSave tells them. Unless the result is Written, the file
+// at `out` is left exactly as it was.
+TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& table,
+                                   const TConversionSwitches& switches, std::u16string_view out,
+                                   const std::function<void(TConversionStage)>& onStage = {},
+                                   std::size_t pieceBytes = TJGdata::kOnePassPiece);
+
 // ConvertAndSave, and whether it wrote the file.
 bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,
                    std::u16string_view tempFile,

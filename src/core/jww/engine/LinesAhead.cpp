@@ -95,8 +95,17 @@ void TJGdata::TEngine::WriteAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, 
                                 int32_t a6, int32_t a7, int32_t a8, int32_t chunk) {
   TJGdata& store = store_;
   if (store.Zusun) store.SendMem(u"bz");
+  if (!drain) ReserveLines(store, UsedEntries(store));  // a drained buffer holds a few chunks
+  WriteEntries(a1, a2, a3, a4, a5, a6, a7, a8, chunk);
+  // Leave the host's write layer group and layer as the file gave them.
+  store.S_LGrp(store.CurLGrp);
+  store.S_Lay(store.CurLay);
+}
+
+void TJGdata::TEngine::WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                                    int32_t a6, int32_t a7, int32_t a8, int32_t chunk) {
+  TJGdata& store = store_;
   const int32_t n = UsedEntries(store);
-  if (!drain) ReserveLines(store, n);  // a drained buffer never holds more than a few chunks
   TLinesAhead ahead(store, n, chunk);
   struct TReset {
     TLinesAhead*& ahead;
@@ -111,7 +120,4 @@ void TJGdata::TEngine::WriteAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, 
     linesAhead_ = ahead.At(i) ? &ahead : nullptr;
     store.S_EntOne(store.EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
   }
-  // Leave the host's write layer group and layer as the file gave them.
-  store.S_LGrp(store.CurLGrp);
-  store.S_Lay(store.CurLay);
 }

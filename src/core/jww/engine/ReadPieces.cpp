@@ -60,7 +60,7 @@ std::size_t AfterLastLineEnd(std::string_view text, platform::TextEncoding encod
 }  // namespace
 
 bool TJGdata::TEngine::ReadPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
-                                  std::size_t chunkSize) {
+                                  std::size_t chunkSize, const TAfterPiece& afterPiece) {
   // The buffer is overwritten by the reads; it is never filled with zeros first.
   std::size_t capacity = std::max<std::size_t>(pieceSize, 4);
   std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
@@ -83,7 +83,7 @@ bool TJGdata::TEngine::ReadPieces(const TReadSource& read, uint64_t sizeHint, st
       encoding = info.encoding;
       mark = info.bomLength;
       store_.MojiCode = encoding == platform::TextEncoding::Utf8;
-      ReserveForElements(ElementHint(sizeHint, encoding));
+      if (!afterPiece) ReserveForElements(ElementHint(sizeHint, encoding));
       detected = true;
     }
     const std::string_view text = bytes.substr(mark);
@@ -103,7 +103,10 @@ bool TJGdata::TEngine::ReadPieces(const TReadSource& read, uint64_t sizeHint, st
       capacity *= 2;
       continue;
     }
-    {
+    if (afterPiece) {
+      ReadText(text.substr(0, lines), encoding, chunkSize, &slots);
+      if (!afterPiece()) return false;
+    } else {
       // Two pieces past this one, as far as the file goes.
       const double left = static_cast<double>(sizeHint > consumed ? sizeHint - consumed : 0);
       const double ahead = std::min(2.0 * static_cast<double>(lines), left);
@@ -115,7 +118,8 @@ bool TJGdata::TEngine::ReadPieces(const TReadSource& read, uint64_t sizeHint, st
       ReadText(text.substr(0, lines), encoding, chunkSize, &slots);
     }
     if (atEnd) return true;
-    if (consumed == 0) ReserveLikeTheStart(static_cast<double>(sizeHint) / (mark + lines));
+    if (consumed == 0 && !afterPiece)
+      ReserveLikeTheStart(static_cast<double>(sizeHint) / (mark + lines));
     consumed += mark + lines;
     const std::size_t used = mark + lines;
     std::memmove(buffer.get(), buffer.get() + used, held - used);

@@ -41,9 +41,13 @@ class TJGdata::TEngine {
   // error) in pieces of about `pieceSize` bytes cut at line ends, each in chunks of about
   // `chunkSize` bytes; the file is never held whole. `sizeHint` is the expected size. False on a
   // read error or a line longer than the host writes (LineTooLong set).
+  // `afterPiece`, when given, runs once every piece is read, the last one included, and takes
+  // the piece's elements away (false stops the reading, which then fails): the arrays then hold
+  // one piece at a time, so they are neither reserved for the whole file nor backed ahead.
   using TReadSource = std::function<std::ptrdiff_t(char* buffer, std::size_t room)>;
+  using TAfterPiece = std::function<bool()>;
   bool ReadPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
-                  std::size_t chunkSize);
+                  std::size_t chunkSize, const TAfterPiece& afterPiece = {});
   // A whole file's bytes (mark detection, decoding, every line) in chunks of about `chunkSize`.
   void ReadBytes(std::string_view bytes, std::size_t chunkSize);
 
@@ -57,6 +61,8 @@ class TJGdata::TEngine {
   void BeforeGrowing(const void* array, std::size_t bytes);
 
   // --- Writing back -------------------------------------------------------------------------
+  // Entries a chunk when their lines are formatted on a second thread.
+  static constexpr int32_t kLinesAheadChunk = 4096;
   // The store's own texts of recent reals, made on first use.
   TRealTextCache& RealTexts() {
     if (!realTexts_) realTexts_ = std::make_unique<TRealTextCache>();
@@ -66,6 +72,10 @@ class TJGdata::TEngine {
   // thread; 0 writes on this thread alone.
   void WriteAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                 int32_t a8, int32_t chunk);
+  // What WriteAll writes between its first line and its closing lines: every entry in reading
+  // order, the Esc key sampled and the buffer drained on the way.
+  void WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                    int32_t a7, int32_t a8, int32_t chunk);
   // The element lines of entry i of that kind into the store's buffer: formatted ahead during
   // WriteAll, else by its element command.
   void ElementLines(int32_t kind, int32_t i);
