@@ -57,6 +57,16 @@ class TJGdata {
   // the file; its false stops the reading as a read error does.
   using TReadProgress = std::function<bool(uint64_t bytesRead, uint64_t fileSize)>;
   bool OpenTempFile(std::u16string_view fn, const TReadProgress& onRead = {});
+  // OpenTempFile for a caller that looks at each element once: after every piece of about
+  // `pieceBytes` of the file, `onPiece` gets the store holding the elements read since the piece
+  // before (from index 0), which it forgets afterwards; its false stops the reading as a read
+  // error does. The elements of more than one piece are never held.
+  using TPieceRead = std::function<bool(TJGdata& piece)>;
+  // Pieces of 4 MB: few enough that the second thread's starts and ends cost little, small
+  // enough that a drawing's elements take a few dozen megabytes at most.
+  static constexpr std::size_t kPieceRead = 4 << 20;
+  bool OpenTempFileInPieces(std::u16string_view fn, const TReadProgress& onRead,
+                            const TPieceRead& onPiece, std::size_t pieceBytes = kPieceRead);
   // The same from the file's bytes (mark detection, decoding, every line); always true.
   bool ReadTempBytes(std::string_view bytes);
   // Lines read that one of the line forms took; the others were ignored. A file without any
@@ -133,26 +143,23 @@ class TJGdata {
   // would save once the whole file was read, but writes every piece of about a megabyte back as
   // soon as it is read, so that the elements of one piece at a time are held. `prepare` runs on
   // each piece's elements, in a store of their own that has this store's header values, before
-  // they are written; `written`, once every element is written back, before the file is put in
-  // place. Afterwards this store holds the file's header values and no elements.
+  // they are written; `finish`, once every element is written back, before the file is put in
+  // place: its false leaves the file as it was. Afterwards this store holds the file's header
+  // values and no elements.
   enum class TOnePass {
     Written,
-    ReadFailed,       // the file could not be read, or held a line longer than the host writes
-    NoExchangeLines,  // none of its lines is one of the exchange file
+    ReadFailed,  // the file could not be read, or held a line longer than the host writes
     // A value the pieces already written depend on (a header value, or a current value that the
     // file gave first) changed further on: only the whole file read first gives the right bytes.
     ReadWholeFirst,
-    NotWritten,  // the save failed, or the write-back was stopped by Esc
+    NotWritten,  // the save failed, the write-back was stopped by Esc, or `finish` said no
   };
-  // Pieces of 4 MB: few enough that the second thread's starts and ends cost little, small
-  // enough that a drawing's elements take a few dozen megabytes at most.
-  static constexpr std::size_t kOnePassPiece = 4 << 20;
   TOnePass ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
                             std::u16string_view lead,
                             const std::function<void(TJGdata& piece)>& prepare,
-                            const std::function<void()>& written,
+                            const std::function<bool()>& finish,
                             const std::array<int32_t, 8>& imposed,
-                            std::size_t pieceBytes = kOnePassPiece);
+                            std::size_t pieceBytes = kPieceRead);
 
   // --- In-memory builder ----------------------------------------------------------------------
   int32_t GetColorDisp(int32_t col) const;

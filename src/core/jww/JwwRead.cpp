@@ -15,6 +15,15 @@ bool TJGdata::OpenTempFile(std::u16string_view fn, const TReadProgress& onRead) 
   return ReadTempFilePieces(fn, onRead, TEngine::kReadPiece, {});
 }
 
+bool TJGdata::OpenTempFileInPieces(std::u16string_view fn, const TReadProgress& onRead,
+                                   const TPieceRead& onPiece, std::size_t pieceBytes) {
+  return ReadTempFilePieces(fn, onRead, pieceBytes, [&] {
+    const bool goOn = onPiece(*this);
+    ForEachEntArray([&](auto, auto count) { this->*count = 0; });
+    return goOn;
+  });
+}
+
 bool TJGdata::ReadTempFilePieces(std::u16string_view fn, const TReadProgress& onRead,
                                  std::size_t pieceBytes, const std::function<bool()>& afterPiece) {
   MojiCode = false;

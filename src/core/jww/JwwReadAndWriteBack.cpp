@@ -83,7 +83,7 @@ void SwapElements(TJGdata& a, TJGdata& b) {
 TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
                                             std::u16string_view lead,
                                             const std::function<void(TJGdata& piece)>& prepare,
-                                            const std::function<void()>& written,
+                                            const std::function<bool()>& finish,
                                             const std::array<int32_t, 8>& imposed,
                                             std::size_t pieceBytes) {
   // The writer keeps its own running state: this store's is the reader's.
@@ -92,7 +92,7 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
   std::unique_ptr<TWriteBackValues> taken;  // as the first piece left them
   bool readWholeFirst = false, stopped = false, read = false;
 
-  const auto writePiece = [&] {
+  const auto writePiece = [&](TJGdata&) {
     if (!taken) {
       taken = std::make_unique<TWriteBackValues>(*this);
       taken->CopyTo(*writer);
@@ -110,24 +110,19 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
     const auto [a1, a2, a3, a4, a5, a6, a7, a8] = imposed;
     writer->engine_->WriteEntries(a1, a2, a3, a4, a5, a6, a7, a8, entries >= 2 * chunk ? chunk : 0);
     SwapElements(*this, *writer);
-    ForEachEntArray([&](auto, auto count) { this->*count = 0; });
     stopped = writer->engine_->drainStopped;
     return !stopped;
   };
 
   const bool saved = writer->WriteTempFileStreamed(out, [&] {
-    read = ReadTempFilePieces(in, {}, pieceBytes, writePiece);
-    if (!read || KnownLineN == 0) {
-      writer->StopJwwGaibu();  // nothing of it may reach the file
-      return;
+    read = OpenTempFileInPieces(in, {}, writePiece, pieceBytes);
+    if (read) {
+      writer->S_LGrp(CurLGrp);
+      writer->S_Lay(CurLay);
     }
-    writer->S_LGrp(CurLGrp);
-    writer->S_Lay(CurLay);
-    if (written) written();
+    if (!read || (finish && !finish())) writer->StopJwwGaibu();  // nothing may reach the file
   });
   if (readWholeFirst) return TOnePass::ReadWholeFirst;
-  if (stopped) return TOnePass::NotWritten;
-  if (!read) return TOnePass::ReadFailed;
-  if (KnownLineN == 0) return TOnePass::NoExchangeLines;
+  if (!read && !stopped) return TOnePass::ReadFailed;
   return saved ? TOnePass::Written : TOnePass::NotWritten;
 }

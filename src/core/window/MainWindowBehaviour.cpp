@@ -78,6 +78,7 @@ void TForm1::FormShowBeforeReading() {
   // Empty until the reading has ended: nothing counted, nothing to convert yet.
   JG = std::make_unique<TJGdata>();
   JG->S_Init();
+  GroupCounts = std::make_unique<TGroupCounts>();
   tempProblem_ = {};
   CountElements();
   AnnounceReading();
@@ -99,6 +100,7 @@ void TForm1::AnnounceReading() {
   readPercent_ = 0;
   ShowStatus(window_texts::WithPercent(window_texts::kReading, 0), TStatusAlign::Center);
   readStore_ = std::make_unique<TJGdata>();
+  readCounts_ = std::make_unique<TGroupCounts>();
   readProblem_ = {};
 }
 
@@ -108,9 +110,10 @@ void TForm1::StartReading() {
   background_.Start(
       [this, tempFile = programFolder_ + u"JWC_TEMP.TXT"](const std::atomic<bool>& stopRequested) {
         try {
-          readProblem_ = ReadTempFile(readStore_, tempFile, stopRequested);
+          readProblem_ = ReadTempFile(readStore_, *readCounts_, tempFile, stopRequested);
         } catch (...) {  // out of memory: nothing of it is converted
           readStore_ = std::make_unique<TJGdata>();
+          *readCounts_ = TGroupCounts{};
           readProblem_ = window_texts::kTempUnreadable;
         }
         readPercent_ = 100;
@@ -140,6 +143,7 @@ void TForm1::FinishReading() {
   background_.Wait();
   reading_ = false;
   JG = std::move(readStore_);
+  GroupCounts = std::move(readCounts_);
   tempProblem_ = readProblem_;
   JG->S_Init();
   CountElements();
@@ -160,7 +164,19 @@ void TForm1::ShowModeStatus() {
   }
 }
 
-std::u16string_view TForm1::ReadTempFile(std::unique_ptr<TJGdata>& store,
+namespace {
+
+// The colours of the drawing's text types, which the texts' rows depend on.
+std::array<int32_t, 11> TextTypeColours(const TJGdata& store) {
+  std::array<int32_t, 11> colours{};
+  for (std::size_t k = 0; k < colours.size(); ++k)
+    colours[k] = store.Mojisyu[k].MjsC;
+  return colours;
+}
+
+}  // namespace
+
+std::u16string_view TForm1::ReadTempFile(std::unique_ptr<TJGdata>& store, TGroupCounts& counts,
                                          const std::u16string& tempFile,
                                          const std::atomic<bool>& stopRequested) {
   switch (CheckExchangeFile(tempFile)) {
@@ -182,10 +198,30 @@ std::u16string_view TForm1::ReadTempFile(std::unique_ptr<TJGdata>& store,
     if (readPercent_.exchange(percent) != percent) view_.ReadingProgressed();
     return !stopRequested;
   };
-  if (!store->OpenTempFile(tempFile, onRead)) {
-    const bool tooLong = store->LineTooLong;
+  const auto unread = [&](const TJGdata& reader) {
+    const bool tooLong = reader.LineTooLong;
     store = std::make_unique<TJGdata>();  // what was read of it is not converted either
+    counts = TGroupCounts{};
     return tooLong ? window_texts::kTempNotExchange : window_texts::kTempUnreadable;
+  };
+  // The texts' rows follow the header's text types; a file that changes them after its first
+  // piece (the host never does) is counted again, read whole, as OK will then read it.
+  std::optional<std::array<int32_t, 11>> typeColours;
+  bool typesChangedLate = false;
+  const bool read = store->OpenTempFileInPieces(tempFile, onRead, [&](TJGdata& piece) {
+    if (!typeColours) typeColours = TextTypeColours(piece);
+    typesChangedLate = typesChangedLate || TextTypeColours(piece) != *typeColours;
+    for (std::size_t g = 0; g < counts.size(); ++g)
+      counts[g].Add(piece, kElementGroups[g]);
+    return true;
+  });
+  if (!read) return unread(*store);
+  if (typesChangedLate) {
+    counts = TGroupCounts{};
+    auto whole = std::make_unique<TJGdata>();
+    if (!whole->OpenTempFile(tempFile, onRead)) return unread(*whole);
+    for (std::size_t g = 0; g < counts.size(); ++g)
+      counts[g].Add(*whole, kElementGroups[g]);
   }
   if (platform::FileIsReadOnly(tempFile)) return window_texts::kTempReadOnly;
   return {};
@@ -197,6 +233,7 @@ void TForm1::FormClose() {
     background_.Stop();
     reading_ = closeWhenRead_ = OKflag = false;
     readStore_.reset();
+    readCounts_.reset();
   }
   if (OKflag) {
     RunGaibuProc();
@@ -211,6 +248,7 @@ void TForm1::FormClose() {
     }
   }
   JG.reset();
+  GroupCounts.reset();
 }
 
 void TForm1::Button1Click() {
@@ -284,16 +322,15 @@ bool TForm1::RunGaibuProc() {
   LabelTotal.clear();
   // In the background, so that the window keeps drawing itself; it takes no input meanwhile.
   std::atomic<TConversionStage> stage{TConversionStage::Converting};
-  TConversionResult result = TConversionResult::NotWritten;
+  TFileConversion result = TFileConversion::NotWritten;
   ShowStatus(window_texts::kConverting, LabelMAlign);
   background_.Start([&](const std::atomic<bool>&) {
     try {
-      result = ConvertAndSave(
-          *JG, LayTbl[LayN], CheckBoxes, tempFile,
-          [&stage](TConversionStage reached) { stage = reached; },
-          ProgramEndsOnClose ? TElementsAfterwards::LeftForTheExit : TElementsAfterwards::Freed);
+      result = ConvertFileAndSave(tempFile, LayTbl[LayN], CheckBoxes, tempFile,
+                                  TFileWithoutHostLines::Converted,
+                                  [&stage](TConversionStage reached) { stage = reached; });
     } catch (...) {  // out of memory: the file is left as it was
-      result = TConversionResult::NotWritten;
+      result = TFileConversion::NotWritten;
     }
   });
   bool savingShown = false;
@@ -310,9 +347,23 @@ bool TForm1::RunGaibuProc() {
   showStage();
   // The host's file is replaced whole or not at all: it still holds the selection, and the host
   // reports that nothing was done. The user must hear why, unless Esc was the user's own choice.
-  if (result == TConversionResult::NotWritten)
-    view_.ShowError(window_texts::TempFileNotWritten(tempFile));
-  return result == TConversionResult::Written;
+  // The file was read once already; changed since by someone else, it may now be refused.
+  switch (result) {
+    case TFileConversion::Written:
+    case TFileConversion::StoppedByEsc:
+      break;
+    case TFileConversion::CannotRead:
+      view_.ShowError(window_texts::TempFileNotConverted(window_texts::kTempUnreadable, tempFile));
+      break;
+    case TFileConversion::LineTooLong:
+    case TFileConversion::NoExchangeLines:  // never: the window converts an empty selection
+      view_.ShowError(window_texts::TempFileNotConverted(window_texts::kTempNotExchange, tempFile));
+      break;
+    case TFileConversion::NotWritten:
+      view_.ShowError(window_texts::TempFileNotWritten(tempFile));
+      break;
+  }
+  return result == TFileConversion::Written;
 }
 
 void TForm1::ShowStatus(std::u16string_view text, TStatusAlign align) {
@@ -602,7 +653,11 @@ void TForm1::ToggleRowsInUse() {
 }
 
 void TForm1::CountElements() {
-  if (JG) Counts = std::make_unique<TColourCounts>(*JG, CheckBoxes);
+  if (!GroupCounts) return;
+  auto counts = std::make_unique<TColourCounts>();
+  for (std::size_t g = 0; g < GroupCounts->size(); ++g)
+    if (TakesPart(kElementGroups[g], CheckBoxes)) *counts += (*GroupCounts)[g];
+  Counts = std::move(counts);
 }
 
 void TForm1::ShowRowsInUse() {
