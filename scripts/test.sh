@@ -25,8 +25,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== reading and writing back on two threads, under ThreadSanitizer"
 cmake --preset tsan >/dev/null
-cmake --build build-tsan -j "$jobs" --target test_helpers test_read test_write
-for t in test_helpers test_read test_write; do
+cmake --build build-tsan -j "$jobs" --target test_helpers test_read test_write test_layers
+for t in test_helpers test_read test_write test_layers; do
   TSAN_OPTIONS=halt_on_error=1 "build-tsan/tests/$t" --gtest_brief=1
 done
 

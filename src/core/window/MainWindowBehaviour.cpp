@@ -347,20 +347,19 @@ bool TForm1::RunGaibuProc() {
   showStage();
   // The host's file is replaced whole or not at all: it still holds the selection, and the host
   // reports that nothing was done. The user must hear why, unless Esc was the user's own choice.
-  // The file was read once already; changed since by someone else, it may now be refused.
+  // The file was read once already: unreadable now, it is held open by another program, which
+  // keeps it from being written as well; changed since by someone else, it may now be refused.
   switch (result) {
     case TFileConversion::Written:
     case TFileConversion::StoppedByEsc:
       break;
     case TFileConversion::CannotRead:
-      view_.ShowError(window_texts::TempFileNotConverted(window_texts::kTempUnreadable, tempFile));
+    case TFileConversion::NotWritten:
+      view_.ShowError(window_texts::TempFileNotWritten(tempFile));
       break;
     case TFileConversion::LineTooLong:
     case TFileConversion::NoExchangeLines:  // never: the window converts an empty selection
       view_.ShowError(window_texts::TempFileNotConverted(window_texts::kTempNotExchange, tempFile));
-      break;
-    case TFileConversion::NotWritten:
-      view_.ShowError(window_texts::TempFileNotWritten(tempFile));
       break;
   }
   return result == TFileConversion::Written;
