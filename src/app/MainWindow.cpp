@@ -88,6 +88,7 @@ HWND MainWindow::Control(ControlId id) const {
 bool MainWindow::Create(bool endsMessageLoop) {
   if (hwnd_ != nullptr) return false;  // one window at a time
   endsMessageLoop_ = endsMessageLoop;
+  form_.ProgramEndsOnClose = endsMessageLoop;
   WNDCLASSEXW windowClass{};
   windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIcon));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);

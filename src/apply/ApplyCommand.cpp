@@ -241,7 +241,7 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   // The target is usually TEMP itself, which must stay whole on every failure, a full disk
   // included: the window's OK converts and saves the same way. Each piece of TEMP is written
   // back as soon as it is read, so a big drawing is never held whole.
-  switch (ConvertFileAndSave(tempFile, table, switches, outFile, TFileWithoutHostLines::Refused)) {
+  switch (ConvertFileAndSave(tempFile, table, switches, outFile)) {
     case TFileConversion::Written:
       break;
     case TFileConversion::CannotRead:

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <map>
 #include <memory>
 #include <random>
@@ -327,51 +326,5 @@ TEST(ColourCounts, GeneratedSelectionAgreesWithTheConversion) {
     everywhere.lay.fill(0);
     ConvertLayersByColour(*converted, everywhere, switchSets[s]);
     EXPECT_EQ(counts.Total(), ElementsMoved(*nowhere, *converted)) << "switches " << s;
-  }
-}
-
-// The window counts a file piece by piece and group by group, and adds up the groups that its
-// check boxes let take part: the sums must be the counts of the whole file under those switches.
-TEST(ColourCounts, CountsOfPiecesAndGroupsAddUpToThoseOfTheWholeSelection) {
-  ScratchFolder folder("colour-counts-pieces");
-  const auto file = folder / "JWC_TEMP.TXT";
-  WriteBytes(file, GenerateExchangeFile({.elements = 20000, .seed = 12}));
-  auto whole = std::make_unique<TJGdata>();
-  ASSERT_TRUE(whole->OpenTempFile(U16(file)));
-
-  std::array<TColourCounts, kElementGroups.size()> groups;
-  int pieces = 0;
-  ASSERT_TRUE(TJGdata().OpenTempFileInPieces(
-      U16(file), {},
-      [&](TJGdata& piece) {
-        ++pieces;
-        for (std::size_t g = 0; g < groups.size(); ++g)
-          groups[g].Add(piece, kElementGroups[g]);
-        return true;
-      },
-      64 * 1024));
-  ASSERT_GT(pieces, 10);
-
-  TLayerTable table;
-  std::mt19937 random(3);
-  std::uniform_int_distribution<int32_t> value(-1, 15);
-  for (int r = 1; r <= kColourRows; ++r) {
-    table.lgrp[r] = value(random);
-    table.lay[r] = value(random);
-  }
-  for (int s = 0; s < 32; ++s) {
-    const TConversionSwitches switches{(s & 1) != 0, (s & 2) != 0, (s & 4) != 0, (s & 8) != 0,
-                                       (s & 16) != 0};
-    TColourCounts sum;
-    for (std::size_t g = 0; g < groups.size(); ++g)
-      if (TakesPart(kElementGroups[g], switches)) sum += groups[g];
-    const TColourCounts expected(*whole, switches);
-    const TColourMoves moves = sum.Moves(table), expectedMoves = expected.Moves(table);
-    ASSERT_EQ(sum.Total(), expected.Total()) << "switches " << s;
-    ASSERT_EQ(moves.movedTotal, expectedMoves.movedTotal) << "switches " << s;
-    for (int row = 1; row <= kColourRows; ++row) {
-      ASSERT_EQ(sum.Elements(row), expected.Elements(row)) << "switches " << s << ", row " << row;
-      ASSERT_EQ(moves.moved[row], expectedMoves.moved[row]) << "switches " << s << ", row " << row;
-    }
   }
 }

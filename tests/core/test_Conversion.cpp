@@ -333,10 +333,15 @@ TEST(Conversion, EmptyStoreStillSavesHd) {
 // a file big enough to be handed over in many pieces.
 TEST(Conversion, StreamedRunWritesWhatTheWholeWriteBackSaves) {
   ScratchFolder folder("conversion-streamed");
-  for (const auto encoding : {platform::TextEncoding::Ansi, platform::TextEncoding::Utf8}) {
+  const struct {
+    platform::TextEncoding encoding;
+    TElementsAfterwards afterwards;
+  } cases[] = {{platform::TextEncoding::Ansi, TElementsAfterwards::Freed},
+               {platform::TextEncoding::Utf8, TElementsAfterwards::LeftForTheExit}};
+  for (const auto& c : cases) {
     TGeneratorOptions options;
     options.elements = 30000;
-    options.encoding = encoding;
+    options.encoding = c.encoding;
     options.mix.keywordLines = 70;
     options.mix.nonAsciiBytes = 18;
     const std::string host = GenerateExchangeFile(options);
@@ -348,7 +353,7 @@ TEST(Conversion, StreamedRunWritesWhatTheWholeWriteBackSaves) {
     auto store = std::make_unique<TJGdata>();
     ASSERT_TRUE(store->OpenTempFile(U16(streamed)));
     store->S_Init();
-    ASSERT_EQ(ConvertAndSave(*store, RowTable(), AllSwitches(), U16(streamed)),
+    ASSERT_EQ(ConvertAndSave(*store, RowTable(), AllSwitches(), U16(streamed), {}, c.afterwards),
               TConversionResult::Written);
     EXPECT_EQ(store->EntN, 0) << "the elements leave the store once written back";
     EXPECT_EQ(store->EntLineN, 0);
@@ -402,8 +407,7 @@ TEST(Conversion, OnePassWritesWhatTheRunOnAWholeStoreWrites) {
       SCOPED_TRACE(static_cast<int>(encoding));
       SCOPED_TRACE(piece);
       WriteBytes(temp, host);
-      ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp),
-                                   TFileWithoutHostLines::Refused, {}, piece),
+      ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), piece),
                 TFileConversion::Written);
       const std::string bytes = ReadBytes(temp);
       EXPECT_EQ(bytes.size(), expected.size());
@@ -440,8 +444,7 @@ TEST(Conversion, OnePassReadsWholeFirstWhenAHeaderValueComesLate) {
                                       {-1, -1, -1, -1, -1, -1, -1, 0}, 64 * 1024),
               TJGdata::TOnePass::ReadWholeFirst);
     EXPECT_EQ(ReadBytes(out), "before");
-    ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(out),
-                                 TFileWithoutHostLines::Refused, {}, 64 * 1024),
+    ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(out), 64 * 1024),
               TFileConversion::Written);
     EXPECT_TRUE(ReadBytes(out) == expected);
   }
@@ -474,8 +477,7 @@ TEST(Conversion, OnePassLeavesTheTargetAsItWasWhenItCannotFinish) {
     WriteBytes(out, "before");
     int samples = 0;
     EscapeProbeGuard guard([&] { return c.escAtSample > 0 && ++samples >= c.escAtSample; });
-    EXPECT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(out),
-                                 TFileWithoutHostLines::Refused, {}, 64 * 1024),
+    EXPECT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(out), 64 * 1024),
               c.result);
     EXPECT_EQ(ReadBytes(out), "before");
     const std::vector<std::string> left = c.file.empty()

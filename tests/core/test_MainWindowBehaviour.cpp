@@ -554,37 +554,6 @@ TEST_F(MainWindowBehaviour, FailedSavesAreReportedAndKeepTheOldFiles) {
 }
 #endif
 
-// OK reads the host's file again: a file another program changed or took away since the window
-// showed it is never converted into something else, and the user hears why.
-TEST_F(MainWindowBehaviour, OkConvertsNothingWhenTheFileChangedSinceItWasRead) {
-  const struct {
-    const char* what;
-    std::optional<std::string> bytes;  // none: gone
-    std::optional<std::u16string_view> notConverted;
-  } cases[] = {
-      {"a line longer than the host writes", "hq\r\n" + std::string(100000, '7') + "\r\n",
-       texts::kTempNotExchange},
-      {"gone", std::nullopt, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteBytes(TempFile(), kSmallDrawing);
-    TForm1& form = Open();
-    std::filesystem::remove(TempFile());
-    if (c.bytes) WriteBytes(TempFile(), *c.bytes);
-    view_.errors.clear();
-    form.Button1Click();
-    ASSERT_EQ(view_.errors.size(), 1u);
-    EXPECT_EQ(view_.errors[0], c.notConverted
-                                   ? texts::TempFileNotConverted(*c.notConverted, U16(TempFile()))
-                                   : texts::TempFileNotWritten(U16(TempFile())));
-    EXPECT_EQ(std::filesystem::exists(TempFile()), c.bytes.has_value());
-    if (c.bytes) {
-      EXPECT_TRUE(ReadBytes(TempFile()) == *c.bytes);
-    }
-  }
-}
-
 // What the selection holds, before OK: counts per row that follow the check boxes, a live total
 // that follows every edit, and a view of the rows in use that keeps the user's place.
 TEST_F(MainWindowBehaviour, CountsFollowTheCheckBoxes) {

@@ -57,16 +57,6 @@ class TJGdata {
   // the file; its false stops the reading as a read error does.
   using TReadProgress = std::function<bool(uint64_t bytesRead, uint64_t fileSize)>;
   bool OpenTempFile(std::u16string_view fn, const TReadProgress& onRead = {});
-  // OpenTempFile for a caller that looks at each element once: after every piece of about
-  // `pieceBytes` of the file, `onPiece` gets the store holding the elements read since the piece
-  // before (from index 0), which it forgets afterwards; its false stops the reading as a read
-  // error does. The elements of more than one piece are never held.
-  using TPieceRead = std::function<bool(TJGdata& piece)>;
-  // Pieces of 4 MB: few enough that the second thread's starts and ends cost little, small
-  // enough that a drawing's elements take a few dozen megabytes at most.
-  static constexpr std::size_t kPieceRead = 4 << 20;
-  bool OpenTempFileInPieces(std::u16string_view fn, const TReadProgress& onRead,
-                            const TPieceRead& onPiece, std::size_t pieceBytes = kPieceRead);
   // The same from the file's bytes (mark detection, decoding, every line); always true.
   bool ReadTempBytes(std::string_view bytes);
   // Lines read that one of the line forms took; the others were ignored. A file without any
@@ -140,7 +130,7 @@ class TJGdata {
   // --- Reading and writing back in one pass ---------------------------------------------------
   // For a run that reads a file only to write it back: reads `in` as OpenTempFile does and saves
   // to `out` the bytes that WriteTempFileStreamed(out, [&] { SendMem(lead); S_EntAll(imposed) })
-  // would save once the whole file was read, but writes every piece of about a megabyte back as
+  // would save once the whole file was read, but writes every piece of `pieceBytes` back as
   // soon as it is read, so that the elements of one piece at a time are held. `prepare` runs on
   // each piece's elements, in a store of their own that has this store's header values, before
   // they are written; `finish`, once every element is written back, before the file is put in
@@ -154,6 +144,9 @@ class TJGdata {
     ReadWholeFirst,
     NotWritten,  // the save failed, the write-back was stopped by Esc, or `finish` said no
   };
+  // Pieces of 4 MB: few enough that the second thread's starts and ends cost little, small
+  // enough that a drawing's elements take a few dozen megabytes at most.
+  static constexpr std::size_t kPieceRead = 4 << 20;
   TOnePass ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
                             std::u16string_view lead,
                             const std::function<void(TJGdata& piece)>& prepare,
@@ -359,6 +352,11 @@ class TJGdata {
   // OpenTempFile in pieces of `pieceBytes`, with the engine's hook after every piece.
   bool ReadTempFilePieces(std::u16string_view fn, const TReadProgress& onRead,
                           std::size_t pieceBytes, const std::function<bool()>& afterPiece);
+  // The same for ReadAndWriteBack: after every piece, `onPiece` gets this store holding the
+  // elements read since the piece before (from index 0), which it forgets afterwards; its false
+  // stops the reading as a read error does.
+  bool OpenTempFileInPieces(std::u16string_view fn, const std::function<bool(TJGdata&)>& onPiece,
+                            std::size_t pieceBytes);
   void ReadTempLine(std::u16string_view line);
   // Dispatches the line that `tokens` split last; `reals`, when given, holds the value of each
   // token as TokenReal reads it, worked out ahead on another thread.

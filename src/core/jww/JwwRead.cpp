@@ -15,9 +15,10 @@ bool TJGdata::OpenTempFile(std::u16string_view fn, const TReadProgress& onRead) 
   return ReadTempFilePieces(fn, onRead, TEngine::kReadPiece, {});
 }
 
-bool TJGdata::OpenTempFileInPieces(std::u16string_view fn, const TReadProgress& onRead,
-                                   const TPieceRead& onPiece, std::size_t pieceBytes) {
-  return ReadTempFilePieces(fn, onRead, pieceBytes, [&] {
+bool TJGdata::OpenTempFileInPieces(std::u16string_view fn,
+                                   const std::function<bool(TJGdata&)>& onPiece,
+                                   std::size_t pieceBytes) {
+  return ReadTempFilePieces(fn, {}, pieceBytes, [&] {
     const bool goOn = onPiece(*this);
     ForEachEntArray([&](auto, auto count) { this->*count = 0; });
     return goOn;

@@ -115,7 +115,7 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
   };
 
   const bool saved = writer->WriteTempFileStreamed(out, [&] {
-    read = OpenTempFileInPieces(in, {}, writePiece, pieceBytes);
+    read = OpenTempFileInPieces(in, writePiece, pieceBytes);
     if (read) {
       writer->S_LGrp(CurLGrp);
       writer->S_Lay(CurLay);

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <span>
 
+#include "layers/ConversionRule.h"
+
 namespace {
 
 int PlaceBucket(int32_t value) {
@@ -27,61 +29,39 @@ bool AllInOneRowAndPlace(std::span<const TRowedAttr<const TJwwEntAttr>> records)
 
 }  // namespace
 
-TColourCounts::TColourCounts() : rows_(kColourRows + 1) {}
-
 TColourCounts::TColourCounts(const TJGdata& store, const TConversionSwitches& switches)
-    : TColourCounts() {
-  for (const TElementGroup group : kElementGroups)
-    if (TakesPart(group, switches)) Add(store, group);
-}
+    : rows_(kColourRows + 1) {
+  ForEachElementTakingPart(
+      store, switches, [&](std::span<const TRowedAttr<const TJwwEntAttr>> records) {
+        const int row = CountedRow(records);
+        if (row == 0) return;
+        ++elements_[row];
+        ++total_;
+        if (AllInOneRowAndPlace(records)) {
+          const TJwwEntAttr& att = *records.front().att;
+          ++rows_[row].byPlace[PlaceBucket(att.LGrp)][PlaceBucket(att.Lay)];
+          return;
+        }
+        assert(records.size() <= 3);
+        TMixedElement mixed{};
+        for (std::size_t i = 0; i < records.size(); ++i)
+          mixed.records[i] = {records[i].row, records[i].att->LGrp, records[i].att->Lay};
+        mixed.countedRow = row;
+        mixed.count = 1;
+        mixed_.push_back(mixed);
+      });
 
-void TColourCounts::Add(const TJGdata& store, TElementGroup group) {
-  ForEachElementOfGroup(store, group, [&](std::span<const TRowedAttr<const TJwwEntAttr>> records) {
-    const int row = CountedRow(records);
-    if (row == 0) return;
-    ++elements_[row];
-    ++total_;
-    if (AllInOneRowAndPlace(records)) {
-      const TJwwEntAttr& att = *records.front().att;
-      TRowPlaces& places = rows_[row];
-      const int g = PlaceBucket(att.LGrp), l = PlaceBucket(att.Lay);
-      ++places.byPlace[g][l];
-      ++places.byGroup[g];
-      ++places.byLayer[l];
-      ++places.total;
-      return;
-    }
-    assert(records.size() <= 3);
-    TMixedElement mixed{};
-    for (std::size_t i = 0; i < records.size(); ++i)
-      mixed.records[i] = {records[i].row, records[i].att->LGrp, records[i].att->Lay};
-    mixed.countedRow = row;
-    mixed.count = 1;
-    mixed_.push_back(mixed);
-  });
-  MergeMixed();
-}
-
-TColourCounts& TColourCounts::operator+=(const TColourCounts& other) {
-  for (int row = 1; row <= kColourRows; ++row) {
-    TRowPlaces& places = rows_[row];
-    const TRowPlaces& more = other.rows_[row];
-    for (int g = 0; g < kPlaceBuckets; ++g) {
-      for (int l = 0; l < kPlaceBuckets; ++l)
-        places.byPlace[g][l] += more.byPlace[g][l];
-      places.byGroup[g] += more.byGroup[g];
-      places.byLayer[g] += more.byLayer[g];
-    }
-    places.total += more.total;
-    elements_[row] += other.elements_[row];
+  for (TRowPlaces& places : rows_) {
+    for (int g = 0; g < kPlaceBuckets; ++g)
+      for (int l = 0; l < kPlaceBuckets; ++l) {
+        const int64_t n = places.byPlace[g][l];
+        places.byGroup[g] += n;
+        places.byLayer[l] += n;
+        places.total += n;
+      }
   }
-  total_ += other.total_;
-  mixed_.insert(mixed_.end(), other.mixed_.begin(), other.mixed_.end());
-  MergeMixed();
-  return *this;
-}
 
-void TColourCounts::MergeMixed() {
+  // Alike dimensions become one entry, so that a table's moves cost what the distinct ones cost.
   std::sort(mixed_.begin(), mixed_.end(),
             [](const TMixedElement& a, const TMixedElement& b) { return a.records < b.records; });
   std::vector<TMixedElement> merged;

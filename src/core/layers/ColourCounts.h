@@ -3,9 +3,7 @@
 //
 // The store is walked once, with the conversion's own rule (ConversionRule.h); each row keeps its
 // elements by their current layer group and layer, so that the moves of any table are worked out
-// from the 266 rows alone, without the store. Counts add up: a file read in pieces is counted
-// piece by piece, and the counts of the element groups a switch lets take part add up to the
-// counts under those switches.
+// from the 266 rows alone, without the store.
 //
 // An element counts once, in one row: a dimension, with its three attribute records, in the row
 // of its dimension line (in the row of its figure when its line's colour has no row). An element
@@ -20,7 +18,6 @@
 #include <vector>
 
 #include "jww/JwwGaibu.h"
-#include "layers/ConversionRule.h"
 #include "layers/LayerTable.h"
 #include "layers/SettingsFile.h"
 
@@ -32,12 +29,9 @@ struct TColourMoves {
 
 class TColourCounts {
  public:
-  TColourCounts();  // nothing counted
-  // Counts the elements that take part under `switches`; the store is only read.
+  // Counts once; the store is only read. Fast enough to run when the window shows and again when
+  // a check box changes.
   TColourCounts(const TJGdata& store, const TConversionSwitches& switches);
-  // Adds the elements of `group` in `store`.
-  void Add(const TJGdata& store, TElementGroup group);
-  TColourCounts& operator+=(const TColourCounts& other);
 
   // Elements counted in `row` (1 to 266; 0 for any other row).
   int64_t Elements(int row) const;
@@ -69,9 +63,6 @@ class TColourCounts {
     int countedRow;
     int64_t count;
   };
-
-  // Alike dimensions become one entry, so that a table's moves cost what the distinct ones cost.
-  void MergeMixed();
 
   std::vector<TRowPlaces> rows_;  // index 1 to 266; entry 0 is unused
   std::vector<TMixedElement> mixed_;

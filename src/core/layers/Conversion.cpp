@@ -23,6 +23,13 @@ std::unique_ptr<TJGdata> TakeElements(TJGdata& store) {
   return taken;
 }
 
+// Elements left for the program's end: still reachable, so that no leak checker takes them for
+// lost, and never destroyed.
+void LeaveForTheExit(std::unique_ptr<TJGdata> elements) {
+  static auto* const left = new std::vector<std::unique_ptr<TJGdata>>;
+  left->push_back(std::move(elements));
+}
+
 // Once everything is written back, the elements are no longer needed. Freeing a million records
 // and their texts takes a while, so it runs on a thread of its own while the last lines are
 // saved and the file is synced and put in place; the thread is joined when this object goes.
@@ -91,7 +98,8 @@ void WriteBackConverted(TJGdata& store, const TLayerTable& table,
 
 TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
                                  const TConversionSwitches& switches, std::u16string_view tempFile,
-                                 const std::function<void(TConversionStage)>& onStage) {
+                                 const std::function<void(TConversionStage)>& onStage,
+                                 TElementsAfterwards afterwards) {
   if (onStage) onStage(TConversionStage::Converting);
   // The file being replaced is usually the host's own, still beginning with "hq": kept whole
   // when the save fails or Esc stops it, it tells the host that nothing was done and the
@@ -100,7 +108,11 @@ TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
   std::optional<TElementsRelease> release;
   const bool written = store.WriteTempFileStreamed(tempFile, [&] {
     WriteBackConverted(store, table, switches);
-    release.emplace(store);
+    if (afterwards == TElementsAfterwards::LeftForTheExit) {
+      LeaveForTheExit(TakeElements(store));
+    } else {
+      release.emplace(store);
+    }
     if (onStage) onStage(TConversionStage::Saving);
   });
   if (written) return TConversionResult::Written;
@@ -109,14 +121,8 @@ TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
 
 TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& table,
                                    const TConversionSwitches& switches, std::u16string_view out,
-                                   TFileWithoutHostLines withoutHostLines,
-                                   const std::function<void(TConversionStage)>& onStage,
                                    std::size_t pieceBytes) {
-  if (onStage) onStage(TConversionStage::Converting);
   auto store = std::make_unique<TJGdata>();
-  const auto refused = [&] {
-    return withoutHostLines == TFileWithoutHostLines::Refused && store->KnownLineN == 0;
-  };
   const auto unread = [&] {
     return store->LineTooLong ? TFileConversion::LineTooLong : TFileConversion::CannotRead;
   };
@@ -125,19 +131,14 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
     const TJGdata::TOnePass pass = store->ReadAndWriteBack(
         in, out, kEraseSelection,
         [&](TJGdata& piece) { ConvertLayersByColour(piece, table, switches); },
-        [&] {
-          if (refused()) return false;
-          if (onStage) onStage(TConversionStage::Saving);
-          return true;
-        },
-        {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes);
+        [&] { return store->KnownLineN > 0; }, {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes);
     switch (pass) {
       case TJGdata::TOnePass::Written:
         return TFileConversion::Written;
       case TJGdata::TOnePass::ReadFailed:
         return unread();
       case TJGdata::TOnePass::NotWritten:
-        if (refused()) return TFileConversion::NoExchangeLines;
+        if (store->KnownLineN == 0) return TFileConversion::NoExchangeLines;
         return escape.Pressed() ? TFileConversion::StoppedByEsc : TFileConversion::NotWritten;
       case TJGdata::TOnePass::ReadWholeFirst:
         break;
@@ -145,9 +146,9 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
   }
   store = std::make_unique<TJGdata>();
   if (!store->OpenTempFile(in)) return unread();
-  if (refused()) return TFileConversion::NoExchangeLines;
+  if (store->KnownLineN == 0) return TFileConversion::NoExchangeLines;
   store->S_Init();
-  switch (ConvertAndSave(*store, table, switches, out, onStage)) {
+  switch (ConvertAndSave(*store, table, switches, out, {}, TElementsAfterwards::LeftForTheExit)) {
     case TConversionResult::Written:
       return TFileConversion::Written;
     case TConversionResult::StoppedByEsc:

@@ -29,7 +29,16 @@ enum class TConversionResult {
   NotWritten,    // the save failed
 };
 
-// The whole run on a store that holds the whole file: convert, append "hd", write every
+// What becomes of the elements once they are written back: the store holds none afterwards.
+enum class TElementsAfterwards {
+  Freed,  // on a thread of their own while the file is saved; the run waits for it at its end
+  // Never freed: the program ends right after the run, and the system takes the memory back
+  // with the process at once, while freeing a million records one by one takes longer than the
+  // save itself (under Wine, with its heap check, a second and more).
+  LeftForTheExit,
+};
+
+// The whole run as OK in the window makes it: convert, append "hd", write every
 // element back (S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0)) and save to `tempFile`. The lines go to
 // the file as they are written back, so the whole output is never held in memory. `onStage`
 // lets the window show its status texts. Unless the result is Written, the file at `tempFile`
@@ -37,7 +46,8 @@ enum class TConversionResult {
 // it was.
 TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
                                  const TConversionSwitches& switches, std::u16string_view tempFile,
-                                 const std::function<void(TConversionStage)>& onStage = {});
+                                 const std::function<void(TConversionStage)>& onStage = {},
+                                 TElementsAfterwards afterwards = TElementsAfterwards::Freed);
 
 enum class TFileConversion {
   Written,
@@ -48,21 +58,13 @@ enum class TFileConversion {
   NotWritten,  // the save failed
 };
 
-// What a file that holds no line the host writes (not even a header line) becomes.
-enum class TFileWithoutHostLines {
-  Converted,  // the window's OK: an empty selection is written back as such
-  Refused,    // w418-apply: it is no exchange file
-};
-
-// The run as OK in the window and w418-apply make it, for a file not yet read: `in` is read,
-// converted and saved to `out` in one pass, each piece of the file written as soon as it is read,
-// so that the elements of the whole file are never held; a file whose header values change after
-// its first elements is read whole first. The stages are told as ConvertAndSave tells them. Unless the result is Written, the file
-// at `out` is left exactly as it was.
+// The same run as w418-apply makes it, for a file not yet read: `in` is read, converted and saved
+// to `out` in one pass, each piece of the file written back as soon as it is read, so that the
+// elements of the whole file are never held; a file whose header values change after its first
+// elements is read whole first. A file without a single line the host writes is refused. Unless
+// the result is Written, the file at `out` is left exactly as it was.
 TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& table,
                                    const TConversionSwitches& switches, std::u16string_view out,
-                                   TFileWithoutHostLines withoutHostLines,
-                                   const std::function<void(TConversionStage)>& onStage = {},
                                    std::size_t pieceBytes = TJGdata::kPieceRead);
 
 // ConvertAndSave, and whether it wrote the file.

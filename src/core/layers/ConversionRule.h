@@ -54,42 +54,11 @@ inline int32_t TextColour(const TJGdata& store, const TJwwEntText& text) {
 
 }  // namespace conversion_rule
 
-// The elements a switch lets take part, or not, as one: lines, circles and arcs always take part.
-enum class TElementGroup {
-  LinesCirclesArcs,
-  Points,           // points and marked points: "点"
-  Texts,            // "文字"
-  Dimensions,       // "寸法図形"
-  Solids,           // solids of a line colour: "ソリッド"
-  AnyColourSolids,  // solids of arbitrary colour: "ソリッド" and "任意色"
-};
-constexpr std::array<TElementGroup, 6> kElementGroups = {
-    TElementGroup::LinesCirclesArcs, TElementGroup::Points, TElementGroup::Texts,
-    TElementGroup::Dimensions,       TElementGroup::Solids, TElementGroup::AnyColourSolids};
-
-inline bool TakesPart(TElementGroup group, const TConversionSwitches& switches) {
-  switch (group) {
-    case TElementGroup::LinesCirclesArcs:
-      return true;
-    case TElementGroup::Points:
-      return switches.points;
-    case TElementGroup::Texts:
-      return switches.texts;
-    case TElementGroup::Dimensions:
-      return switches.dimensions;
-    case TElementGroup::Solids:
-      return switches.solids;
-    case TElementGroup::AnyColourSolids:
-      return switches.solids && switches.anyColourSolids;
-  }
-  return false;
-}
-
-// Calls `visit(records)` once for every element of `group`, with a std::span of TRowedAttr: one
-// record for most kinds, three for a dimension (its own, its line's, its figure's). `Store` is
-// TJGdata, or const TJGdata to only look.
+// Calls `visit(records)` once for every element that takes part under `switches`, with a
+// std::span of TRowedAttr: one record for most kinds, three for a dimension (its own, its line's,
+// its figure's). `Store` is TJGdata, or const TJGdata to only look.
 template <typename Store, typename Visit>
-void ForEachElementOfGroup(Store& store, TElementGroup group, Visit&& visit) {
+void ForEachElementTakingPart(Store& store, const TConversionSwitches& switches, Visit&& visit) {
   using Attr = std::conditional_t<std::is_const_v<Store>, const TJwwEntAttr, TJwwEntAttr>;
   using conversion_rule::InUse;
   using conversion_rule::TextColour;
@@ -100,61 +69,47 @@ void ForEachElementOfGroup(Store& store, TElementGroup group, Visit&& visit) {
       visit(std::span<const TRowedAttr<Attr>>(records));
     }
   };
-  const auto solids = [&](auto& entities, int32_t count, bool anyColour) {
+  const auto solids = [&](auto& entities, int32_t count) {
     for (auto& s : InUse(entities, count)) {
-      if ((s.att.Col == 10) != anyColour) continue;
+      if (s.att.Col == 10 && !switches.anyColourSolids) continue;
       const std::array<TRowedAttr<Attr>, 1> records{{{&s.att, ColourRowOfCode(s.att.Col)}}};
       visit(std::span<const TRowedAttr<Attr>>(records));
     }
   };
 
-  switch (group) {
-    case TElementGroup::LinesCirclesArcs:
-      byOwnColour(store.EntLine, store.EntLineN);
-      byOwnColour(store.EntCirc, store.EntCircN);
-      byOwnColour(store.EntArc, store.EntArcN);
-      break;
-    case TElementGroup::Points:
-      byOwnColour(store.EntPnt, store.EntPntN);
-      byOwnColour(store.EntMark, store.EntMarkN);
-      break;
-    case TElementGroup::Texts:
-      for (auto& text : InUse(store.EntText, store.EntTextN)) {
-        const std::array<TRowedAttr<Attr>, 1> records{
-            {{&text.att, ColourRowOfCode(TextColour(store, text))}}};
-        visit(std::span<const TRowedAttr<Attr>>(records));
-      }
-      break;
-    case TElementGroup::Dimensions:
-      // The dimension follows its dimension line; its figure follows the text colour.
-      for (auto& dim : InUse(store.EntDim, store.EntDimN)) {
-        const int lineRow = ColourRowOfCode(dim.lin.att.Col);
-        const std::array<TRowedAttr<Attr>, 3> records{
-            {{&dim.att, lineRow},
-             {&dim.lin.att, lineRow},
-             {&dim.txt.att, ColourRowOfCode(TextColour(store, dim.txt))}}};
-        visit(std::span<const TRowedAttr<Attr>>(records));
-      }
-      break;
-    case TElementGroup::Solids:
-    case TElementGroup::AnyColourSolids: {
-      const bool anyColour = group == TElementGroup::AnyColourSolids;
-      solids(store.EntSld2, store.EntSld2N, anyColour);
-      solids(store.EntSld3, store.EntSld3N, anyColour);
-      solids(store.EntSld4, store.EntSld4N, anyColour);
-      solids(store.EntSldC, store.EntSldCN, anyColour);
-      solids(store.EntSldE, store.EntSldEN, anyColour);
-      solids(store.EntSldO, store.EntSldON, anyColour);
-      solids(store.EntSldG, store.EntSldGN, anyColour);
-      break;
+  byOwnColour(store.EntLine, store.EntLineN);
+  byOwnColour(store.EntCirc, store.EntCircN);
+  byOwnColour(store.EntArc, store.EntArcN);
+
+  if (switches.points) {
+    byOwnColour(store.EntPnt, store.EntPntN);
+    byOwnColour(store.EntMark, store.EntMarkN);
+  }
+  if (switches.texts) {
+    for (auto& text : InUse(store.EntText, store.EntTextN)) {
+      const std::array<TRowedAttr<Attr>, 1> records{
+          {{&text.att, ColourRowOfCode(TextColour(store, text))}}};
+      visit(std::span<const TRowedAttr<Attr>>(records));
     }
   }
-}
-
-// Calls `visit(records)` once for every element that takes part under `switches` (see
-// ForEachElementOfGroup). Each element is rewritten on its own, so the order does not matter.
-template <typename Store, typename Visit>
-void ForEachElementTakingPart(Store& store, const TConversionSwitches& switches, Visit&& visit) {
-  for (const TElementGroup group : kElementGroups)
-    if (TakesPart(group, switches)) ForEachElementOfGroup(store, group, visit);
+  if (switches.dimensions) {
+    // The dimension follows its dimension line; its figure follows the text colour.
+    for (auto& dim : InUse(store.EntDim, store.EntDimN)) {
+      const int lineRow = ColourRowOfCode(dim.lin.att.Col);
+      const std::array<TRowedAttr<Attr>, 3> records{
+          {{&dim.att, lineRow},
+           {&dim.lin.att, lineRow},
+           {&dim.txt.att, ColourRowOfCode(TextColour(store, dim.txt))}}};
+      visit(std::span<const TRowedAttr<Attr>>(records));
+    }
+  }
+  if (switches.solids) {
+    solids(store.EntSld2, store.EntSld2N);
+    solids(store.EntSld3, store.EntSld3N);
+    solids(store.EntSld4, store.EntSld4N);
+    solids(store.EntSldC, store.EntSldCN);
+    solids(store.EntSldE, store.EntSldEN);
+    solids(store.EntSldO, store.EntSldON);
+    solids(store.EntSldG, store.EntSldGN);
+  }
 }

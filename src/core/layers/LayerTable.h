@@ -24,8 +24,7 @@ struct TLayerTable {
 // A value outside 0 to 15 becomes -1.
 int32_t NormalizeLayerValue(int32_t value);
 
-// The grid's row label: "線色 1" ... "線色 8", "補助線色", "ｿﾘｯﾄﾞ任意色", "SXF線色 1" ... "SXF線色
-// 256".
+// The grid's row label: "線色 1" ... "線色 8", "補助線色", "ｿﾘｯﾄﾞ任意色", "SXF線色 1" ... "SXF線色 256".
 std::u16string ColourRowLabel(int row);
 
 // Row of a colour code: the code itself up to 100, code - 90 above; 0 when that row does not

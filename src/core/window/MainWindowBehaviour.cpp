@@ -78,7 +78,6 @@ void TForm1::FormShowBeforeReading() {
   // Empty until the reading has ended: nothing counted, nothing to convert yet.
   JG = std::make_unique<TJGdata>();
   JG->S_Init();
-  GroupCounts = std::make_unique<TGroupCounts>();
   tempProblem_ = {};
   CountElements();
   AnnounceReading();
@@ -100,7 +99,6 @@ void TForm1::AnnounceReading() {
   readPercent_ = 0;
   ShowStatus(window_texts::WithPercent(window_texts::kReading, 0), TStatusAlign::Center);
   readStore_ = std::make_unique<TJGdata>();
-  readCounts_ = std::make_unique<TGroupCounts>();
   readProblem_ = {};
 }
 
@@ -110,10 +108,9 @@ void TForm1::StartReading() {
   background_.Start(
       [this, tempFile = programFolder_ + u"JWC_TEMP.TXT"](const std::atomic<bool>& stopRequested) {
         try {
-          readProblem_ = ReadTempFile(readStore_, *readCounts_, tempFile, stopRequested);
+          readProblem_ = ReadTempFile(readStore_, tempFile, stopRequested);
         } catch (...) {  // out of memory: nothing of it is converted
           readStore_ = std::make_unique<TJGdata>();
-          *readCounts_ = TGroupCounts{};
           readProblem_ = window_texts::kTempUnreadable;
         }
         readPercent_ = 100;
@@ -143,7 +140,6 @@ void TForm1::FinishReading() {
   background_.Wait();
   reading_ = false;
   JG = std::move(readStore_);
-  GroupCounts = std::move(readCounts_);
   tempProblem_ = readProblem_;
   JG->S_Init();
   CountElements();
@@ -164,19 +160,7 @@ void TForm1::ShowModeStatus() {
   }
 }
 
-namespace {
-
-// The colours of the drawing's text types, which the texts' rows depend on.
-std::array<int32_t, 11> TextTypeColours(const TJGdata& store) {
-  std::array<int32_t, 11> colours{};
-  for (std::size_t k = 0; k < colours.size(); ++k)
-    colours[k] = store.Mojisyu[k].MjsC;
-  return colours;
-}
-
-}  // namespace
-
-std::u16string_view TForm1::ReadTempFile(std::unique_ptr<TJGdata>& store, TGroupCounts& counts,
+std::u16string_view TForm1::ReadTempFile(std::unique_ptr<TJGdata>& store,
                                          const std::u16string& tempFile,
                                          const std::atomic<bool>& stopRequested) {
   switch (CheckExchangeFile(tempFile)) {
@@ -198,30 +182,10 @@ std::u16string_view TForm1::ReadTempFile(std::unique_ptr<TJGdata>& store, TGroup
     if (readPercent_.exchange(percent) != percent) view_.ReadingProgressed();
     return !stopRequested;
   };
-  const auto unread = [&](const TJGdata& reader) {
-    const bool tooLong = reader.LineTooLong;
+  if (!store->OpenTempFile(tempFile, onRead)) {
+    const bool tooLong = store->LineTooLong;
     store = std::make_unique<TJGdata>();  // what was read of it is not converted either
-    counts = TGroupCounts{};
     return tooLong ? window_texts::kTempNotExchange : window_texts::kTempUnreadable;
-  };
-  // The texts' rows follow the header's text types; a file that changes them after its first
-  // piece (the host never does) is counted again, read whole, as OK will then read it.
-  std::optional<std::array<int32_t, 11>> typeColours;
-  bool typesChangedLate = false;
-  const bool read = store->OpenTempFileInPieces(tempFile, onRead, [&](TJGdata& piece) {
-    if (!typeColours) typeColours = TextTypeColours(piece);
-    typesChangedLate = typesChangedLate || TextTypeColours(piece) != *typeColours;
-    for (std::size_t g = 0; g < counts.size(); ++g)
-      counts[g].Add(piece, kElementGroups[g]);
-    return true;
-  });
-  if (!read) return unread(*store);
-  if (typesChangedLate) {
-    counts = TGroupCounts{};
-    auto whole = std::make_unique<TJGdata>();
-    if (!whole->OpenTempFile(tempFile, onRead)) return unread(*whole);
-    for (std::size_t g = 0; g < counts.size(); ++g)
-      counts[g].Add(*whole, kElementGroups[g]);
   }
   if (platform::FileIsReadOnly(tempFile)) return window_texts::kTempReadOnly;
   return {};
@@ -233,7 +197,6 @@ void TForm1::FormClose() {
     background_.Stop();
     reading_ = closeWhenRead_ = OKflag = false;
     readStore_.reset();
-    readCounts_.reset();
   }
   if (OKflag) {
     RunGaibuProc();
@@ -248,7 +211,6 @@ void TForm1::FormClose() {
     }
   }
   JG.reset();
-  GroupCounts.reset();
 }
 
 void TForm1::Button1Click() {
@@ -322,15 +284,16 @@ bool TForm1::RunGaibuProc() {
   LabelTotal.clear();
   // In the background, so that the window keeps drawing itself; it takes no input meanwhile.
   std::atomic<TConversionStage> stage{TConversionStage::Converting};
-  TFileConversion result = TFileConversion::NotWritten;
+  TConversionResult result = TConversionResult::NotWritten;
   ShowStatus(window_texts::kConverting, LabelMAlign);
   background_.Start([&](const std::atomic<bool>&) {
     try {
-      result = ConvertFileAndSave(tempFile, LayTbl[LayN], CheckBoxes, tempFile,
-                                  TFileWithoutHostLines::Converted,
-                                  [&stage](TConversionStage reached) { stage = reached; });
+      result = ConvertAndSave(
+          *JG, LayTbl[LayN], CheckBoxes, tempFile,
+          [&stage](TConversionStage reached) { stage = reached; },
+          ProgramEndsOnClose ? TElementsAfterwards::LeftForTheExit : TElementsAfterwards::Freed);
     } catch (...) {  // out of memory: the file is left as it was
-      result = TFileConversion::NotWritten;
+      result = TConversionResult::NotWritten;
     }
   });
   bool savingShown = false;
@@ -347,22 +310,9 @@ bool TForm1::RunGaibuProc() {
   showStage();
   // The host's file is replaced whole or not at all: it still holds the selection, and the host
   // reports that nothing was done. The user must hear why, unless Esc was the user's own choice.
-  // The file was read once already: unreadable now, it is held open by another program, which
-  // keeps it from being written as well; changed since by someone else, it may now be refused.
-  switch (result) {
-    case TFileConversion::Written:
-    case TFileConversion::StoppedByEsc:
-      break;
-    case TFileConversion::CannotRead:
-    case TFileConversion::NotWritten:
-      view_.ShowError(window_texts::TempFileNotWritten(tempFile));
-      break;
-    case TFileConversion::LineTooLong:
-    case TFileConversion::NoExchangeLines:  // never: the window converts an empty selection
-      view_.ShowError(window_texts::TempFileNotConverted(window_texts::kTempNotExchange, tempFile));
-      break;
-  }
-  return result == TFileConversion::Written;
+  if (result == TConversionResult::NotWritten)
+    view_.ShowError(window_texts::TempFileNotWritten(tempFile));
+  return result == TConversionResult::Written;
 }
 
 void TForm1::ShowStatus(std::u16string_view text, TStatusAlign align) {
@@ -652,11 +602,7 @@ void TForm1::ToggleRowsInUse() {
 }
 
 void TForm1::CountElements() {
-  if (!GroupCounts) return;
-  auto counts = std::make_unique<TColourCounts>();
-  for (std::size_t g = 0; g < GroupCounts->size(); ++g)
-    if (TakesPart(kElementGroups[g], CheckBoxes)) *counts += (*GroupCounts)[g];
-  Counts = std::move(counts);
+  if (JG) Counts = std::make_unique<TColourCounts>(*JG, CheckBoxes);
 }
 
 void TForm1::ShowRowsInUse() {

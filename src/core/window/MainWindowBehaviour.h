@@ -86,10 +86,11 @@ class TForm1 {
   int32_t LayN = 1;         // current preset table, 1 to 20
   std::array<TLayerTable, kTableCount + 1> LayTbl;  // index 1 to 20
   bool sgmode = false;                              // the grid is in range-select mode
-  // The store, from show to close. It keeps the file's header values, not its elements: they
-  // are counted as the file is read, and OK reads the file again, converting and saving it piece
-  // by piece as w418-apply does, so that a big drawing is never held whole.
-  std::unique_ptr<TJGdata> JG;
+  std::unique_ptr<TJGdata> JG;                      // the elements, from show to close
+
+  // The program ends once the window is closed: OK leaves the elements for the exit instead of
+  // freeing them one by one.
+  bool ProgramEndsOnClose = false;
 
   // --- What the controls show -----------------------------------------------------------------
   TStringGridModel StringGrid1;
@@ -105,11 +106,9 @@ class TForm1 {
   std::u16string LabelTotal;
 
   // --- What the selection holds ---------------------------------------------------------------
-  // Elements per colour row that take part with the check boxes as they are: the counts of the
-  // groups they let take part, added up when the file is read and again when a check box changes.
+  // Elements per colour row that take part with the check boxes as they are; counted when the
+  // window shows and again when a check box changes.
   std::unique_ptr<TColourCounts> Counts;
-  using TGroupCounts = std::array<TColourCounts, kElementGroups.size()>;
-  std::unique_ptr<TGroupCounts> GroupCounts;  // the file's elements by group
   int64_t RowElements(int row) const { return Counts ? Counts->Elements(row) : 0; }
   // The grid shows only the rows that hold elements (while any row does), or all 266.
   bool RowsInUseOnly = false;
@@ -207,11 +206,10 @@ class TForm1 {
   const std::u16string& CommentOf(int index) const;
   void SelectArea(const TGridRect& area);
   void ShowStatus(std::u16string_view text, TStatusAlign align);
-  // Reads the host's file into `store` (its header values) and `counts` (its elements) if it is
-  // one the host wrote; what keeps it from being converted, or nothing.
+  // Reads the host's file into JG if it is one the host wrote; what keeps it from being
+  // converted, or nothing.
   // Runs in the background; `stopRequested` stops it.
-  std::u16string_view ReadTempFile(std::unique_ptr<TJGdata>& store, TGroupCounts& counts,
-                                   const std::u16string& tempFile,
+  std::u16string_view ReadTempFile(std::unique_ptr<TJGdata>& store, const std::u16string& tempFile,
                                    const std::atomic<bool>& stopRequested);
   void AnnounceReading();
   void StartReading();
@@ -241,7 +239,6 @@ class TForm1 {
   bool closeWhenRead_ = false;
   std::atomic<int> readPercent_{0};
   std::unique_ptr<TJGdata> readStore_;
-  std::unique_ptr<TGroupCounts> readCounts_;
   std::u16string_view readProblem_;
   // Last, so that it ends first: the work in the background uses the fields above.
   TBackgroundJob background_;
