@@ -2,9 +2,17 @@
 // the tokenizer and every line form. Besides the sanitizers, the store must come out whole: the
 // reading order and the counts agree and every entry names an element that exists. Reading the
 // same bytes in small pieces and chunks (most of them prepared on the second thread) must give the
-// same store, seen through its write-back.
+// same store, seen through its write-back; and read and written back in one pass, piece by piece,
+// the bytes of the whole store's write-back.
+#include <unistd.h>
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <string_view>
 
 #include "TJGdataInspector.h"
@@ -110,6 +118,53 @@ bool LongLinesFoundAsTheSplitFindsThem(std::string_view bytes, std::size_t limit
          longer;
 }
 
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The one pass, in pieces of `piece` bytes, against the whole store's write-back of the same file.
+bool OnePassWritesWhatTheWholeStoreWrites(std::string_view bytes, std::size_t piece) {
+  // The files of one fuzzing process, removed when it ends.
+  static const struct TScratch {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("w418-fuzz-" + std::to_string(getpid()));
+    TScratch() { std::filesystem::create_directories(path); }
+    ~TScratch() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } scratch;
+  const std::filesystem::path& folder = scratch.path;
+  const auto in = folder / "in.txt", whole = folder / "whole.txt", onePass = folder / "one.txt";
+  std::ofstream(in, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::filesystem::remove(whole);
+  std::filesystem::remove(onePass);
+
+  constexpr std::array<int32_t, 8> kOwnValues = {-1, -1, -1, -1, -1, -1, -1, 0};
+  TJGdata store;
+  const bool read = store.OpenTempFile(in.u16string());
+  if (read) {
+    store.S_Init();
+    store.SendMem(u"hd");
+    store.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    if (!store.WriteTempFile(whole.u16string())) return false;
+  }
+  switch (TJGdata().ReadAndWriteBack(in.u16string(), onePass.u16string(), u"hd", {}, {}, kOwnValues,
+                                     piece)) {
+    case TJGdata::TOnePass::Written:
+      return read && FileBytes(onePass) == FileBytes(whole);
+    case TJGdata::TOnePass::ReadFailed:
+      return !read && !std::filesystem::exists(onePass);
+    case TJGdata::TOnePass::ReadWholeFirst:  // a header value came late: nothing was written
+      return !std::filesystem::exists(onePass);
+    case TJGdata::TOnePass::NotWritten:
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -131,5 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!TJGdataInspector(chunked).ReadTempPieces(bytes, most, piece, chunk)) __builtin_trap();
   if (!StoreIsWhole(chunked) || chunked.EntN != store.EntN || !SameWriteBack(store, chunked))
     __builtin_trap();
+  if (!OnePassWritesWhatTheWholeStoreWrites(bytes, piece)) __builtin_trap();
   return 0;
 }
