@@ -40,6 +40,22 @@ struct TShortDecimal {
     const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
     return negative ? -value : value;
   }
+  // For a valid number whose token ended where the scan stopped, `firstDigit` and `last` being
+  // the token's first digit and last character: whether the token is exactly what the writer
+  // prints for Value() (RealChars), which holds for most reals the host prints. Not so: a
+  // leading zero, a fraction's trailing zero, "." without digits on either side, "-0", and
+  // values below 0.0001, which the writer prints with an exponent.
+  bool AsWritten(char firstDigit, char last) const {
+    static constexpr std::array<uint64_t, kMaxDigits - 3> kBelowOneFrom = {
+        1,       10,       100,       1000,       10000,       100000,
+        1000000, 10000000, 100000000, 1000000000, 10000000000, 100000000000};
+    const std::size_t integerDigits = count - fraction;
+    if (integerDigits == 0 || last == '.' || (fraction > 0 && last == '0')) return false;
+    if (firstDigit != '0') return true;
+    if (integerDigits > 1) return false;
+    if (fraction == 0) return !negative;
+    return fraction < 4 || digits >= kBelowOneFrom[fraction - 4];
+  }
 };
 
 // Bytes or UTF-16 code units alike: a token split from a line in either form reads the same.

@@ -361,6 +361,62 @@ TEST(MyFuncText, ShortDecimalsReadAsFromChars) {
   }
 }
 
+// A real written back as it was read must be exactly what the writer would print: when a short
+// decimal says it is as written, RealChars gives the token back; the host's usual forms say so.
+TEST(MyFuncText, ShortDecimalsAsWrittenAreWhatTheWriterPrints) {
+  const auto asWritten = [](std::string_view token) {
+    TShortDecimal number;
+    const char* const end = token.data() + token.size();
+    if (token.empty() || ScanShortDecimal(token.data(), end, number) != end || !number.Valid())
+      return false;
+    return number.AsWritten(token[number.negative ? 1 : 0], token.back());
+  };
+  const auto written = [](std::string_view token) {
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    EXPECT_TRUE(ec == std::errc() && end == token.data() + token.size()) << token;
+    char buf[32];
+    return std::string(buf, RealChars(buf, value));
+  };
+  if (TShortDecimal::kExact) {
+    for (const char* token :
+         {"0", "5000", "-5000", "0.5", "-0.25", "0.0001", "-0.0001", "16439.6598326824",
+          "-4004.11118867414", "123456789012345", "0.12345678901234", "99999.9999999999"}) {
+      EXPECT_TRUE(asWritten(token)) << token;
+      EXPECT_EQ(written(token), token);
+    }
+  }
+  for (const char* token :
+       {"", "-", "+5", "-0", "007", "00", "1.50", "1.", ".5", "-.5", "1e3", "0.00001",
+        "1234567890123456", "0.123456789012345", "12345678.123456789", "1,5", "1.5x", " 1"}) {
+    EXPECT_FALSE(asWritten(token)) << token;
+  }
+
+  std::mt19937 random(23);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int yes = 0;
+  for (int k = 0; k < 200000; ++k) {
+    std::string token = pick(2) == 0 ? "-" : "";
+    const int integerDigits = 1 + pick(16);
+    for (int d = 0; d < integerDigits; ++d)
+      token.push_back(static_cast<char>('0' + (d == 0 && pick(3) == 0 ? 0 : pick(10))));
+    if (pick(3) != 0) {
+      token.push_back('.');
+      token.append(static_cast<std::size_t>(pick(3) == 0 ? pick(6) : 0), '0');
+      const int more = 1 + pick(16);
+      for (int d = 0; d < more; ++d)
+        token.push_back(static_cast<char>('0' + pick(10)));
+    }
+    if (asWritten(token)) {
+      ++yes;
+      ASSERT_EQ(written(token), token);
+    }
+  }
+  if (TShortDecimal::kExact) {
+    EXPECT_GT(yes, 20000);
+  }
+}
+
 TEST(MyFuncValues, RoundDecimals) {
   const struct {
     int32_t places, mode;

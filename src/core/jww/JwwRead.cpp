@@ -21,6 +21,7 @@ bool TJGdata::OpenTempFileInPieces(std::u16string_view fn,
   return ReadTempFilePieces(fn, {}, pieceBytes, [&] {
     const bool goOn = onPiece(*this);
     ForEachEntArray([&](auto, auto count) { this->*count = 0; });
+    engine_->ForgetLineTexts();
     return goOn;
   });
 }

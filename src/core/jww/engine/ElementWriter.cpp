@@ -126,6 +126,12 @@ void TElementWriter::Line(double x1, double y1, double x2, double y2) {
   SendAscii(line.View());
 }
 
+void TElementWriter::LineAsWritten(double x1, double y1, double x2, double y2,
+                                   std::string_view text) {
+  if (Coincide(x1, y1, x2, y2)) return;
+  SendAscii(text);
+}
+
 void TElementWriter::PLineStart() {
   SendAscii("pl");
 }

@@ -26,6 +26,8 @@ class TElementWriter {
       : count_(count), lines_(lines), realTexts_(realTexts) {}
 
   void Line(double x1, double y1, double x2, double y2);
+  // Line, for a line whose `text` is what Line would print for it: the text is copied.
+  void LineAsWritten(double x1, double y1, double x2, double y2, std::string_view text);
   void PLineStart();
   void PLineEnd();
   void Ten(double x, double y);

@@ -26,18 +26,18 @@ constexpr int32_t kDrainInterval = 4096;
 class TJGdata::TEngine::TLinesAhead {
  public:
   // `chunk` entries a chunk; 0 formats everything in place.
-  TLinesAhead(const TJGdata& source, int32_t entries, int32_t chunk)
+  TLinesAhead(const TEngine& engine, int32_t entries, int32_t chunk)
       : chunk_(chunk),
         helper_(chunk > 0 ? (entries + chunk - 1) / chunk : 0,
-                [&source, entries, chunk](int32_t c, TSlot& slot) {
+                [&engine, entries, chunk](int32_t c, TSlot& slot) {
                   slot.count = 0;
                   slot.lines.clear();
                   slot.ends.clear();
                   jww::TElementWriter writer(slot.count, slot.lines, slot.realTexts);
                   const int64_t end = std::min<int64_t>(entries, int64_t{c + 1} * chunk);
                   for (int64_t p = int64_t{c} * chunk; p < end; ++p) {
-                    const TJwwEntNo& e = source.EntNo[static_cast<std::size_t>(p)];
-                    writer.Element(source, e.yn, e.no);
+                    const TJwwEntNo& e = engine.store_.EntNo[static_cast<std::size_t>(p)];
+                    engine.WriteElement(writer, e.yn, e.no);
                     slot.ends.push_back(static_cast<uint32_t>(slot.count));
                   }
                 }) {}
@@ -87,7 +87,18 @@ void TJGdata::TEngine::ElementLines(int32_t kind, int32_t i) {
   if (linesAhead_ != nullptr) {
     linesAhead_->SendTo(store_);
   } else {
-    store_.ElementWriter().Element(store_, kind, i);
+    jww::TElementWriter writer = store_.ElementWriter();
+    WriteElement(writer, kind, i);
+  }
+}
+
+void TJGdata::TEngine::WriteElement(jww::TElementWriter& writer, int32_t kind, int32_t i) const {
+  const std::string_view text = kind == jkLine ? LineText(i) : std::string_view();
+  if (!text.empty() && i < store_.EntLineN && static_cast<std::size_t>(i) < store_.EntLine.size()) {
+    const TJwwEntLine& r = store_.EntLine[static_cast<std::size_t>(i)];
+    writer.LineAsWritten(r.x1, r.y1, r.x2, r.y2, text);
+  } else {
+    writer.Element(store_, kind, i);
   }
 }
 
@@ -106,7 +117,7 @@ void TJGdata::TEngine::WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t 
                                     int32_t a6, int32_t a7, int32_t a8, int32_t chunk) {
   TJGdata& store = store_;
   const int32_t n = UsedEntries(store);
-  TLinesAhead ahead(store, n, chunk);
+  TLinesAhead ahead(*this, n, chunk);
   struct TReset {
     TLinesAhead*& ahead;
     ~TReset() { ahead = nullptr; }

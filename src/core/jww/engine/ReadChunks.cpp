@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "MyFunc.h"
 #include "ShortDecimal.h"
 #include "jww/TempLineRules.h"
 #include "platform/TextCodec.h"
@@ -99,7 +98,10 @@ bool HasHighByte(const char* from, const char* end) {
 // of plain ASCII runs between blanks and tabs needs nothing of the tokenizer's rules for quotes,
 // equals signs and control characters; any other line goes to the tokenizer and the dispatch,
 // decoded first when it holds a byte outside ASCII.
-TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers) {
+// A line record's `asWritten` is its text from the first number on when that is exactly what
+// the writer prints for it (the numbers as it writes them, one blank between them), else empty.
+TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers,
+                       std::string_view& asWritten) {
   const char* p = line.data();
   const char* const end = p + line.size();
   while (p != end && PlainByte(*p) == TPlainByte::Separator)
@@ -107,6 +109,8 @@ TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers) {
   if (p == end) return TLineForm::Nothing;  // a blank line
   if (MayBeKeyword(std::string_view(p, 1)))
     return HasHighByte(p, end) ? TLineForm::Text : TLineForm::Tokens;
+  const char* const first = p;
+  bool written = true;
   int count = 0;
   while (p != end) {
     // A number is read as its token is scanned; a token that is no short decimal is read again
@@ -119,15 +123,22 @@ TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers) {
       ++p;
     if (p != end && PlainByte(*p) == TPlainByte::Other)
       return HasHighByte(p, end) ? TLineForm::Text : TLineForm::Tokens;
+    const std::string_view token(start, static_cast<std::size_t>(p - start));
     if (count < kLineRecordTokens) {
       numbers[static_cast<std::size_t>(count)] =
-          shortDecimal ? number.Value() : OtherTokenReal(std::string_view(start, p - start));
+          shortDecimal ? number.Value() : OtherTokenReal(token);
     }
+    written = written && shortDecimal && number.AsWritten(start[number.negative ? 1 : 0], p[-1]);
     ++count;
+    const char* const separators = p;
     while (p != end && PlainByte(*p) == TPlainByte::Separator)
       ++p;
+    written = written && (p == end ? p == separators : p == separators + 1 && *separators == ' ');
   }
-  return IsLineRecord(count) ? TLineForm::LineRecord : TLineForm::Nothing;
+  if (!IsLineRecord(count)) return TLineForm::Nothing;
+  asWritten =
+      written ? std::string_view(first, static_cast<std::size_t>(end - first)) : std::string_view();
+  return TLineForm::LineRecord;
 }
 
 // Appends a line with bytes outside ASCII, decoded. What stands before the first of them (a text
@@ -178,11 +189,14 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
     return first;
   };
   ForEachByteLine(bytes, [&](std::string_view line) {
-    TLineForm form = ClassifyLine(line, numbers);
+    std::string_view asWritten;
+    TLineForm form = ClassifyLine(line, numbers, asWritten);
     std::size_t start = static_cast<std::size_t>(line.data() - bytes.data());
     std::size_t length = line.size();
     if (form == TLineForm::LineRecord) {
       chunk.numbers.insert(chunk.numbers.end(), numbers.begin(), numbers.end());
+      start = asWritten.empty() ? 0 : static_cast<std::size_t>(asWritten.data() - bytes.data());
+      length = asWritten.size();
     } else if (form == TLineForm::Tokens || form == TLineForm::Text) {
       if (form == TLineForm::Tokens) {
         start = split(line);
@@ -238,9 +252,10 @@ void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncod
   };
   auto readLine = [&](std::string_view line) {
     TRecordNumbers xy;
-    switch (ClassifyLine(line, xy)) {
+    std::string_view asWritten;
+    switch (ClassifyLine(line, xy, asWritten)) {
       case TLineForm::LineRecord:
-        store.ReadLineRecord(xy[0], xy[1], xy[2], xy[3]);
+        ReadLineRecord(xy, asWritten);
         break;
       case TLineForm::Tokens:
         readTokens(line);
@@ -268,7 +283,8 @@ void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncod
     for (const TLineChunk::TLine& line : chunk->lines) {
       switch (line.form) {
         case TLineForm::LineRecord:
-          store.ReadLineRecord(numbers[0], numbers[1], numbers[2], numbers[3]);
+          ReadLineRecord({numbers[0], numbers[1], numbers[2], numbers[3]},
+                         bytes.substr(line.start, line.length));
           numbers += kLineRecordTokens;
           break;
         case TLineForm::Tokens:
@@ -283,5 +299,15 @@ void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncod
           break;
       }
     }
+  }
+}
+
+void TJGdata::TEngine::ReadLineRecord(const std::array<double, 4>& xy, std::string_view asWritten) {
+  const int32_t lines = store_.EntLineN;
+  store_.ReadLineRecord(xy[0], xy[1], xy[2], xy[3]);
+  if (keepLineTexts_ && !asWritten.empty() && store_.EntLineN != lines) {
+    const auto i = static_cast<std::size_t>(store_.EntLineN) - 1;
+    if (lineTexts_.size() <= i) lineTexts_.resize(i + 1);
+    lineTexts_[i] = asWritten;
   }
 }

@@ -27,8 +27,9 @@ using TRecentDecodes = TRecentConversions<char, char16_t>;
 // split into tokens with their reals.
 struct TLineChunk {
   struct TLine {
-    // A line record: unused. Keyword or decoded line: its first token in `tokens` and how many.
-    // Anything else: where it stands in the chunk's bytes.
+    // A line record: where its text as the writer prints it stands in the chunk's bytes (length
+    // 0 when the writer prints it otherwise). Keyword or decoded line: its first token in
+    // `tokens` and how many. Anything else: where it stands in the chunk's bytes.
     std::size_t start;
     std::size_t length;
     TLineForm form;

@@ -70,6 +70,15 @@ bool TJGdata::TEngine::ReadPieces(const TReadSource& read, uint64_t sizeHint, st
   uint64_t consumed = 0;  // bytes read into the store so far
   platform::TextEncoding encoding = platform::TextEncoding::Ansi;
   TReadSlots slots;
+  // The line texts point into the piece, which stays as it is until `afterPiece` has returned.
+  struct TKeepLineTexts {
+    TEngine& engine;
+    explicit TKeepLineTexts(TEngine& e, bool keep) : engine(e) { engine.keepLineTexts_ = keep; }
+    ~TKeepLineTexts() {
+      engine.keepLineTexts_ = false;
+      engine.ForgetLineTexts();
+    }
+  } keepLineTexts(*this, static_cast<bool>(afterPiece));
   while (true) {
     while (!atEnd && held < capacity) {
       const std::ptrdiff_t got = read(buffer.get() + held, capacity - held);

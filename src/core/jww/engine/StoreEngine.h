@@ -11,11 +11,13 @@
 // frees the thread's storage before it runs the C++ destructors).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "jww/JwwGaibu.h"
 #include "jww/TempLineTokenizer.h"
@@ -60,6 +62,21 @@ class TJGdata::TEngine {
   // An element array is about to be `bytes` long: pages of it being backed ahead are waited for.
   void BeforeGrowing(const void* array, std::size_t bytes);
 
+  // A line record read from the bytes of a piece, `asWritten` being its text when the writer
+  // prints it so (else empty). While a piece is read for a caller that writes it back before the
+  // next (ReadPieces with `afterPiece`), the text of each line element is kept: the writer then
+  // copies it instead of printing its four numbers again.
+  void ReadLineRecord(const std::array<double, 4>& xy, std::string_view asWritten);
+  // The kept text of line element i, or empty.
+  std::string_view LineText(int32_t i) const {
+    const auto k = static_cast<std::size_t>(i);
+    return i >= 0 && k < lineTexts_.size() ? lineTexts_[k] : std::string_view();
+  }
+  // The kept texts go with the elements when a piece changes stores, and with them when they are
+  // forgotten.
+  void SwapLineTexts(TEngine& other) { lineTexts_.swap(other.lineTexts_); }
+  void ForgetLineTexts() { lineTexts_.clear(); }
+
   // --- Writing back -------------------------------------------------------------------------
   // Entries a chunk when their lines are formatted on a second thread.
   static constexpr int32_t kLinesAheadChunk = 4096;
@@ -79,6 +96,9 @@ class TJGdata::TEngine {
   // The element lines of entry i of that kind into the store's buffer: formatted ahead during
   // WriteAll, else by its element command.
   void ElementLines(int32_t kind, int32_t i);
+  // Entry i of that kind by `writer`: a line element with a kept text (see LineText) as it was
+  // read, any other by its element command.
+  void WriteElement(jww::TElementWriter& writer, int32_t kind, int32_t i) const;
   // The reading-order entries the writers can use.
   static int32_t UsedEntries(const TJGdata& store);
   // About one line per element and half as many attribute lines again, some 40 bytes each: room
@@ -109,6 +129,8 @@ class TJGdata::TEngine {
   TJGdata& store_;
   TTempLineTokenizer tokenizer_;
   std::unique_ptr<TRealTextCache> realTexts_;
-  TPagesAhead* pagesAhead_ = nullptr;  // set while a piece is read
-  TLinesAhead* linesAhead_ = nullptr;  // set while WriteAll runs with a helper
+  TPagesAhead* pagesAhead_ = nullptr;        // set while a piece is read
+  bool keepLineTexts_ = false;               // set while ReadPieces runs with `afterPiece`
+  std::vector<std::string_view> lineTexts_;  // per line element, into the piece being read
+  TLinesAhead* linesAhead_ = nullptr;        // set while WriteAll runs with a helper
 };
