@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "jww/JwwGaibu.h"
@@ -16,59 +17,13 @@
 namespace {
 
 // Everything but the elements and its own running state that the write-back and the conversion
-// read from a store.
-struct TWriteBackValues {
-  bool Zusun = false, WidF = false;
-  int32_t CurCol = 0, CurLtp = 0, CurWid = 0, CurMjs = 0, CurMjsC = 0;
-  double CurMjsW = 0.0, CurMjsH = 0.0, CurMjsD = 0.0;
-  std::u16string CurFont;
-  std::array<TJwwMojisyu, 11> Mojisyu{};
-
-  explicit TWriteBackValues(const TJGdata& store)
-      : Zusun(store.Zusun),
-        WidF(store.WidF),
-        CurCol(store.CurCol),
-        CurLtp(store.CurLtp),
-        CurWid(store.CurWid),
-        CurMjs(store.CurMjs),
-        CurMjsC(store.CurMjsC),
-        CurMjsW(store.CurMjsW),
-        CurMjsH(store.CurMjsH),
-        CurMjsD(store.CurMjsD),
-        CurFont(store.CurFont),
-        Mojisyu(store.Mojisyu) {}
-
-  void CopyTo(TJGdata& store) const {
-    store.Zusun = Zusun;
-    store.WidF = WidF;
-    store.CurCol = CurCol;
-    store.CurLtp = CurLtp;
-    store.CurWid = CurWid;
-    store.CurMjs = CurMjs;
-    store.CurMjsC = CurMjsC;
-    store.CurMjsW = CurMjsW;
-    store.CurMjsH = CurMjsH;
-    store.CurMjsD = CurMjsD;
-    store.CurFont = CurFont;
-    store.Mojisyu = Mojisyu;
-  }
-
-  // Compared bit for bit where reals are concerned: the written bytes are what must not change.
-  bool operator==(const TWriteBackValues& other) const {
-    const auto sameTypes = [&] {
-      for (std::size_t k = 0; k < Mojisyu.size(); ++k) {
-        const TJwwMojisyu &a = Mojisyu[k], &b = other.Mojisyu[k];
-        if (a.MjsW != b.MjsW || a.MjsH != b.MjsH || a.MjsD != b.MjsD || a.MjsC != b.MjsC)
-          return false;
-      }
-      return true;
-    };
-    return Zusun == other.Zusun && WidF == other.WidF && CurCol == other.CurCol &&
-           CurLtp == other.CurLtp && CurWid == other.CurWid && CurMjs == other.CurMjs &&
-           CurMjsC == other.CurMjsC && CurMjsW == other.CurMjsW && CurMjsH == other.CurMjsH &&
-           CurMjsD == other.CurMjsD && CurFont == other.CurFont && sameTypes();
-  }
-};
+// read from a store, as one tuple of references: copied from the reader to the writer, and
+// compared with what the writer took.
+template <typename Store>
+auto WriteBackValues(Store& s) {
+  return std::tie(s.Zusun, s.WidF, s.CurCol, s.CurLtp, s.CurWid, s.CurMjs, s.CurMjsC, s.CurMjsW,
+                  s.CurMjsH, s.CurMjsD, s.CurFont, s.Mojisyu);
+}
 
 // The element arrays and their counts change places.
 void SwapElements(TJGdata& a, TJGdata& b) {
@@ -89,17 +44,17 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
   // The writer keeps its own running state: this store's is the reader's.
   auto writer = std::make_unique<TJGdata>();
   writer->S_Init();
-  std::unique_ptr<TWriteBackValues> taken;  // as the first piece left them
+  bool started = false;  // the writer has taken the values the first piece left
   bool readWholeFirst = false, stopped = false, read = false;
 
   const auto writePiece = [&](TJGdata&) {
-    if (!taken) {
-      taken = std::make_unique<TWriteBackValues>(*this);
-      taken->CopyTo(*writer);
+    if (!started) {
+      WriteBackValues(*writer) = WriteBackValues(std::as_const(*this));
       writer->MojiCode = MojiCode;
       writer->SendMem(lead);
       if (Zusun) writer->SendMem(u"bz");
-    } else if (!(TWriteBackValues(*this) == *taken)) {
+      started = true;
+    } else if (WriteBackValues(std::as_const(*this)) != WriteBackValues(std::as_const(*writer))) {
       readWholeFirst = true;
       return false;
     }

@@ -153,4 +153,5 @@ struct TJwwMojisyu {
   double MjsH = 3.0;
   double MjsD = 0.0;
   int32_t MjsC = 2;
+  bool operator==(const TJwwMojisyu&) const = default;
 };

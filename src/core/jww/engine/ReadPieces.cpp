@@ -112,20 +112,19 @@ bool TJGdata::TEngine::ReadPieces(const TReadSource& read, uint64_t sizeHint, st
       capacity *= 2;
       continue;
     }
-    if (afterPiece) {
-      ReadText(text.substr(0, lines), encoding, chunkSize, &slots);
-      if (!afterPiece()) return false;
-    } else {
-      // Two pieces past this one, as far as the file goes.
+    {
+      // Two pieces past this one, as far as the file goes; none when each piece's elements are
+      // taken away.
       const double left = static_cast<double>(sizeHint > consumed ? sizeHint - consumed : 0);
       const double ahead = std::min(2.0 * static_cast<double>(lines), left);
-      const auto perRead = [consumed](double records) {
-        return consumed == 0 ? 0.0 : records / static_cast<double>(consumed);
+      const auto perRead = [&](double records) {
+        return consumed == 0 || afterPiece ? 0.0 : records / static_cast<double>(consumed);
       };
       TPagesAhead pages(*this, slots.pages, perRead(static_cast<double>(lines)), perRead(ahead),
                         perRead(left));
       ReadText(text.substr(0, lines), encoding, chunkSize, &slots);
     }
+    if (afterPiece && !afterPiece()) return false;
     if (atEnd) return true;
     if (consumed == 0 && !afterPiece)
       ReserveLikeTheStart(static_cast<double>(sizeHint) / (mark + lines));
