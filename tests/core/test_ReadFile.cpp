@@ -87,6 +87,22 @@ TEST(ReadFile, LineEnds) {
   }
 }
 
+// Line records padded to every length from 7 to 40 bytes, so that each kind of line end falls
+// at every place of the blocks the reader looks for line ends in; record k starts with k.
+TEST(ReadFile, LineEndsAtEveryPlaceOfALongLine) {
+  for (const std::string end : {"\n", "\r", "\r\n"}) {
+    std::string bytes;
+    int records = 0;
+    for (int padding = 0; padding <= 33; ++padding, ++records)
+      bytes += std::to_string(records) + " 0 1 1" + std::string(padding, ' ') + end;
+    TJGdata d;
+    d.ReadTempBytes(bytes);
+    ASSERT_EQ(d.EntLineN, records) << testing::PrintToString(end);
+    for (int k = 0; k < records; ++k)
+      EXPECT_EQ(d.EntLine[static_cast<std::size_t>(k)].x1, k) << testing::PrintToString(end);
+  }
+}
+
 TEST(ReadFile, Utf16IgnoresAnOddLastByte) {
   const std::string bytes = Utf16("0 0 1 7", false) + "9";
   TJGdata d;

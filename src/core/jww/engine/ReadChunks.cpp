@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ShortDecimal.h"
 #include "jww/TempLineRules.h"
 #include "platform/TextCodec.h"
@@ -43,12 +47,24 @@ TPlainByte PlainByte(char c) {
   return kPlainBytes[static_cast<unsigned char>(c)];
 }
 
-// Where the next CR or LF stands at or after `from`, or `bytes.size()`. Lines are short, so eight
-// bytes are looked at in one word (a byte equal to the end's value leaves a zero byte, which the
-// word's lowest set high bit marks exactly); a call to memchr per line end costs more.
+// Where the next CR or LF stands at or after `from`, or `bytes.size()`. Lines are short, so
+// sixteen bytes are compared at once where the processor has the instructions for it (every
+// 64-bit x86 does), else eight bytes in one word (a byte equal to the end's value leaves a zero
+// byte, which the word's lowest set high bit marks exactly); a call to memchr per line end costs
+// more.
 std::size_t NextLineEnd(std::string_view bytes, std::size_t from) {
   const std::size_t size = bytes.size();
   std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  while (size - i >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    const auto ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
+    if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(ends));
+    i += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
     auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
