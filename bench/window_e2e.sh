@@ -14,6 +14,9 @@
 # wander. The programs are timed from inside Wine by bench/window-timer.cpp, which polls and
 # never waits a fixed time. The window's result must be byte for byte w418-apply's.
 #
+# Wine runs with its heap check on, as in the tests; W418_WINEDEBUG=-all measures the programs as
+# a user's Wine runs them (the check costs time and memory on every allocation).
+#
 # W418_WINDOW_BENCH_BUILD: the 64-bit cross build (default build-win64, from the win64 preset
 # when it has no build yet); W418_NATIVE_BENCH_BUILD: a native build for w418-gen (default build,
 # the release preset). W418_BENCH_ELEMENTS changes the size of the big files.
@@ -53,8 +56,8 @@ write_bench_settings "$work/settings.dat"
 timed() { "${wine_env[@]}" "$wine" "$timer" "$@" </dev/null 2>>"$work/wine.log" | tr -d '\r'; }
 mib() { echo "$1 / 1024" | bc -l; }
 
-printf 'load average: %s; %d runs each, medians; times in s, memory in MiB\n' \
-  "$(cut -d' ' -f1-3 /proc/loadavg)" "$runs"
+printf 'load average: %s; WINEDEBUG=%s; %d runs each, medians; times in s, memory in MiB\n' \
+  "$(cut -d' ' -f1-3 /proc/loadavg)" "${W418_WINEDEBUG:-warn+heap}" "$runs"
 printf '%-6s %8s  %6s %6s %8s  %9s %9s %7s  %9s %9s\n' file size shown ready OK→exit \
   "peak open" "peak end" "/ size" "apply run" "apply peak"
 for mix in small plain rich shapes; do

@@ -20,6 +20,8 @@
 # person), no Mono or Gecko prompts, and address-space randomisation off: Debian's Wine has no
 # preloader to reserve its fixed addresses first, so now and then a randomly placed heap takes
 # them and the process fails to start ("failed to map the shared user data").
+# W418_WINEDEBUG replaces those debug channels: -all measures a program as a user's Wine runs it
+# (the heap check costs time and memory on every allocation).
 #
 #   wine_start [--display]   creates what is missing, starts the prefix's wineserver and sets
 #                            wine_env; with --display the X11 prefix on a display: the caller's
@@ -57,7 +59,8 @@ wine_environment() {
   fi
   wine_env=(
     setarch "$(uname -m)" -R /usr/bin/env -u WAYLAND_DISPLAY "${display_env[@]}"
-    "WINEPREFIX=$wine_prefix" WINEDEBUG=warn+heap "WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe=d"
+    "WINEPREFIX=$wine_prefix" "WINEDEBUG=${W418_WINEDEBUG:-warn+heap}"
+    "WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe=d"
     "LOCPATH=$wine_root/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
     W418_EXPECT_ACP=932  # the code page the tests of the platform layer expect
   )
