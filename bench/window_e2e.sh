@@ -57,7 +57,7 @@ timed() { "${wine_env[@]}" "$wine" "$timer" "$@" </dev/null 2>>"$work/wine.log" 
 mib() { echo "$1 / 1024" | bc -l; }
 
 printf 'load average: %s; WINEDEBUG=%s; %d runs each, medians; times in s, memory in MiB\n' \
-  "$(cut -d' ' -f1-3 /proc/loadavg)" "${W418_WINEDEBUG:-warn+heap}" "$runs"
+  "$(cut -d' ' -f1-3 /proc/loadavg)" "$wine_debug" "$runs"
 printf '%-6s %8s  %6s %6s %8s  %9s %9s %7s  %9s %9s\n' file size shown ready OK→exit \
   "peak open" "peak end" "/ size" "apply run" "apply peak"
 for mix in small plain rich shapes; do

@@ -20,8 +20,8 @@
 # person), no Mono or Gecko prompts, and address-space randomisation off: Debian's Wine has no
 # preloader to reserve its fixed addresses first, so now and then a randomly placed heap takes
 # them and the process fails to start ("failed to map the shared user data").
-# W418_WINEDEBUG replaces those debug channels: -all measures a program as a user's Wine runs it
-# (the heap check costs time and memory on every allocation).
+# W418_WINEDEBUG replaces those debug channels (wine_debug holds what is used): -all measures a
+# program as a user's Wine runs it (the heap check costs time and memory on every allocation).
 #
 #   wine_start [--display]   creates what is missing, starts the prefix's wineserver and sets
 #                            wine_env; with --display the X11 prefix on a display: the caller's
@@ -43,6 +43,7 @@ wine_root=${W418_WINE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/bui
 # Debian's loaders: `wine` is the 32-bit one, `wine64` the 64-bit one.
 declare -A wine_loader=([64]=/usr/lib/wine/wine64 [32]=/usr/lib/wine/wine)
 wine_server=/usr/lib/wine/wineserver
+wine_debug=${W418_WINEDEBUG:-warn+heap}
 wine_env=()
 wine_prefix=
 wine_display=
@@ -59,7 +60,7 @@ wine_environment() {
   fi
   wine_env=(
     setarch "$(uname -m)" -R /usr/bin/env -u WAYLAND_DISPLAY "${display_env[@]}"
-    "WINEPREFIX=$wine_prefix" "WINEDEBUG=${W418_WINEDEBUG:-warn+heap}"
+    "WINEPREFIX=$wine_prefix" "WINEDEBUG=$wine_debug"
     "WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe=d"
     "LOCPATH=$wine_root/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
     W418_EXPECT_ACP=932  # the code page the tests of the platform layer expect

@@ -112,9 +112,8 @@ bool TJGdata::TEngine::ReadPieces(const TReadSource& read, uint64_t sizeHint, st
       capacity *= 2;
       continue;
     }
-    {
-      // Two pieces past this one, as far as the file goes; none when each piece's elements are
-      // taken away.
+    {  // the pages ahead end with this block, before afterPiece takes the piece's elements
+      // Two pieces past this one, as far as the file goes; none when afterPiece takes them.
       const double left = static_cast<double>(sizeHint > consumed ? sizeHint - consumed : 0);
       const double ahead = std::min(2.0 * static_cast<double>(lines), left);
       const auto perRead = [&](double records) {
