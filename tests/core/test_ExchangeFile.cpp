@@ -38,6 +38,12 @@ TEST(ExchangeFile, FirstLineTellsWhoseFileItIs) {
       {"", true, State::NotExchange},
       {"\xEF\xBB\xBF", true, State::NotExchange},
       {"h", true, State::NotExchange},
+      {"h\r\n", true, State::NotExchange},
+      {"hx\r\n", true, State::NotExchange},
+      {"he\r\n", true, State::NotExchange},  // lines the host reads back, never its first line
+      {"h#\r\n", true, State::NotExchange},
+      {"hr", true, State::NotExchange},
+      {Utf16("hx\r\n", true), true, State::NotExchange},
       {"hq", false, State::NotExchange},  // the line may go on past what was looked at
       {"hqx\r\n", true, State::NotExchange},
       {"hq x\r\n", true, State::NotExchange},
