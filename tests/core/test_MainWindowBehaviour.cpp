@@ -948,6 +948,69 @@ TEST_F(MainWindowBehaviour, UndoAndRedoStepThroughActionsAcrossTabs) {
   EXPECT_EQ(saved.LayN, 5);
 }
 
+// A bulk value typed into a selection other than the last one's is a step of its own, even when
+// the cells overlap or the selection is the same on another tab: undo takes back only the second.
+TEST_F(MainWindowBehaviour, BulkValuesIntoAnotherSelectionAreAnotherStep) {
+  const std::u16string untouched = u"-1\t-1\n-1\t-1\n-1\t-1\n";
+  const std::u16string firstValue = u"15\t15\n15\t15\n-1\t-1\n";
+  const struct {
+    const char* second;
+    int tab;
+    TGridRect area;
+    const std::u16string& shownAfterUndo;  // rows 1 to 3 of that tab
+  } cases[] = {
+      {"other rows", 0, {1, 3, 2, 3}, firstValue},
+      {"overlapping rows", 0, {1, 2, 2, 3}, firstValue},
+      {"one cell inside", 0, {2, 1, 2, 1}, firstValue},
+      {"the same cells on the next tab", 1, {1, 1, 2, 2}, untouched},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    TForm1& form = Open();
+    TStringGridModel& grid = form.StringGrid1;
+    form.StringGrid1DblClick();
+    grid.ClickCell(1, 1, false);
+    grid.DragTo(2, 2);
+    form.Edit2Change(u"1");
+    form.Edit2Change(u"15");
+    form.SelectTab(c.tab);
+    grid.ClickCell(c.area.Left, c.area.Top, false);
+    grid.DragTo(c.area.Right, c.area.Bottom);
+    form.Edit2Change(u"2");
+    form.Undo();
+    EXPECT_EQ(form.TabIndex, c.tab);
+    EXPECT_EQ(Cells(form, 1, 3), c.shownAfterUndo);
+    form.SelectTab(0);
+    EXPECT_EQ(Cells(form, 1, 3), firstValue);
+    form.Undo();
+    EXPECT_EQ(Cells(form, 1, 3), untouched);
+  }
+}
+
+// A long session: every step is kept up to the history's size and undone and redone in order;
+// past that size the oldest go first.
+TEST_F(MainWindowBehaviour, UndoAndRedoKeepEveryStepOfALongSession) {
+  TForm1& form = Open();
+  const int edits = static_cast<int>(TTableEditHistory::kMaxSteps) + 20;
+  std::vector<std::u16string> shown{Cells(form, 1, 7)};  // after each number of edits
+  for (int k = 1; k <= edits; ++k) {
+    TypeIntoCell(1 + k % 2, 1 + k % 7, IntText(k % 16));  // each a change
+    shown.push_back(Cells(form, 1, 7));
+  }
+  for (int k = edits - 1; k >= 20; --k) {
+    form.Undo();
+    ASSERT_EQ(Cells(form, 1, 7), shown[k]) << "undone down to " << k << " edits";
+  }
+  form.Undo();  // the oldest steps are gone
+  EXPECT_EQ(Cells(form, 1, 7), shown[20]);
+  for (int k = 21; k <= edits; ++k) {
+    form.Redo();
+    ASSERT_EQ(Cells(form, 1, 7), shown[k]) << "redone up to " << k << " edits";
+  }
+  form.Redo();  // nothing left to redo
+  EXPECT_EQ(Cells(form, 1, 7), shown[edits]);
+}
+
 // --- Tables as a whole ------------------------------------------------------------------------
 
 TEST_F(MainWindowBehaviour, TabTipsShowCommentsAndCtrlKeysGoRoundTheTabs) {
