@@ -146,6 +146,94 @@ TEST(TableCsv, RefusesOtherFilesAtTheirLine) {
   EXPECT_FALSE(ReadTableCsvBytes(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)).Table);
 }
 
+// The last line of the file, without its line end.
+std::u16string LastLine(const std::string& bytes) {
+  std::u16string text = platform::DecodeText(bytes, TextEncoding::Utf8);
+  if (text.ends_with(u"\r\n")) text.resize(text.size() - 2);
+  return text.substr(text.rfind(u"\r\n") + 2);
+}
+
+// A spreadsheet runs a cell beginning with = + - @ (or a tab or CR before them) as a formula:
+// such a comment is written with one ' more, and every comment reads back as it was.
+TEST(TableCsv, WritesACommentThatLooksLikeAFormulaAsText) {
+  const struct {
+    std::u16string comment;
+    std::u16string line;
+  } cases[] = {
+      {u"=1+1", u"コメント,'=1+1"},
+      {u"=cmd|' /C calc'!A0", u"コメント,'=cmd|' /C calc'!A0"},
+      {u"+x", u"コメント,'+x"},
+      {u"-3", u"コメント,'-3"},
+      {u"@a", u"コメント,'@a"},
+      {u"\t=x", u"コメント,\"'\t=x\""},
+      {u"=a,b", u"コメント,\"'=a,b\""},
+      {u"'=x", u"コメント,''=x"},
+      {u"''=x", u"コメント,'''=x"},
+      {u"'plain", u"コメント,'plain"},
+      {u"'", u"コメント,'"},
+      {u"plain =x", u"コメント,plain =x"},
+      {u"", u"コメント,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.comment));
+    TLayerTable table = SampleTable();
+    table.Comment = c.comment;
+    const std::string bytes = TableCsvBytes(table);
+    EXPECT_EQ(Narrow(LastLine(bytes)), Narrow(c.line));
+    const TTableFileRead read = ReadTableCsvBytes(bytes);
+    ASSERT_TRUE(read.Table) << Narrow(read.Problem);
+    ExpectSameTable(*read.Table, table);
+  }
+  // A CR first is written as text too; reading it back refuses it, as any comment on two lines.
+  TLayerTable table;
+  table.Comment = u"\r=x";
+  const std::string bytes = TableCsvBytes(table);
+  EXPECT_EQ(Narrow(LastLine(bytes)), Narrow(u"コメント,\"'\r=x\""));
+  const TTableFileRead read = ReadTableCsvBytes(bytes);
+  EXPECT_FALSE(read.Table);
+  EXPECT_EQ(read.Line, 268u);
+  EXPECT_EQ(Narrow(read.Problem), Narrow(window_texts::kTableFileCommentLineBreak));
+
+  // A file typed by hand, or saved without the ': only a ' before a formula is taken off.
+  const struct {
+    std::u16string field, comment;
+  } typed[] = {{u"-3", u"-3"}, {u"'-3", u"-3"}, {u"\"'\t-3\"", u"\t-3"}, {u"'abc", u"'abc"}};
+  for (const auto& t : typed) {
+    const TTableFileRead typedRead =
+        ReadTableCsvBytes(Narrow(u"線色 1,1,2\r\nコメント," + t.field + u"\r\n"));
+    ASSERT_TRUE(typedRead.Table) << Narrow(typedRead.Problem);
+    EXPECT_EQ(Narrow(typedRead.Table->Comment), Narrow(t.comment));
+  }
+}
+
+// Only a UTF-16 file can hold half a character (a lone surrogate); no file could take it back.
+TEST(TableCsv, RefusesHalfACharacterAtItsLine) {
+  const struct {
+    std::u16string text;
+    std::size_t line;  // 0: the file is read
+  } cases[] = {
+      {u"線色\ta\tb\r\n線色 1\t1\t2\r\nコメント\t\U00020BB7 pair\r\n", 0},
+      {u"線色\ta\tb\r\n線色 1\t1\t2\r\nコメント\tx\xD842y\r\n", 3},
+      {u"線色\ta\tb\r\n線色 1\t1\t2\r\nコメント\t\xD842", 3},  // at the very end
+      {u"線色\ta\tb\r\n\xDFB7線色 1\t1\t2\r\n", 2},
+      {u"線色\xDFB7\xD842\ta\tb\r\n線色 1\t1\t2\r\n", 1},    // in the title line
+      {u"線色\ta\tb\r\n線色 1\t1\t2\t\t\xD842\r\n", 2},      // past the kept fields
+      {u"線色\ta\tb\r\n線色 1\t\"1\r\n\xDC00\"\t2\r\n", 3},  // inside a quoted field
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TTableFileRead read = ReadTableCsvBytes(Bytes(c.text, TextEncoding::Utf16LE, true));
+    if (c.line == 0) {
+      ASSERT_TRUE(read.Table) << Narrow(read.Problem);
+      EXPECT_EQ(Narrow(read.Table->Comment), Narrow(u"\U00020BB7 pair"));
+      continue;
+    }
+    EXPECT_FALSE(read.Table);
+    EXPECT_EQ(read.Line, c.line);
+    EXPECT_EQ(Narrow(read.Problem), Narrow(window_texts::kTableFileLoneSurrogate));
+  }
+}
+
 TEST(TableCsv, ReadsNoFileBeyondItsSizeAndNoneThatIsMissing) {
   ScratchFolder folder("table-csv");
   const std::u16string tooLarge = window_texts::TableFileTooLarge(kTableFileMaxBytes);

@@ -33,6 +33,33 @@ void AppendField(std::u16string& line, std::u16string_view field) {
   line += u'"';
 }
 
+// --- A comment a spreadsheet would take for a formula ---------------------------------------
+
+// A spreadsheet runs a cell that begins with one of these as a formula (some drop a leading tab
+// or CR and then see what follows); a leading ' makes the cell text.
+bool OpensFormula(char16_t c) {
+  return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// Where the comment's text begins after its leading quotes, when that text opens a formula.
+std::size_t QuotesBeforeFormula(std::u16string_view comment) {
+  const std::size_t quotes = std::min(comment.find_first_not_of(u'\''), comment.size());
+  return quotes < comment.size() && OpensFormula(comment[quotes]) ? quotes : std::u16string::npos;
+}
+
+// One ' more before the quotes a comment that opens a formula begins with, so that a comment
+// that truly begins with ' comes back as it was too.
+std::u16string EscapedComment(std::u16string_view comment) {
+  if (QuotesBeforeFormula(comment) == std::u16string::npos) return std::u16string(comment);
+  return u'\'' + std::u16string(comment);
+}
+
+std::u16string UnescapedComment(std::u16string_view comment) {
+  const std::size_t quotes = QuotesBeforeFormula(comment);
+  if (quotes == std::u16string::npos || quotes == 0) return std::u16string(comment);
+  return std::u16string(comment.substr(1));
+}
+
 // --- Reading -----------------------------------------------------------------------------------
 
 // A file without a byte-order mark is UTF-8 when its bytes form UTF-8, else code page 932:
@@ -120,7 +147,8 @@ struct TRecord {
   static constexpr std::size_t kKeptFields = 3;
   std::size_t line = 0;  // where it begins
   std::vector<std::u16string> fields;
-  bool moreFields = false;  // a field past the kept ones is not empty
+  bool moreFields = false;            // a field past the kept ones is not empty
+  std::size_t loneSurrogateLine = 0;  // the first line with half a character, 0 for none
 
   void Take(std::u16string&& field) {
     if (fields.size() < kKeptFields) {
@@ -149,6 +177,7 @@ class TRecordReader {
     std::size_t quoteLine = line_;
     while (at_ < text_.size()) {
       const char16_t c = text_[at_];
+      if (record.loneSurrogateLine == 0 && IsLoneSurrogateAt(at_)) record.loneSurrogateLine = line_;
       if (quoted) {
         if (c == u'"') {
           if (at_ + 1 < text_.size() && text_[at_ + 1] == u'"') {
@@ -199,6 +228,16 @@ class TRecordReader {
   }
 
  private:
+  // Half a character: only a UTF-16 file can hold it, and no file can take it back.
+  bool IsLoneSurrogateAt(std::size_t at) const {
+    const auto isLead = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    const auto isTrail = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    const char16_t c = text_[at];
+    if (isLead(c)) return at + 1 >= text_.size() || !isTrail(text_[at + 1]);
+    if (isTrail(c)) return at == 0 || !isLead(text_[at - 1]);
+    return false;
+  }
+
   void SkipLineEnd() {
     if (text_[at_] == u'\r' && at_ + 1 < text_.size() && text_[at_ + 1] == u'\n') ++at_;
     ++at_;
@@ -260,7 +299,7 @@ std::string TableCsvBytes(const TLayerTable& table) {
     addLine({ColourRowLabel(row), IntText(NormalizeLayerValue(table.lgrp[row])),
              IntText(NormalizeLayerValue(table.lay[row]))});
   }
-  addLine({texts::kTableFileCommentKey, table.Comment});
+  addLine({texts::kTableFileCommentKey, EscapedComment(table.Comment)});
   return platform::EncodeText(text, platform::TextEncoding::Utf8);
 }
 
@@ -281,6 +320,8 @@ TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
   TRecord record;
   bool unclosed = false;
   while (reader.Next(record, unclosed)) {
+    if (record.loneSurrogateLine != 0)
+      return Refused(record.loneSurrogateLine, std::u16string(texts::kTableFileLoneSurrogate));
     if (EmptyFrom(record, 0)) continue;
     const std::u16string_view key = Trimmed(record.fields[0]);
     const bool isComment = key == texts::kTableFileCommentKey;
@@ -297,7 +338,7 @@ TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
       if (!EmptyFrom(record, 2))
         return Refused(record.line, std::u16string(texts::kTableFileCommentExtraField));
       commentLine = record.line;
-      table.Comment = record.fields.size() > 1 ? record.fields[1] : u"";
+      table.Comment = record.fields.size() > 1 ? UnescapedComment(record.fields[1]) : u"";
       if (table.Comment.find(u'\n') != std::u16string::npos)
         return Refused(record.line, std::u16string(texts::kTableFileCommentLineBreak));
       if (table.Comment.size() > kSettingsLineMaxUnits)

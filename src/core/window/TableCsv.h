@@ -1,7 +1,9 @@
 // One preset table as a CSV file, to keep, share or edit in a spreadsheet. What is written opens
 // as it is in a spreadsheet on Japanese Windows: UTF-8 with a byte-order mark, CR LF, the title
 // line "線色,レイヤグループ,レイヤ", one line per colour row (its name, layer group, layer), and
-// last the line "コメント,<the comment>"; fields are quoted as CSV quotes them.
+// last the line "コメント,<the comment>"; fields are quoted as CSV quotes them. A comment that a
+// spreadsheet would run as a formula (one beginning with =, +, -, @, a tab or a CR, after any
+// quotes ') gets one ' more in front, which reading takes off again.
 //
 // Reading takes that file back, and what a spreadsheet saves of it: commas or tabs (the first
 // line tells), UTF-8 with or without a mark, UTF-16 with a mark, or code page 932; row names or
@@ -9,7 +11,8 @@
 // them, where an empty cell is -1 but a text that is no value 0 to 15 or -1 is a mistake;
 // blank lines and empty fields at a line's end. Rows the file lacks are -1, a missing comment
 // line an empty comment: a short file of the rows in use is a table too. Anything else refuses
-// the whole file, with the line where it went wrong.
+// the whole file, with the line where it went wrong; so does half a character (a lone UTF-16
+// surrogate), which no file this program writes can hold.
 #pragma once
 
 #include <cstddef>

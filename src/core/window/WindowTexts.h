@@ -106,6 +106,8 @@ inline constexpr std::u16string_view kTableFileExtraField =
 inline constexpr std::u16string_view kTableFileCommentExtraField =
     u"コメントの列より右に値があります（カンマを含むコメントは \"\" で囲みます）";
 inline constexpr std::u16string_view kTableFileCommentLineBreak = u"コメントに改行があります";
+inline constexpr std::u16string_view kTableFileLoneSurrogate =
+    u"文字として読めない符号（対になっていないサロゲート）があります";
 std::u16string TableFileCommentTooLong(std::size_t maxUnits);
 
 // The help text beside the grid, one entry per line, each with its leading ideographic spaces.
