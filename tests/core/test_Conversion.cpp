@@ -416,6 +416,31 @@ TEST(Conversion, OnePassWritesWhatTheRunOnAWholeStoreWrites) {
   }
 }
 
+// The one pass copies a line record's text into the output only when the writer would print
+// exactly that text; a record the host or an editor spaced otherwise is printed again, as the
+// run on a whole store prints it.
+TEST(Conversion, OnePassPrintsALineRecordSpacedOtherwiseAsTheWholeStoreRunDoes) {
+  ScratchFolder folder("conversion-one-pass-spacing");
+  const auto temp = folder / "JWC_TEMP.TXT";
+  const char* const records[] = {
+      // as the writer prints it, then with tabs, two blanks, leading and trailing blanks
+      "1 2 3 4",  "1\t2\t3\t4", "1 2\t3 4", "1  2 3 4",  "1 2 3  4",
+      " 1 2 3 4", "\t 1 2 3 4", "1 2 3 4 ", "1 2 3 4\t", "-0.5 2.25 3 4  ",
+  };
+  for (const char* record : records) {
+    SCOPED_TRACE(testing::PrintToString(std::string(record)));
+    const std::string host =
+        "hq\r\nlg1\r\nly1\r\nlc3\r\n" + std::string(record) + "\r\nlc5\r\n" + record + "\r\n";
+    const std::string expected = WholeStoreResult(host, folder / "whole.txt");
+    for (const std::size_t piece : {std::size_t{16}, std::size_t{4096}}) {
+      WriteBytes(temp, host);
+      ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), piece),
+                TFileConversion::Written);
+      EXPECT_EQ(ReadBytes(temp), expected) << "pieces of " << piece;
+    }
+  }
+}
+
 // The write-back of the first pieces takes header values as they stand then. A file that changes
 // one further on (the host never does) is read whole first, so the bytes are the same again.
 TEST(Conversion, OnePassReadsWholeFirstWhenAHeaderValueComesLate) {
