@@ -1,0 +1,76 @@
+// Any bytes as a preset table's CSV file: mark and encoding detection, the record splitting with
+// its quotes, row names and values, the comment. Besides the sanitizers: every value read lies
+// in 0 to 15 or is -1; what is read, written and read again is the same table and writes the same
+// bytes; and its comment comes back as it was from the settings file the window saves it to.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "layers/SettingsFile.h"
+#include "window/TableCsv.h"
+
+namespace {
+
+bool InRange(const TLayerTable& table) {
+  for (int row = 1; row <= kColourRows; ++row) {
+    for (const int32_t value : {table.lgrp[row], table.lay[row]}) {
+      if (value < -1 || value > 15) return false;
+    }
+  }
+  return true;
+}
+
+bool SameTable(const TLayerTable& a, const TLayerTable& b) {
+  return a.Comment == b.Comment && a.lgrp == b.lgrp && a.lay == b.lay;
+}
+
+// A folder of this process's own for the settings file, removed when the fuzzer exits.
+const std::filesystem::path& SettingsFolder() {
+  static const std::filesystem::path folder = [] {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("w418-fuzz-table-csv-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(SettingsFolder(), ignored);
+    });
+    return path;
+  }();
+  return folder;
+}
+
+// The table as the window keeps it: saved in the settings file and loaded again.
+bool SurvivesTheSettingsFile(const TLayerTable& table) {
+  static const std::u16string path = (SettingsFolder() / "w418.dat").u16string();
+  TSettings settings;
+  settings.LayTbl[kTableCount] = table;
+  if (!SaveSettingsFile(path, settings)) return false;
+  TSettings loaded;
+  return LoadSettingsFile(path, loaded) == TSettingsFileRead::Loaded &&
+         SameTable(loaded.LayTbl[kTableCount], table);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const TTableFileRead read =
+      ReadTableCsvBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!read.Table) {
+    if (read.Problem.empty()) __builtin_trap();  // a refusal always says why
+    return 0;
+  }
+  if (!InRange(*read.Table)) __builtin_trap();
+
+  const std::string written = TableCsvBytes(*read.Table);
+  const TTableFileRead reread = ReadTableCsvBytes(written);
+  if (!reread.Table || !SameTable(*reread.Table, *read.Table)) __builtin_trap();
+  if (TableCsvBytes(*reread.Table) != written) __builtin_trap();
+
+  if (!SurvivesTheSettingsFile(*read.Table)) __builtin_trap();
+  return 0;
+}
