@@ -709,10 +709,23 @@ TEST_F(WindowTest, SpreadsheetKeysAndTheFileWrittenOnOk) {
   ASSERT_TRUE(PutTextOnClipboard(nullptr, u"1\t2\r\n3\t4\r\n"));
   ClickCell(1, 1);
   PressKey('V', {VK_CONTROL});
+  // Delete on a cell and Backspace on a row's two cells: both to -1, each a step of undo.
   ClickCell(2, 2);
   PressKey(VK_DELETE);
   Settle();
   EXPECT_EQ(DrawnValue(1, 2).text, L"3");
+  EXPECT_EQ(DrawnValue(2, 2).text, L"-1");
+  ClickCell(1, 1);
+  PressKey(VK_RIGHT, {VK_SHIFT});
+  PressKey(VK_BACK);
+  Settle();
+  EXPECT_FALSE(window_->Grid().Editing());
+  EXPECT_EQ(DrawnValue(1, 1).text, L"-1");
+  EXPECT_EQ(DrawnValue(2, 1).text, L"-1");
+  PressKey('Z', {VK_CONTROL});  // the backspace
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 1).text, L"1");
+  EXPECT_EQ(DrawnValue(2, 1).text, L"2");
   EXPECT_EQ(DrawnValue(2, 2).text, L"-1");
   PressKey('Z', {VK_CONTROL});  // the delete
   Settle();
@@ -742,6 +755,22 @@ TEST_F(WindowTest, SpreadsheetKeysAndTheFileWrittenOnOk) {
   PressKey('Z', {VK_CONTROL});
   Settle();
   EXPECT_EQ(Form().StringGrid1.Cells(2, 15), u"7");
+
+  // In the comment field the undo keys are the field's own and leave the tables alone: the
+  // clear of the layers waits to be redone, the paste to be undone.
+  const std::vector<std::u16string> layers = Column(2);
+  ClickControl(kCommentEdit);
+  TypeText(L"memo");
+  PressKey('Y', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(Column(2), layers);
+  EXPECT_EQ(TextOf(kCommentEdit), u"memo");
+  PressKey('Z', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(Column(2), layers);
+  EXPECT_EQ(Form().StringGrid1.Cells(1, 1), u"1");
+  EXPECT_EQ(TextOf(kCommentEdit), u"");  // the field took its typing back
+  EXPECT_EQ(Form().Edit1, u"");
 
   ClickControl(kOkButton);
   ASSERT_TRUE(WaitUntilClosed());
