@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,15 @@ struct RoundTripCase {
   TextEncoding encoding;
 };
 
+// A failing case names its seed and encoding, in the test's name and in its message.
+std::string CaseName(const RoundTripCase& c) {
+  const char* const encodings[] = {"Ansi", "Utf8", "Utf16LE", "Utf16BE"};
+  return encodings[static_cast<int>(c.encoding)] + std::string("Seed") + std::to_string(c.seed);
+}
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+  *out << CaseName(c);
+}
+
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTrip, SavedFileReadsBackAsTheSameElements) {
@@ -277,6 +287,9 @@ INSTANTIATE_TEST_SUITE_P(Generated, RoundTrip,
                          ::testing::Values(RoundTripCase{1, TextEncoding::Ansi},
                                            RoundTripCase{2, TextEncoding::Utf8},
                                            RoundTripCase{3, TextEncoding::Utf16LE},
-                                           RoundTripCase{4, TextEncoding::Ansi}));
+                                           RoundTripCase{4, TextEncoding::Ansi}),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) {
+                           return CaseName(info.param);
+                         });
 
 }  // namespace
