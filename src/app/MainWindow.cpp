@@ -673,11 +673,11 @@ void MainWindow::ShowError(std::u16string_view message) {
 void MainWindow::PlaceWindow(TScreenPoint topLeft) {
   RECT frame;
   GetWindowRect(hwnd_, &frame);
-  const TScreenRect stored{topLeft.X, topLeft.Y, topLeft.X + (frame.right - frame.left),
-                           topLeft.Y + (frame.bottom - frame.top)};
+  // The stored corner may lie anywhere in its range; PlaceOnScreen adds the size without overflow.
+  const TScreenSize size{frame.right - frame.left, frame.bottom - frame.top};
   std::vector<TScreenRect> workAreas;
   EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&workAreas));
-  const TScreenPoint placed = PlaceOnScreen(stored, workAreas);
+  const TScreenPoint placed = PlaceOnScreen(topLeft, size, workAreas);
   SetWindowPos(hwnd_, nullptr, placed.X, placed.Y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

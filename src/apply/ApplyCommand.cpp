@@ -182,6 +182,30 @@ TApplyOutcome Failure(std::u16string message) {
   return {kExitError, {}, u"w418-apply: " + std::move(message)};
 }
 
+// A result that was never written says why, as far as the system told: the user's fix differs.
+std::u16string NotWrittenBecause(platform::TSaveFailure failure, const std::u16string& outFile) {
+  using platform::TSaveFailure;
+  const std::u16string quoted = Quoted(outFile);
+  switch (failure) {
+    case TSaveFailure::FolderMissing:
+      return u"cannot create " + quoted + u": its folder does not exist; nothing was changed";
+    case TSaveFailure::FolderNotWritable:
+      return u"cannot create " + quoted + u": its folder may not be written; nothing was changed";
+    case TSaveFailure::DiskFull:
+      return u"cannot write " + quoted +
+             u": the disk is full (no free space or no free inodes); nothing was changed";
+    case TSaveFailure::FileReadOnly:
+      return quoted + u" is read-only; nothing was changed";
+    case TSaveFailure::NotAFile:
+      return u"cannot write " + quoted + u": it is no file; nothing was changed";
+    case TSaveFailure::None:
+    case TSaveFailure::Stopped:
+    case TSaveFailure::Other:
+      break;
+  }
+  return u"cannot write " + quoted + u"; nothing was changed";
+}
+
 TApplyOutcome Apply(const std::vector<std::u16string>& args) {
   TApplyOptions options;
   if (const auto error = ParseArguments(args, options)) return Failure(*error);
@@ -245,6 +269,11 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
     case TFileConversion::Written:
       break;
     case TFileConversion::CannotRead:
+      // TEMP is read only once the result's file is made: one that cannot be made leaves it
+      // unread, and the save tells why.
+      if (const platform::TSaveFailure failure = platform::LastSaveFailure();
+          failure != platform::TSaveFailure::None && failure != platform::TSaveFailure::Stopped)
+        return Failure(NotWrittenBecause(failure, outFile));
       return Failure(cannotRead);
     case TFileConversion::LineTooLong:
       return Failure(tooLong);
@@ -252,7 +281,7 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
       return Failure(noExchangeLines);
     case TFileConversion::StoppedByEsc:  // no probe is installed
     case TFileConversion::NotWritten:
-      return Failure(u"cannot write " + Quoted(outFile) + u"; nothing was changed");
+      return Failure(NotWrittenBecause(platform::LastSaveFailure(), outFile));
   }
   return {};
 }

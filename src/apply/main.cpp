@@ -35,22 +35,25 @@ std::vector<std::u16string> Arguments([[maybe_unused]] int argc, [[maybe_unused]
 }
 
 // Windows: a console takes UTF-16 as it is; a pipe or file gets the ANSI code page, as from any
-// console program. Elsewhere UTF-8.
-void WriteText(std::FILE* stream, std::u16string_view text) {
+// console program. Elsewhere UTF-8. False when the text did not all arrive (a full disk).
+bool WriteText(std::FILE* stream, std::u16string_view text) {
+  if (text.empty()) return true;
 #ifdef _WIN32
   const HANDLE handle = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
     std::fflush(stream);
     DWORD written = 0;
-    WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    return;
+    return WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
   }
   const std::string bytes = platform::EncodeText(text, platform::TextEncoding::Ansi);
 #else
   const std::string bytes = platform::EncodeText(text, platform::TextEncoding::Utf8);
 #endif
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  // Buffered bytes may fail only when flushed.
+  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+         std::fflush(stream) == 0;
 }
 
 }  // namespace
@@ -62,7 +65,11 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   const TApplyOutcome outcome = RunApplyCommand(Arguments(argc, argv));
-  WriteText(stdout, outcome.output);
+  // A report that did not arrive must not pass for one that did.
+  if (!WriteText(stdout, outcome.output)) {
+    WriteText(stderr, u"w418-apply: cannot write to standard output\n");
+    return 2;
+  }
   if (!outcome.error.empty()) WriteText(stderr, outcome.error + u"\n");
   return outcome.exitStatus;
 }

@@ -15,14 +15,22 @@ std::u16string ProgramFolder();
 
 // A file (not a folder) of that name exists; links count when their target is a file.
 bool FileExists(std::u16string_view path);
-// A file is there that nobody may write: the read-only attribute on Windows, no write
-// permission bit on Linux. A save refuses such a file on both, as Windows itself does.
+// A file is there that this program may not write: the read-only attribute or no right to write
+// it on Windows; no write permission bit, or none for this user, on Linux. The rights are asked
+// of the system, not read from the mode bits: a file of another user in one's own folder counts.
+// A save refuses such a file on both, as Windows itself does.
 bool FileIsReadOnly(std::u16string_view path);
 // Deletes a file; false on every failure.
 bool DeleteFileQuietly(std::u16string_view path);
 // Gives a file another name in the same folder, replacing a file of that name; false on every
 // failure (the file then keeps its name).
 bool RenameFileReplacing(std::u16string_view from, std::u16string_view to);
+
+// Something of that name is there: a file, a folder, a link (even one that leads nowhere).
+bool PathTaken(std::u16string_view path);
+// Gives a file another name in the same folder that nothing bears yet; false on every failure,
+// and when something has that name (PathTaken then tells the two apart). Never replaces.
+bool RenameFileNotReplacing(std::u16string_view from, std::u16string_view to);
 
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::u16string_view path, std::string& bytes);
@@ -77,5 +85,19 @@ bool WriteFileAtomically(std::u16string_view path,
 inline bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
   return WriteFileAtomically(path, [bytes](const TByteWriter& write) { return write(bytes); });
 }
+
+// Why the last WriteFileAtomically of this thread failed, as far as the system told; None after
+// a save that succeeded.
+enum class TSaveFailure {
+  None,
+  FolderMissing,      // the target's folder does not exist, or is no folder
+  FolderNotWritable,  // no new file may be made in the target's folder
+  DiskFull,           // no free space, or no free inode for the new file
+  FileReadOnly,       // the target is there and may not be written (FileIsReadOnly)
+  NotAFile,           // the target is a folder, a device, a pipe or a dangling link
+  Stopped,            // `produce` gave up without any failure of the system's
+  Other,              // anything else
+};
+TSaveFailure LastSaveFailure();
 
 }  // namespace platform

@@ -1,22 +1,48 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/EarlyWriteback_posix.h"
 #include "platform/FileSystem.h"
+#include "platform/FileSystemTestHooks.h"
 #include "platform/StagedWriter.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
 
 namespace {
+
+std::function<bool(std::u16string_view)> writeAccessCheckForTests;
+std::atomic<int> temporaryFileErrorForTests{0};
+thread_local TSaveFailure lastSaveFailure = TSaveFailure::None;
+
+// What a failed system call on the way to a saved file means for the user.
+TSaveFailure FailureOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return TSaveFailure::FolderMissing;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return TSaveFailure::FolderNotWritable;
+    case ENOSPC:
+    case EDQUOT:
+      return TSaveFailure::DiskFull;
+    default:
+      return TSaveFailure::Other;
+  }
+}
 
 // File names are UTF-8 on Linux. A name with a zero code unit has no file: without this check
 // the C library would see only its front part.
@@ -60,27 +86,42 @@ bool NobodyMayWrite(const struct stat& st) {
   return (st.st_mode & 0222) == 0;
 }
 
+// The system decides whether this process may write the file: its owner, group, access lists
+// and a read-only mount all count, which the mode bits alone do not tell. Only a clear "no"
+// refuses; a system that cannot answer for the effective user is asked for the real one.
+bool MayWrite(const std::string& native, std::u16string_view path) {
+  if (writeAccessCheckForTests) return writeAccessCheckForTests(path);
+  int answer = ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS);
+  if (answer != 0 && (errno == EINVAL || errno == ENOSYS)) answer = ::access(native.c_str(), W_OK);
+  return answer == 0 || (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY);
+}
+
+bool MayNotWrite(const std::string& native, std::u16string_view path, const struct stat& st) {
+  return NobodyMayWrite(st) || !MayWrite(native, path);
+}
+
 // The file a save replaces: the target itself, a new file of that name, or the regular file a
 // symbolic link leads to (the link stays as it is). False for anything else: a save must not
 // put a file in the place of a folder, a device or a pipe, nor create the target of a dangling
-// link somewhere else.
-bool ResolveSaveTarget(const std::string& path, std::string& resolved) {
+// link somewhere else. None, or why the save is refused.
+TSaveFailure ResolveSaveTarget(const std::string& path, std::u16string_view requested,
+                               std::string& resolved) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     resolved = path;
-    return errno == ENOENT;
+    return errno == ENOENT ? TSaveFailure::None : FailureOf(errno);
   }
   if (S_ISREG(st.st_mode)) {
     resolved = path;
-    return !NobodyMayWrite(st);
+    return MayNotWrite(path, requested, st) ? TSaveFailure::FileReadOnly : TSaveFailure::None;
   }
-  if (!S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      NobodyMayWrite(st))
-    return false;
+  if (!S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return TSaveFailure::NotAFile;
+  if (MayNotWrite(path, requested, st)) return TSaveFailure::FileReadOnly;
   const std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), ::free);
-  if (!real) return false;
+  if (!real) return FailureOf(errno);
   resolved = real.get();
-  return true;
+  return TSaveFailure::None;
 }
 
 // Temporary files of a save are named ".w418-tmp.NAME.PID-N" beside the target. While a save
@@ -116,7 +157,7 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
 // linking the descriptor itself takes a privilege.
 int OpenUnnamedFile([[maybe_unused]] const std::string& folder, [[maybe_unused]] mode_t mode) {
 #ifdef O_TMPFILE
-  if (::access("/proc/self/fd", X_OK) == 0)
+  if (temporaryFileErrorForTests == 0 && ::access("/proc/self/fd", X_OK) == 0)
     return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 #endif
   return -1;
@@ -137,6 +178,11 @@ bool NameUnnamedFile(int fd, const std::string& folderPrefix, const std::string&
 
 int CreateNamedFile(const std::string& folderPrefix, const std::string& name, mode_t mode,
                     std::string& temporary) {
+  if (const int error = temporaryFileErrorForTests) {
+    errno = error;
+    temporary.clear();
+    return -1;
+  }
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     temporary = TemporaryName(folderPrefix, name, attempt);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -197,7 +243,7 @@ bool FileIsReadOnly(std::u16string_view path) {
   std::string native;
   if (!NativePath(path, native)) return false;
   struct stat st {};
-  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && NobodyMayWrite(st);
+  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && MayNotWrite(native, path, st);
 }
 
 bool DeleteFileQuietly(std::u16string_view path) {
@@ -210,6 +256,26 @@ bool RenameFileReplacing(std::u16string_view from, std::u16string_view to) {
   std::string nativeFrom, nativeTo;
   if (!NativePath(from, nativeFrom) || !NativePath(to, nativeTo)) return false;
   return ::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0;
+}
+
+bool PathTaken(std::u16string_view path) {
+  std::string native;
+  if (!NativePath(path, native)) return false;
+  struct stat st {};
+  return ::lstat(native.c_str(), &st) == 0;
+}
+
+bool RenameFileNotReplacing(std::u16string_view from, std::u16string_view to) {
+  std::string nativeFrom, nativeTo;
+  if (!NativePath(from, nativeFrom) || !NativePath(to, nativeTo)) return false;
+  if (::renameat2(AT_FDCWD, nativeFrom.c_str(), AT_FDCWD, nativeTo.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that kind of rename: a second name, which is never given when taken,
+  // then the first one is let go.
+  if (::link(nativeFrom.c_str(), nativeTo.c_str()) != 0) return false;
+  ::unlink(nativeFrom.c_str());
+  return true;
 }
 
 bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
@@ -246,16 +312,21 @@ bool SameFile(std::u16string_view first, std::u16string_view second) {
          ::stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-bool WriteFileAtomically(std::u16string_view path,
-                         const std::function<bool(const TByteWriter& write)>& produce) {
+namespace {
+
+TSaveFailure SaveAtomically(std::u16string_view path,
+                            const std::function<bool(const TByteWriter& write)>& produce) {
   std::string requested, target;
-  if (!NativePath(path, requested) || !ResolveSaveTarget(requested, target)) return false;
+  if (!NativePath(path, requested)) return TSaveFailure::Other;
+  if (const TSaveFailure refused = ResolveSaveTarget(requested, path, target);
+      refused != TSaveFailure::None)
+    return refused;
   const std::size_t slash = target.rfind('/');
   const std::string folderPrefix =
       slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string folder = folderPrefix.empty() ? std::string(".") : folderPrefix;
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.empty()) return false;
+  if (name.empty()) return TSaveFailure::NotAFile;
 
   RemoveStaleTemporaryFiles(folder);
   const mode_t mode = ModeForReplacement(target);
@@ -263,34 +334,65 @@ bool WriteFileAtomically(std::u16string_view path,
   int fd = OpenUnnamedFile(folder, mode);
   const bool unnamed = fd >= 0;
   if (!unnamed) fd = CreateNamedFile(folderPrefix, name, mode, temporary);
-  if (fd < 0) return false;
+  if (fd < 0) return FailureOf(errno);
   // Held until the file is in place, so that a save running beside this one leaves it alone.
   ::flock(fd, LOCK_EX | LOCK_NB);
 
-  bool ok = ::fchmod(fd, mode) == 0;
+  int error = 0;  // the first system error on the way, 0 while there is none
+  const auto check = [&error](bool done) {
+    if (!done && error == 0) error = errno;
+    return done;
+  };
+  bool ok = check(::fchmod(fd, mode) == 0);
   TEarlyWriteback early(fd);
   if (ok) {
-    TStagedWriter staged([fd, &early](std::string_view piece) {
-      if (!WriteAll(fd, piece)) return false;
+    TStagedWriter staged([fd, &early, &check](std::string_view piece) {
+      if (!check(WriteAll(fd, piece))) return false;
       early.Written(piece.size());
       return true;
     });
     ok = produce([&staged](std::string_view piece) { return staged.Write(piece); }) &&
          staged.Flush();
   }
-  ok = early.Finish() && ok && ::fsync(fd) == 0;
-  if (ok && unnamed) ok = NameUnnamedFile(fd, folderPrefix, name, temporary);
-  ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!early.Finish() && error == 0) error = EIO;  // a sync on the way failed
+  ok = ok && error == 0 && check(::fsync(fd) == 0);
+  if (ok && unnamed) ok = check(NameUnnamedFile(fd, folderPrefix, name, temporary));
+  ok = ok && check(::rename(temporary.c_str(), target.c_str()) == 0);
   // Closed only now, so that the lock lasts until the file is in place; what was written was
   // already synced, so closing cannot lose it.
   ::close(fd);
   if (!ok) {
     if (!temporary.empty()) ::unlink(temporary.c_str());
-    return false;
+    return error == 0 ? TSaveFailure::Stopped : FailureOf(error);
   }
   SyncFolder(folder);
-  return true;
+  return TSaveFailure::None;
 }
+
+}  // namespace
+
+bool WriteFileAtomically(std::u16string_view path,
+                         const std::function<bool(const TByteWriter& write)>& produce) {
+  lastSaveFailure = TSaveFailure::None;
+  lastSaveFailure = SaveAtomically(path, produce);
+  return lastSaveFailure == TSaveFailure::None;
+}
+
+TSaveFailure LastSaveFailure() {
+  return lastSaveFailure;
+}
+
+namespace test_hooks {
+
+void SetWriteAccessCheck(std::function<bool(std::u16string_view path)> mayWrite) {
+  writeAccessCheckForTests = std::move(mayWrite);
+}
+
+void SetTemporaryFileError(int nativeError) {
+  temporaryFileErrorForTests = nativeError;
+}
+
+}  // namespace test_hooks
 
 TFileReader::~TFileReader() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));

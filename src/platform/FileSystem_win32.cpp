@@ -11,12 +11,41 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/FileSystemTestHooks.h"
 #include "platform/StagedWriter.h"
 
 namespace platform {
 namespace {
+
+std::function<bool(std::u16string_view)> writeAccessCheckForTests;
+std::atomic<DWORD> temporaryFileErrorForTests{ERROR_SUCCESS};
+thread_local TSaveFailure lastSaveFailure = TSaveFailure::None;
+
+// ERROR_DISK_QUOTA_EXCEEDED, which older headers lack.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
+// What a failed call on the way to a saved file means for the user.
+TSaveFailure FailureOf(DWORD error) {
+  switch (error) {
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_DIRECTORY:
+    case ERROR_BAD_NETPATH:
+      return TSaveFailure::FolderMissing;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return TSaveFailure::FolderNotWritable;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case kDiskQuotaExceeded:
+      return TSaveFailure::DiskFull;
+    default:
+      return TSaveFailure::Other;
+  }
+}
 
 // A zero-terminated copy for the Win32 calls; empty when the name cannot be a path (empty, or
 // holding a zero that would silently cut it short).
@@ -71,6 +100,10 @@ constexpr wchar_t kOwnTag[] = L".w418-";
 bool CreateUniqueFileBeside(const std::wstring& path, const wchar_t* tag, std::wstring& name,
                             HANDLE& handle) {
   static std::atomic<unsigned> counter{0};
+  if (const DWORD error = temporaryFileErrorForTests) {
+    SetLastError(error);
+    return false;
+  }
   const DWORD process = GetCurrentProcessId();
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = path + kOwnTag + std::to_wstring(process) + L"-" + std::to_wstring(++counter) + tag;
@@ -273,8 +306,17 @@ bool FileIsReadOnly(std::u16string_view path) {
   const std::wstring name = ToWidePath(path);
   if (name.empty()) return false;
   const DWORD attributes = GetFileAttributesW(name.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         (attributes & FILE_ATTRIBUTE_READONLY);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  if (attributes & FILE_ATTRIBUTE_READONLY) return true;
+  if (writeAccessCheckForTests) return !writeAccessCheckForTests(path);
+  // The file's security decides, which the attributes do not show: ask for the right to write
+  // its data. Other programs may hold it open meanwhile (sharing is no matter of rights), and
+  // nothing is written.
+  THandle file(CreateFileW(name.c_str(), FILE_WRITE_DATA,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr));  // no backup rights: they pass any check
+  return !file.Valid() && GetLastError() == ERROR_ACCESS_DENIED;
 }
 
 bool DeleteFileQuietly(std::u16string_view path) {
@@ -290,6 +332,20 @@ bool RenameFileReplacing(std::u16string_view from, std::u16string_view to) {
     return MoveFileExW(nameFrom.c_str(), nameTo.c_str(), MOVEFILE_REPLACE_EXISTING)
                ? ERROR_SUCCESS
                : GetLastError();
+  });
+}
+
+bool PathTaken(std::u16string_view path) {
+  const std::wstring name = ToWidePath(path);
+  return !name.empty() && GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool RenameFileNotReplacing(std::u16string_view from, std::u16string_view to) {
+  const std::wstring nameFrom = ToWidePath(from), nameTo = ToWidePath(to);
+  if (nameFrom.empty() || nameTo.empty()) return false;
+  // Without MOVEFILE_REPLACE_EXISTING a name that is taken fails the move.
+  return RetryWhileBusy([&] {
+    return MoveFileExW(nameFrom.c_str(), nameTo.c_str(), 0) ? ERROR_SUCCESS : GetLastError();
   });
 }
 
@@ -337,46 +393,85 @@ bool SameFile(std::u16string_view first, std::u16string_view second) {
          a.nFileIndexLow == b.nFileIndexLow;
 }
 
-bool WriteFileAtomically(std::u16string_view path,
-                         const std::function<bool(const TByteWriter& write)>& produce) {
+namespace {
+
+TSaveFailure SaveAtomically(std::u16string_view path,
+                            const std::function<bool(const TByteWriter& write)>& produce) {
   const std::wstring requested = ToWidePath(path);
+  if (requested.empty()) return TSaveFailure::Other;
   std::wstring target;
-  if (requested.empty() || !RetryWhileBusy([&]() -> DWORD {
+  DWORD unresolved = ERROR_SUCCESS;
+  if (!RetryWhileBusy([&]() -> DWORD {
         SetLastError(ERROR_SUCCESS);
         if (ResolveSaveTarget(requested, target)) return ERROR_SUCCESS;
         const DWORD error = GetLastError();
-        return error == ERROR_SUCCESS ? ERROR_INVALID_NAME : error;
-      }))
-    return false;
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  const bool targetThere = attributes != INVALID_FILE_ATTRIBUTES;
-  if (targetThere && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+        unresolved = error == ERROR_SUCCESS ? ERROR_INVALID_NAME : error;
+        return unresolved;
+      })) {
+    // A name that opens but is no file on a disk leaves no error behind.
+    return unresolved == ERROR_INVALID_NAME ? TSaveFailure::NotAFile : FailureOf(unresolved);
+  }
+  if (FileIsReadOnly(FromWide(target))) return TSaveFailure::FileReadOnly;
   RemoveStaleFiles(FolderOf(target));
 
   std::wstring temporary;
   HANDLE handle = INVALID_HANDLE_VALUE;
-  if (!CreateUniqueFileBeside(target, L".tmp", temporary, handle)) return false;
+  if (!CreateUniqueFileBeside(target, L".tmp", temporary, handle)) return FailureOf(GetLastError());
   THandle file(handle);
-  TStagedWriter staged([&file](std::string_view piece) { return WriteAll(file.Get(), piece); });
+  DWORD error = ERROR_SUCCESS;  // the first error on the way
+  const auto check = [&error](bool done) {
+    if (!done && error == ERROR_SUCCESS) error = GetLastError();
+    return done;
+  };
+  TStagedWriter staged(
+      [&file, &check](std::string_view piece) { return check(WriteAll(file.Get(), piece)); });
   const bool written = produce([&staged](std::string_view piece) { return staged.Write(piece); }) &&
-                       staged.Flush() && FlushFileBuffers(file.Get());
-  if (!file.Close() || !written) {
+                       staged.Flush() && check(FlushFileBuffers(file.Get()) != 0);
+  if (!check(file.Close()) || !written) {
     DeleteFileW(temporary.c_str());
-    return false;
+    return error == ERROR_SUCCESS ? TSaveFailure::Stopped : FailureOf(error);
   }
 
   const bool replaced = RetryWhileBusy([&]() -> DWORD {
     // The target may have come or gone meanwhile, through another process's save.
     if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
-      return ReplaceExisting(target, temporary);
-    return MoveFileExW(temporary.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? ERROR_SUCCESS
-               : GetLastError();
+      error = ReplaceExisting(target, temporary);
+    else
+      error = MoveFileExW(temporary.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                  ? ERROR_SUCCESS
+                  : GetLastError();
+    return error;
   });
-  if (!replaced) DeleteFileW(temporary.c_str());
-  return replaced;
+  if (replaced) return TSaveFailure::None;
+  DeleteFileW(temporary.c_str());
+  return FailureOf(error);
 }
+
+}  // namespace
+
+bool WriteFileAtomically(std::u16string_view path,
+                         const std::function<bool(const TByteWriter& write)>& produce) {
+  lastSaveFailure = TSaveFailure::None;
+  lastSaveFailure = SaveAtomically(path, produce);
+  return lastSaveFailure == TSaveFailure::None;
+}
+
+TSaveFailure LastSaveFailure() {
+  return lastSaveFailure;
+}
+
+namespace test_hooks {
+
+void SetWriteAccessCheck(std::function<bool(std::u16string_view path)> mayWrite) {
+  writeAccessCheckForTests = std::move(mayWrite);
+}
+
+void SetTemporaryFileError(int nativeError) {
+  temporaryFileErrorForTests = static_cast<DWORD>(nativeError);
+}
+
+}  // namespace test_hooks
 
 TFileReader::~TFileReader() {
   if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));

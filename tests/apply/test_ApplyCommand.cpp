@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,9 +31,11 @@ struct ChildResult {
   std::string out, err;
 };
 
-// Runs `program` with `args` in `workingFolder`, optionally with a file size limit (a full disk).
+// Runs `program` with `args` in `workingFolder`, optionally with a file size limit (a full disk),
+// its standard output sent to a file of the test's choosing, or as another user.
 ChildResult RunChild(const fs::path& program, const std::vector<std::string>& args,
-                     const fs::path& workingFolder, std::optional<rlim_t> fileSizeLimit = {}) {
+                     const fs::path& workingFolder, std::optional<rlim_t> fileSizeLimit = {},
+                     const fs::path& standardOutput = {}, const passwd* user = nullptr) {
   ScratchFolder capture("apply-capture");
   const fs::path outPath = capture / "out", errPath = capture / "err";
   std::vector<std::string> argStrings = {program.string()};
@@ -44,7 +47,8 @@ ChildResult RunChild(const fs::path& program, const std::vector<std::string>& ar
 
   const pid_t pid = fork();
   if (pid == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = open((standardOutput.empty() ? outPath : standardOutput).c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (chdir(workingFolder.c_str()) != 0) _exit(126);
@@ -55,6 +59,7 @@ ChildResult RunChild(const fs::path& program, const std::vector<std::string>& ar
       limit.rlim_cur = *fileSizeLimit;
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (user != nullptr && (setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0)) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -103,6 +108,11 @@ std::string Utf16WithoutMark(std::string_view ascii, bool bigEndian) {
   return bytes;
 }
 
+// The user "nobody", where the tests run as root and the machine has one.
+const passwd* Nobody() {
+  return geteuid() == 0 ? getpwnam("nobody") : nullptr;
+}
+
 bool IsOneLine(const std::string& text) {
   return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
 }
@@ -123,8 +133,9 @@ class ApplyCommand : public ::testing::Test {
   }
 
   ChildResult RunApply(const std::vector<std::string>& args,
-                       std::optional<rlim_t> fileSizeLimit = {}) {
-    return RunChild(W418_APPLY_BINARY, args, folder.path(), fileSizeLimit);
+                       std::optional<rlim_t> fileSizeLimit = {},
+                       const fs::path& standardOutput = {}, const passwd* user = nullptr) {
+    return RunChild(W418_APPLY_BINARY, args, folder.path(), fileSizeLimit, standardOutput, user);
   }
 
   ScratchFolder folder{"apply"};
@@ -502,6 +513,58 @@ TEST_F(ApplyCommand, RefusesReadOnlyFiles) {
   EXPECT_EQ(ReadBytes(out), "kept");
 }
 
+// A file the user may not write is refused even where its folder would let the user replace it:
+// the system's rights count, not the mode bits (root's file in a folder everybody may write).
+TEST_F(ApplyCommand, RefusesAFileTheUserMayNotWrite) {
+  const passwd* nobody = Nobody();
+  if (nobody == nullptr) GTEST_SKIP() << "needs root and the user nobody";
+  fs::permissions(folder.path(), fs::perms::all);
+  const fs::path out = folder / "out.TXT";
+  WriteBytes(out, "kept");
+  const std::string s = settingsFile.string(), t = temp.string();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--settings", s, t}, {"--settings", s, "-o", out.string(), t}}) {
+    const ChildResult r = RunApply(args, {}, {}, nobody);
+    EXPECT_EQ(r.exitStatus, 2) << args.size();
+    EXPECT_TRUE(IsOneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadBytes(temp), tempBytes);
+  EXPECT_EQ(ReadBytes(out), "kept");
+  // A new file of the user's own in the same folder is made.
+  const ChildResult own =
+      RunApply({"--settings", s, "-o", (folder / "own.TXT").string(), t}, {}, {}, nobody);
+  EXPECT_EQ(own.exitStatus, 0) << own.err;
+}
+
+// A result that cannot be made is no fault of TEMP: the message says what stands in its way.
+TEST_F(ApplyCommand, ResultThatCannotBeMadeSaysWhy) {
+  WriteBytes(folder / "a-file", "x");
+  const fs::path root = folder / "root-only";
+  fs::create_directory(root);  // root's, 0755: nobody else may make a file in it
+  const struct {
+    const char* what;
+    fs::path out;
+    const passwd* user;
+    std::string reason;
+  } cases[] = {
+      {"-o folder missing", folder / "missing" / "out.TXT", nullptr, "its folder does not exist"},
+      {"-o under a file", folder / "a-file" / "out.TXT", nullptr, "its folder does not exist"},
+      {"-o folder not the user's", root / "out.TXT", Nobody(), "its folder may not be written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.user == nullptr && c.reason.find("may not") != std::string::npos) continue;  // no nobody
+    const ChildResult r = RunApply(
+        {"--settings", settingsFile.string(), "-o", c.out.string(), temp.string()}, {}, {}, c.user);
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(r.err, "w418-apply: cannot create \"" + c.out.string() + "\": " + c.reason +
+                         "; nothing was changed\n");
+    EXPECT_EQ(ReadBytes(temp), tempBytes);
+  }
+  EXPECT_TRUE(fs::is_empty(root));
+}
+
 // A settings file named on purpose must be read: a typo is an error, not an empty table.
 TEST_F(ApplyCommand, NamedSettingsFileThatCannotBeReadIsAnError) {
   fs::create_directory(folder / "a-folder.dat");
@@ -622,6 +685,19 @@ TEST_F(ApplyCommand, ReportFollowsTableAndCheckBoxes) {
     EXPECT_GT(moves.movedTotal, 0) << c.table;
     EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 5) << c.table;
   }
+}
+
+// A report that does not arrive (a full disk behind standard output) must not pass for done.
+TEST_F(ApplyCommand, OutputThatCannotBeWrittenIsAnError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--report", "--settings", settingsFile.string(), temp.string()},
+        {"--help"}}) {
+    const ChildResult r = RunApply(args, {}, "/dev/full");
+    EXPECT_EQ(r.exitStatus, 2) << args.front();
+    EXPECT_EQ(r.err, "w418-apply: cannot write to standard output\n");
+  }
+  EXPECT_EQ(ReadBytes(temp), tempBytes);
 }
 
 TEST_F(ApplyCommand, ReportErrors) {

@@ -2,18 +2,23 @@
 // temporary files of a save that was killed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TestFiles.h"
 #include "platform/FileSystem.h"
+#include "platform/FileSystemTestHooks.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +34,25 @@ std::vector<std::string> Entries(const fs::path& folder) {
 
 bool Save(const fs::path& path, std::string_view bytes) {
   return platform::WriteFileAtomically(U16(path), bytes);
+}
+
+// The user "nobody", where this test runs as root and the machine has one.
+std::optional<passwd> Nobody() {
+  const passwd* user = ::getpwnam("nobody");
+  if (::geteuid() != 0 || user == nullptr) return std::nullopt;
+  return *user;
+}
+
+// Runs `check` in a child process as `user`: its exit status, 0 when every check held.
+int RunAs(const passwd& user, const std::function<int()>& check) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) ::_exit(125);
+    ::_exit(check());
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status)
+                                                                           : -1;
 }
 
 }  // namespace
@@ -168,6 +192,87 @@ TEST(PosixSave, RefusesReadOnlyFiles) {
   EXPECT_FALSE(platform::FileIsReadOnly(U16(folder / "missing")));
   ::chmod(file.c_str(), 0644);
   EXPECT_TRUE(Save(file, "hd"));
+}
+
+// Root's file in a folder that everybody may write: the folder would let any user replace it, but
+// the file is not theirs to write. The system's answer counts, not the mode bits.
+TEST(PosixSave, RefusesAFileThisUserMayNotWrite) {
+  const std::optional<passwd> nobody = Nobody();
+  if (!nobody) GTEST_SKIP() << "needs root and the user nobody";
+  ScratchFolder folder("save-not-mine");
+  ::chmod(folder.path().c_str(), 0777);
+  const fs::path file = folder / "JWC_TEMP.TXT";
+  WriteBytes(file, "hq");
+  ::chmod(file.c_str(), 0644);
+  fs::create_symlink("JWC_TEMP.TXT", folder / "link.txt");
+  EXPECT_FALSE(platform::FileIsReadOnly(U16(file)));  // root may write it
+  const int failed = RunAs(*nobody, [&] {
+    int mask = 0;
+    for (const char* name : {"JWC_TEMP.TXT", "link.txt"}) {
+      if (!platform::FileIsReadOnly(U16(folder / name))) mask |= 1;
+      if (Save(folder / name, "hd")) mask |= 2;
+      if (platform::LastSaveFailure() != platform::TSaveFailure::FileReadOnly) mask |= 4;
+    }
+    // A file of its own beside it stays the user's to replace.
+    if (!Save(folder / "own.txt", "a") || platform::FileIsReadOnly(U16(folder / "own.txt")) ||
+        !Save(folder / "own.txt", "b"))
+      mask |= 8;
+    return mask;
+  });
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(ReadBytes(file), "hq");
+  EXPECT_EQ(Entries(folder.path()),
+            (std::vector<std::string>{"JWC_TEMP.TXT", "link.txt", "own.txt"}));
+
+  // Where no such user is at hand, the check can be made to say no.
+  platform::test_hooks::SetWriteAccessCheck([](std::u16string_view) { return false; });
+  EXPECT_TRUE(platform::FileIsReadOnly(U16(file)));
+  EXPECT_FALSE(Save(file, "hd"));
+  platform::test_hooks::SetWriteAccessCheck({});
+  EXPECT_EQ(ReadBytes(file), "hq");
+}
+
+// A result that cannot be made says why: the user's remedy differs for each.
+TEST(PosixSave, TellsWhyAFileCouldNotBeMade) {
+  using platform::TSaveFailure;
+  ScratchFolder folder("save-why");
+  WriteBytes(folder / "file.txt", "x");
+  const struct {
+    const char* what;
+    fs::path target;
+    int creationError;  // made to fail so; 0: as the system answers
+    TSaveFailure failure;
+  } cases[] = {
+      {"saved", folder / "out.txt", 0, TSaveFailure::None},
+      {"no such folder", folder / "missing" / "out.txt", 0, TSaveFailure::FolderMissing},
+      {"the folder is a file", folder / "file.txt" / "out.txt", 0, TSaveFailure::FolderMissing},
+      {"a folder in the way", folder.path(), 0, TSaveFailure::NotAFile},
+      {"no free space or inode", folder / "out.txt", ENOSPC, TSaveFailure::DiskFull},
+      {"over the quota", folder / "out.txt", EDQUOT, TSaveFailure::DiskFull},
+      {"read-only mount", folder / "out.txt", EROFS, TSaveFailure::FolderNotWritable},
+      {"a failing disk", folder / "out.txt", EIO, TSaveFailure::Other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::test_hooks::SetTemporaryFileError(c.creationError);
+    EXPECT_EQ(Save(c.target, "hd"), c.failure == TSaveFailure::None);
+    platform::test_hooks::SetTemporaryFileError(0);
+    EXPECT_EQ(platform::LastSaveFailure(), c.failure);
+  }
+  EXPECT_FALSE(platform::WriteFileAtomically(U16(folder / "stopped.txt"),
+                                             [](const platform::TByteWriter&) { return false; }));
+  EXPECT_EQ(platform::LastSaveFailure(), TSaveFailure::Stopped);
+  EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"file.txt", "out.txt"}));
+
+  // A folder of root's: no other user may make a file in it.
+  if (const std::optional<passwd> nobody = Nobody()) {
+    EXPECT_EQ(RunAs(*nobody,
+                    [&] {
+                      return Save(folder / "theirs.txt", "hd") ||
+                             platform::LastSaveFailure() != TSaveFailure::FolderNotWritable;
+                    }),
+              0);
+  }
 }
 
 TEST(PosixFiles, SameFileSeesThroughLinksAndOtherPaths) {

@@ -1161,25 +1161,26 @@ TEST(ScreenPlacement, KeepsAReachablePositionAndRescuesALostOne) {
   const TScreenRect primary{0, 0, 1920, 1040};
   const TScreenRect right{1920, 0, 3200, 1024};
   const TScreenRect both[] = {primary, right};
+  const TScreenSize size{539, 400};
   struct Case {
-    TScreenRect window;
+    TScreenPoint stored;
     TScreenPoint placed;
   };
   const Case cases[] = {
-      {{50, 50, 589, 450}, {50, 50}},          // as stored
-      {{-300, 10, 239, 410}, {-300, 10}},      // partly off the left edge, title bar reachable
-      {{2000, 100, 2539, 500}, {2000, 100}},   // on the second monitor
-      {{3500, 100, 4039, 500}, {2661, 100}},   // off the right: into the second monitor
-      {{-5000, -5000, -4461, -4600}, {0, 0}},  // far up and left: into the primary
-      {{100, 1030, 639, 1430}, {100, 640}},    // only a sliver of the title bar shows
-      {{100, -15, 639, 385}, {100, 0}},        // the title bar's top above the screen
+      {{50, 50}, {50, 50}},        // as stored
+      {{-300, 10}, {-300, 10}},    // partly off the left edge, title bar reachable
+      {{2000, 100}, {2000, 100}},  // on the second monitor
+      {{3500, 100}, {2661, 100}},  // off the right: into the second monitor
+      {{-5000, -5000}, {0, 0}},    // far up and left: into the primary
+      {{100, 1030}, {100, 640}},   // only a sliver of the title bar shows
+      {{100, -15}, {100, 0}},      // the title bar's top above the screen
   };
   for (const Case& c : cases) {
-    const TScreenPoint p = PlaceOnScreen(c.window, both);
-    EXPECT_EQ(p, c.placed) << c.window.Left << "," << c.window.Top;
+    const TScreenPoint p = PlaceOnScreen(c.stored, size, both);
+    EXPECT_EQ(p, c.placed) << c.stored.X << "," << c.stored.Y;
   }
   // No monitor known: the stored position stands.
-  EXPECT_EQ(PlaceOnScreen({-9999, 5, 0, 0}, {}), (TScreenPoint{-9999, 5}));
+  EXPECT_EQ(PlaceOnScreen({-9999, 5}, size, {}), (TScreenPoint{-9999, 5}));
 }
 
 }  // namespace

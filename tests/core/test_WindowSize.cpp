@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,6 +134,44 @@ TEST(WindowSizeToOpen, KeptSizeScaledHeldToTheMinimumOrDropped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(SizeToOpen(c.kept, c.dpi, start, frame, c.areas), c.opens);
+  }
+}
+
+// A position edited or damaged in the settings file may lie anywhere in its 32-bit range: the
+// window's far edge and centre lie beyond it, and the window still opens where it can be seen.
+TEST(ScreenPlacement, ExtremeStoredPositionsComeOntoTheNearestMonitor) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  const TScreenRect primary{0, 0, 1920, 1040};
+  const TScreenRect primaryOnly[] = {primary};
+  const TScreenRect atTheEnd[] = {primary, {kMax - 1920, kMax - 1040, kMax, kMax}};
+  const TScreenRect atTheStart[] = {primary, {kMin, kMin, kMin + 1920, kMin + 1040}};
+  const TScreenSize window{539, 400};
+  const struct {
+    const char* what;
+    TScreenPoint stored;
+    TScreenSize size;
+    std::span<const TScreenRect> areas;
+    TScreenPoint placed;
+  } cases[] = {
+      {"largest", {kMax, kMax}, window, primaryOnly, {1381, 640}},
+      {"first x whose far edge overflows", {2147483117, 50}, window, primaryOnly, {1381, 50}},
+      {"smallest", {kMin, kMin}, window, primaryOnly, {0, 0}},
+      {"largest x, smallest y", {kMax, kMin}, window, primaryOnly, {1381, 0}},
+      {"smallest x, ordinary y", {kMin, 50}, window, primaryOnly, {0, 50}},
+      {"largest, the biggest window", {kMax, kMax}, {100016, 100039}, primaryOnly, {0, 0}},
+      {"on a monitor at the end",
+       {kMax - 1000, kMax - 600},
+       window,
+       atTheEnd,
+       {kMax - 1000, kMax - 600}},
+      {"past a monitor at the end", {kMax, kMax}, window, atTheEnd, {kMax - 539, kMax - 400}},
+      {"on a monitor at the start", {kMin, kMin}, window, atTheStart, {kMin, kMin}},
+      {"largest, far from a monitor at the start", {kMax, kMax}, window, atTheStart, {1381, 640}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PlaceOnScreen(c.stored, c.size, c.areas), c.placed);
   }
 }
 

@@ -20,6 +20,7 @@
 
 #include "platform/EscapeKey.h"
 #include "platform/FileSystem.h"
+#include "platform/FileSystemTestHooks.h"
 #include "platform/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -391,6 +392,52 @@ TEST(Win32Files, ReadOnlyFilesAreSeenAndNeverReplaced) {
   EXPECT_EQ(ReadBytes(file), "hq\r\n");
   EXPECT_FALSE(platform::FileIsReadOnly(U16(scratch.path())));
   EXPECT_FALSE(platform::FileIsReadOnly(U16(scratch.path() / L"missing")));
+}
+
+// A file whose security denies this user the right to write is refused like a read-only one,
+// though no attribute shows it. Wine grants every right, so the check is made to say no.
+TEST(Win32Files, AFileThisUserMayNotWriteIsRefused) {
+  ScratchFolder scratch(L"no-write-right");
+  const fs::path file = scratch.path() / L"JWC_TEMP.TXT";
+  PutFile(file, "hq\r\n");
+  platform::test_hooks::SetWriteAccessCheck([](std::u16string_view) { return false; });
+  EXPECT_TRUE(platform::FileIsReadOnly(U16(file)));
+  EXPECT_FALSE(platform::WriteFileAtomically(U16(file), "hd\r\n"));
+  EXPECT_EQ(platform::LastSaveFailure(), platform::TSaveFailure::FileReadOnly);
+  platform::test_hooks::SetWriteAccessCheck({});
+  EXPECT_FALSE(platform::FileIsReadOnly(U16(file)));  // the system's own answer: it may
+  EXPECT_EQ(ReadBytes(file), "hq\r\n");
+  EXPECT_EQ(scratch.Entries(), std::vector<std::wstring>{L"JWC_TEMP.TXT"});
+}
+
+// A result that cannot be made says why: the user's remedy differs for each.
+TEST(Win32AtomicWrite, TellsWhyAFileCouldNotBeMade) {
+  using platform::TSaveFailure;
+  ScratchFolder scratch(L"write-why");
+  PutFile(scratch.path() / L"file.txt", "x");
+  const struct {
+    const wchar_t* what;
+    fs::path target;
+    DWORD creationError;  // made to fail so; 0: as the system answers
+    TSaveFailure failure;
+  } cases[] = {
+      {L"saved", scratch.path() / L"out.txt", 0, TSaveFailure::None},
+      {L"no such folder", scratch.path() / L"missing" / L"out.txt", 0, TSaveFailure::FolderMissing},
+      {L"disk full", scratch.path() / L"out.txt", ERROR_DISK_FULL, TSaveFailure::DiskFull},
+      {L"full, as a handle says", scratch.path() / L"out.txt", ERROR_HANDLE_DISK_FULL,
+       TSaveFailure::DiskFull},
+      {L"no right to make a file", scratch.path() / L"out.txt", ERROR_ACCESS_DENIED,
+       TSaveFailure::FolderNotWritable},
+      {L"a failing disk", scratch.path() / L"out.txt", ERROR_CRC, TSaveFailure::Other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::test_hooks::SetTemporaryFileError(static_cast<int>(c.creationError));
+    EXPECT_EQ(platform::WriteFileAtomically(U16(c.target), "hd"), c.failure == TSaveFailure::None);
+    platform::test_hooks::SetTemporaryFileError(0);
+    EXPECT_EQ(platform::LastSaveFailure(), c.failure);
+  }
+  EXPECT_EQ(scratch.Entries(), (std::vector<std::wstring>{L"file.txt", L"out.txt"}));
 }
 
 TEST(Win32AtomicWrite, RefusesDevicesAndFolders) {
