@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "LayersTestSupport.h"
+#include "layers/SettingsFileAside.h"
 #include "platform/TextCodec.h"
 
 using namespace layers_test;
@@ -194,7 +195,7 @@ TEST(SettingsFile, MissingOrFolderOrEmptyGivesDefaults) {
   WriteBytes(folder / "empty.dat", "");
   for (const char* name : {"none.dat", "folder.dat"}) {
     TSettings s = SampleSettings();
-    EXPECT_EQ(LoadSettingsFile(U16(folder / name), s), TSettingsFileRead::Unreadable) << name;
+    EXPECT_EQ(LoadSettingsFile(U16(folder / name), s), TSettingsFileRead::Missing) << name;
     EXPECT_EQ(s.Fmx, 50);
     EXPECT_EQ(s.Fmy, 50);
     EXPECT_EQ(s.LayN, 1);
@@ -422,6 +423,57 @@ TEST(SettingsFile, OneOddHeaderLineIsStillASettingsFile) {
   EXPECT_EQ(s.Fmy, 50);
 }
 
+// Table value lines that are plainly no values: read as 0, they would send every element to
+// layer group 0, layer 0. Every form of integer still reads, and so do a few spoilt lines.
+TEST(SettingsFile, TableLinesThatAreNoValuesMakeNoSettingsFile) {
+  using enum TSettingsFileRead;
+  const struct {
+    const char* what;
+    std::string line;  // the text of the first `count` value lines, of all when 0
+    int count;
+    TSettingsFileRead expected;
+    int32_t value;  // what those lines read as
+  } cases[] = {
+      {"decimal", "7", 0, Loaded, 7},
+      {"blank before", " 7", 0, Loaded, 7},
+      {"hexadecimal", "$A", 0, Loaded, 10},
+      {"0x", "0xF", 0, Loaded, 15},
+      {"minus one", "-1", 0, Loaded, -1},
+      {"plus", "+3", 0, Loaded, 3},
+      {"out of range", "16", 0, Loaded, -1},
+      {"blank after", "7 ", 0, Loaded, 0},
+      {"blank", "", 0, NotSettingsFile, -1},
+      {"ideographic space", "\xE3\x80\x80", 0, NotSettingsFile, -1},
+      {"words", "layer two", 0, NotSettingsFile, -1},
+      {"full-width digit", "\xEF\xBC\x97", 0, NotSettingsFile, -1},
+      {"NULs", std::string(1, '\0'), 0, NotSettingsFile, -1},
+      {"one NUL", std::string("7\0", 2), 1, NotSettingsFile, -1},
+      {"one escape", "\x1B", 1, NotSettingsFile, -1},
+      {"one line of 65", std::string(65, '7'), 1, NotSettingsFile, -1},
+      {"eight blank lines", "", 8, Loaded, 0},
+      {"nine blank lines", "", 9, NotSettingsFile, -1},
+      {"eight words", "x", 8, Loaded, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = BlankFileLines();
+    int changed = 0;
+    for (std::size_t n = 9; n <= lines.size() && (c.count == 0 || changed < c.count); ++n) {
+      if ((n - 9) % 533 == 0) continue;  // a comment
+      lines[n - 1] = c.line;
+      ++changed;
+    }
+    lines[CommentLineNo(1) - 1] = "comments hold any words";
+    ScratchFolder folder("settings-values");
+    WriteBytes(folder / "w418.dat", "\xEF\xBB\xBF" + CrLfLines(lines));
+    TSettings s;
+    EXPECT_EQ(LoadSettingsFile(U16(folder / "w418.dat"), s), c.expected);
+    EXPECT_EQ(s.LayTbl[1].lgrp[1], c.value);
+    EXPECT_EQ(s.LayTbl[20].lay[266], c.count == 0 ? c.value : -1);
+    EXPECT_EQ(s.LayTbl[1].Comment, c.expected == Loaded ? u"comments hold any words" : u"");
+  }
+}
+
 // A line longer than any comment the window takes keeps only its start, cut between characters,
 // so a file of huge lines costs no more than its kept starts; the lines after it still count.
 TEST(SettingsFile, LongLinesKeepTheirStartCutOnWholeCharacters) {
@@ -511,6 +563,19 @@ TEST(SettingsFile, ReadingStopsAtTheLastLineThatCounts) {
   ExpectSameSettings(loaded, saved);
 }
 
+// A file that is there but cannot be read (another program holds it, no permission) is told
+// from a missing one: it may hold the user's tables. /proc/self/mem fails at its first read, for
+// root too, whom no permission stops.
+TEST(SettingsFile, FileThatCannotBeReadIsToldFromAMissingOne) {
+  ScratchFolder folder("settings-unreadable");
+  std::filesystem::create_symlink("/proc/self/mem", folder / "w418.dat");
+  TSettings s = SampleSettings();
+  EXPECT_EQ(LoadSettingsFile(U16(folder / "w418.dat"), s), TSettingsFileRead::Unreadable);
+  EXPECT_EQ(s.Fmx, 50);
+  EXPECT_EQ(s.LayN, 1);
+  ExpectDefaultTables(s);
+}
+
 // A settings file kept elsewhere behind a link stays there; a pipe in its place stays a pipe.
 TEST(SettingsFile, SaveUpdatesTheFileALinkLeadsToAndRefusesAPipe) {
   ScratchFolder folder("settings-link");
@@ -530,3 +595,62 @@ TEST(SettingsFile, SaveUpdatesTheFileALinkLeadsToAndRefusesAPipe) {
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"backup", "pipe.dat", "w418.dat"}));
 }
 #endif  // _WIN32
+
+// Before a save the previous file is kept as w418.dat.bak, byte for byte and whatever its size;
+// without a file there is nothing to keep; a backup that cannot be written leaves both files.
+TEST(SettingsFile, BackupKeepsThePreviousFileAsItIs) {
+  ScratchFolder folder("settings-backup");
+  const auto path = folder / "w418.dat";
+  const auto backup = folder / "w418.dat.bak";
+  EXPECT_EQ(SettingsBackupFile(U16(path)), U16(backup));
+  EXPECT_TRUE(KeepSettingsBackup(U16(path)));
+  EXPECT_TRUE(folder.Entries().empty());
+
+  std::string previous = SettingsFileBytes(SampleSettings());
+  while (previous.size() < (9u << 20))  // more than one piece of reading
+    previous += std::string("lines beyond the tables\0\r\n", 26);
+  WriteBytes(path, previous);
+  WriteBytes(backup, "an older backup");
+  EXPECT_TRUE(KeepSettingsBackup(U16(path)));
+  EXPECT_TRUE(ReadBytes(backup) == previous);
+  EXPECT_TRUE(ReadBytes(path) == previous);
+
+  std::filesystem::remove(backup);
+  std::filesystem::create_directories(backup / "in the way");
+  EXPECT_FALSE(KeepSettingsBackup(U16(path)));
+  EXPECT_TRUE(ReadBytes(path) == previous);
+  EXPECT_TRUE(std::filesystem::is_directory(backup / "in the way"));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"w418.dat", "w418.dat.bak"}));
+}
+
+// A file that is no settings file moves to the first free name of w418.dat.bad, .bad2, ...:
+// older ones stay as they are, whatever they are; when every name is taken it stays put.
+TEST(SettingsFile, RefusedFileTakesTheFirstFreeName) {
+  ScratchFolder folder("settings-refused");
+  const auto path = folder / "w418.dat";
+  const auto name = [&](int n) {
+    return folder / ("w418.dat.bad" + (n > 1 ? std::to_string(n) : std::string()));
+  };
+  EXPECT_EQ(FreeRefusedSettingsName(U16(path)), U16(name(1)));
+  WriteBytes(name(1), "older");
+  std::filesystem::create_directory(name(2));
+#ifndef _WIN32
+  std::filesystem::create_symlink("nowhere", name(3));  // a link that leads nowhere is a name too
+#else
+  WriteBytes(name(3), "");
+#endif
+  EXPECT_EQ(FreeRefusedSettingsName(U16(path)), U16(name(4)));
+  WriteBytes(path, "refused");
+  ASSERT_TRUE(MoveRefusedSettingsAside(U16(path)));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(ReadBytes(name(4)), "refused");
+  EXPECT_EQ(ReadBytes(name(1)), "older");
+
+  for (int n = 5; n <= kRefusedNamesTried; ++n)
+    WriteBytes(name(n), "");
+  EXPECT_EQ(FreeRefusedSettingsName(U16(path)), u"");
+  WriteBytes(path, "refused again");
+  EXPECT_FALSE(MoveRefusedSettingsAside(U16(path)));
+  EXPECT_EQ(ReadBytes(path), "refused again");
+  EXPECT_EQ(ReadBytes(name(kRefusedNamesTried)), "");
+}

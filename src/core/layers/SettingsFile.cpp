@@ -57,14 +57,15 @@ std::u16string CommentLine(const std::u16string& comment) {
 }
 
 // How a settings file is told from other files. This program writes its first eight lines as
-// integers (lines 1, 2 and 8) and as "1" or "0" (lines 3 to 7, the check boxes). A file edited
-// by hand, or with a bad value or two, must still read as the values it holds, so only a file
-// that is plainly something else is refused:
-// - one of those lines holds a character no settings line holds: a control character other
+// integers (lines 1, 2 and 8) and as "1" or "0" (lines 3 to 7, the check boxes), and every table
+// line but the comments as an integer. A file edited by hand, or with a bad value or two, must
+// still read as the values it holds, so only a file that is plainly something else is refused:
+// - a header or value line holds a character no settings line holds: a control character other
 //   than a tab (a NUL says UTF-16 without its mark), or U+FFFD, what undecodable bytes become;
 // - or one of them is longer than kLongestHeaderLine, far longer than any such value;
-// - or more than one of them lacks its form: an integer ("-12", " 7", "$A", "0x1F") on lines 1,
-//   2 and 8, a text of at most kLongestCheckBoxText characters on lines 3 to 7.
+// - or more than one header line lacks its form: an integer ("-12", " 7", "$A", "0x1F") on
+//   lines 1, 2 and 8, a text of at most kLongestCheckBoxText characters on lines 3 to 7;
+// - or more than kOddValuesAllowed value lines are no integer (blank, words).
 constexpr std::size_t kLongestHeaderLine = 64;
 constexpr std::size_t kLongestCheckBoxText = 8;
 
@@ -109,6 +110,14 @@ bool HasIntegerForm(std::u16string_view line) {
   return !text.empty() && std::ranges::all_of(text, digit);
 }
 
+bool HoldsForeignText(std::u16string_view line, bool cut) {
+  return cut || line.size() > kLongestHeaderLine || std::ranges::any_of(line, IsForeignCharacter);
+}
+
+bool IsCommentLine(std::size_t lineNo) {
+  return (lineNo - (kHeaderLines + 1)) % kLinesPerTable == 0;
+}
+
 }  // namespace
 
 TSettingsReader::TSettingsReader(TSettings& settings) : settings_(settings) {
@@ -116,7 +125,7 @@ TSettingsReader::TSettingsReader(TSettings& settings) : settings_(settings) {
 }
 
 void TSettingsReader::CheckHeaderLine(std::size_t lineNo, std::u16string_view line, bool cut) {
-  if (cut || line.size() > kLongestHeaderLine || std::ranges::any_of(line, IsForeignCharacter)) {
+  if (HoldsForeignText(line, cut)) {
     foreign_ = true;
     return;
   }
@@ -126,14 +135,24 @@ void TSettingsReader::CheckHeaderLine(std::size_t lineNo, std::u16string_view li
   if (!fits) ++misfits_;
 }
 
+void TSettingsReader::CheckValueLine(std::u16string_view line, bool cut) {
+  if (HoldsForeignText(line, cut)) {
+    foreign_ = true;
+  } else if (!HasIntegerForm(line)) {
+    ++oddValues_;
+  }
+}
+
 bool TSettingsReader::ReadLine(std::u16string_view line, bool cut) {
   const std::size_t n = ++lineNo_;
   // Lines beyond the last layer of table 20 have no place in the tables and are ignored.
   if (n > kSettingsLines) return false;
   if (n <= kHeaderLines) {
     CheckHeaderLine(n, line, cut);
-    if (!Recognised()) return false;
+  } else if (!IsCommentLine(n)) {
+    CheckValueLine(line, cut);
   }
+  if (!Recognised()) return false;
   if (n == 1) {
     settings_.Fmx = TextToInt(line);
   } else if (n == 2) {
@@ -154,12 +173,13 @@ TSettingsFileRead LoadSettingsFile(std::u16string_view path, TSettings& settings
   // clear must not stay.
   TSettings read = settings;
   TSettingsReader reader(read);
-  const bool readable =
-      platform::FileExists(path) && ReadTextLines(path, kSettingsLines, kSettingsLineMaxUnits,
-                                                  [&reader](std::u16string_view line, bool cut) {
-                                                    return reader.ReadLine(line, cut);
-                                                  });
-  const TSettingsFileRead result = !readable              ? TSettingsFileRead::Unreadable
+  const bool exists = platform::FileExists(path);
+  const bool readable = exists && ReadTextLines(path, kSettingsLines, kSettingsLineMaxUnits,
+                                                [&reader](std::u16string_view line, bool cut) {
+                                                  return reader.ReadLine(line, cut);
+                                                });
+  const TSettingsFileRead result = !exists                ? TSettingsFileRead::Missing
+                                   : !readable            ? TSettingsFileRead::Unreadable
                                    : !reader.Recognised() ? TSettingsFileRead::NotSettingsFile
                                                           : TSettingsFileRead::Loaded;
   if (result == TSettingsFileRead::Loaded) {

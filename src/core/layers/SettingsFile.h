@@ -37,8 +37,9 @@ constexpr std::size_t kSettingsLineMaxUnits = 32767;
 
 enum class TSettingsFileRead {
   Loaded,           // read as far as it goes (a short file leaves the defaults for the rest)
-  Unreadable,       // missing, a folder, or it could not be read: the defaults
-  NotSettingsFile,  // its first lines are plainly not what this program writes: the defaults
+  Missing,          // no file of that name (a folder does not count): the defaults
+  Unreadable,       // a file is there but could not be read: the defaults, and it must be kept
+  NotSettingsFile,  // its lines are plainly not what this program writes: the defaults
 };
 
 // Resets position, LayN and the tables to their defaults, then reads what the file holds,
@@ -55,17 +56,24 @@ class TSettingsReader {
   // The next line; `cut` when only its start is there. False once the file is known to be no
   // settings file: the rest need not be read.
   bool ReadLine(std::u16string_view line, bool cut);
-  // False when the first eight lines show that this is no settings file of this program.
-  bool Recognised() const { return misfits_ <= kMisfitsAllowed && !foreign_; }
+  // False when the lines read show that this is no settings file of this program.
+  bool Recognised() const {
+    return misfits_ <= kMisfitsAllowed && oddValues_ <= kOddValuesAllowed && !foreign_;
+  }
 
  private:
   static constexpr int kMisfitsAllowed = 1;
+  // A few value lines spoilt by hand still read (as 0); a file of blank or worded table lines
+  // would send every element to layer group 0, layer 0.
+  static constexpr int kOddValuesAllowed = 8;
   void CheckHeaderLine(std::size_t lineNo, std::u16string_view line, bool cut);
+  void CheckValueLine(std::u16string_view line, bool cut);
 
   TSettings& settings_;
   std::size_t lineNo_ = 0;
   int misfits_ = 0;       // header lines without the form this program writes
-  bool foreign_ = false;  // a header line holds what no settings line holds
+  int oddValues_ = 0;     // table value lines that are no integer
+  bool foreign_ = false;  // a header or value line holds what no settings line holds
 };
 
 // The same for lines already decoded (as ForEachRawLine splits them); false when they are no

@@ -10,6 +10,7 @@
 #include "MyFunc.h"
 #include "jww/ExchangeFile.h"
 #include "layers/Conversion.h"
+#include "layers/SettingsFileAside.h"
 #include "window/CellValue.h"
 #include "window/TabSeparatedText.h"
 #include "window/TableCsv.h"
@@ -153,6 +154,8 @@ void TForm1::FinishReading() {
 void TForm1::ShowModeStatus() {
   if (!tempProblem_.empty()) {
     ShowStatus(tempProblem_, TStatusAlign::Center);
+  } else if (datFileUnreadable_) {
+    ShowStatus(window_texts::kSettingsUnreadable, TStatusAlign::Center);
   } else if (sgmode) {
     ShowStatus(window_texts::kNormalInputHint, TStatusAlign::Right);
   } else {
@@ -203,7 +206,9 @@ void TForm1::FormClose() {
     const TScreenPoint position = view_.WindowPosition();
     Fmx = position.X;
     Fmy = position.Y;
-    if (!SaveDatFile()) {
+    if (datFileUnreadable_) {
+      view_.ShowError(window_texts::SettingsLeftUnread(DatFile));
+    } else if (!SaveDatFile()) {
       view_.ShowError(window_texts::SettingsNotWritten(DatFile));
     } else if (const std::optional<TWindowSize> size = view_.WindowSize()) {
       // Kept with the settings, never without them; failing, it costs the user only a drag.
@@ -238,10 +243,14 @@ void TForm1::Button2Click() {
 void TForm1::OpenDatFile() {
   TSettings settings;
   settings.switches = CheckBoxes;  // the check boxes keep their state for lines the file lacks
-  datFileRefused_ = LoadSettingsFile(DatFile, settings) == TSettingsFileRead::NotSettingsFile;
+  const TSettingsFileRead read = LoadSettingsFile(DatFile, settings);
+  datFileRefused_ = read == TSettingsFileRead::NotSettingsFile;
+  datFileUnreadable_ = read == TSettingsFileRead::Unreadable;
   if (datFileRefused_) {
     view_.ShowError(window_texts::SettingsFileNotRecognised(
         DatFile, std::filesystem::path(RefusedDatFile()).filename().u16string()));
+  } else if (datFileUnreadable_) {
+    view_.ShowError(window_texts::SettingsFileUnreadable(DatFile));
   }
   Fmx = settings.Fmx;
   Fmy = settings.Fmy;
@@ -257,17 +266,20 @@ bool TForm1::SaveDatFile() {
   settings.switches = CheckBoxes;
   settings.LayN = LayN;
   settings.LayTbl = LayTbl;
+  // A file that could not be read may hold the user's tables, which the window never showed.
+  if (datFileUnreadable_) return false;
   // The file read at start was no settings file of ours, perhaps something of the user's: it is
   // kept aside, never overwritten. If it cannot be moved, nothing is saved.
-  if (datFileRefused_ && platform::FileExists(DatFile) &&
-      !platform::RenameFileReplacing(DatFile, RefusedDatFile()))
+  if (datFileRefused_ && platform::FileExists(DatFile) && !MoveRefusedSettingsAside(DatFile))
     return false;
   datFileRefused_ = false;
+  // The tables saved last time stay at hand, whatever this save holds.
+  if (!KeepSettingsBackup(DatFile)) return false;
   return SaveSettingsFile(DatFile, settings);
 }
 
 std::u16string TForm1::RefusedDatFile() const {
-  return DatFile + u".bad";
+  return FreeRefusedSettingsName(DatFile);
 }
 
 bool TForm1::RunGaibuProc() {

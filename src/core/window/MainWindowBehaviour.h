@@ -115,10 +115,12 @@ class TForm1 {
 
   // --- Settings file and conversion -----------------------------------------------------------
   // A file at DatFile that is no settings file is reported and left for the defaults; saving
-  // then keeps it as RefusedDatFile() beside the new one.
+  // then keeps it as RefusedDatFile() beside the new one. One that could not be read is
+  // reported and never written. Saving keeps the previous file as DatFile + ".bak".
   void OpenDatFile();
   bool SaveDatFile();
-  std::u16string RefusedDatFile() const;  // DatFile + ".bad"
+  // DatFile + ".bad", or ".bad2", ... when that is taken; empty when all are.
+  std::u16string RefusedDatFile() const;
   // Converts and saves JWC_TEMP.TXT; false when the file was not written.
   bool RunGaibuProc();
 
@@ -225,8 +227,9 @@ class TForm1 {
 
   TFormView& view_;
   std::u16string programFile_;
-  std::u16string programFolder_;  // with its trailing separator, taken when shown
-  bool datFileRefused_ = false;   // DatFile was no settings file: kept aside on save
+  std::u16string programFolder_;    // with its trailing separator, taken when shown
+  bool datFileRefused_ = false;     // DatFile was no settings file: kept aside on save
+  bool datFileUnreadable_ = false;  // DatFile is there but could not be read: never written
   // Why JWC_TEMP.TXT will not be converted (a status text), empty when it will.
   std::u16string_view tempProblem_;
   TTableEditHistory history_;

@@ -101,6 +101,19 @@ std::u16string SettingsFileNotRecognised(std::u16string_view path, std::u16strin
          u" として同じフォルダに残し、新しい設定を保存します。キャンセルでは何も変わりません）";
 }
 
+std::u16string SettingsFileUnreadable(std::u16string_view path) {
+  return u"設定ファイルを読めないため、既定の設定で開きます（他のソフトが開いているか、読む権限が"
+         u"ありません）。\r\n" +
+         std::u16string(path) +
+         u"\r\n（ＯＫでは画面の設定で変換しますが、このファイルは書き換えずにそのまま残します）";
+}
+
+std::u16string SettingsLeftUnread(std::u16string_view path) {
+  return u"設定ファイルを起動時に読めなかったため、表の変更は保存していません（ファイルはそのまま"
+         u"残しています）。\r\n" +
+         std::u16string(path);
+}
+
 std::u16string TableNumber(int n) {
   return std::u16string(1, static_cast<char16_t>(u'①' + (n - 1)));
 }

@@ -67,6 +67,12 @@ std::u16string SettingsNotWritten(std::u16string_view path);
 // At start: the settings file is no settings file of this program. The window opens with the
 // defaults, and OK keeps that file as `keptAs` (a name in the same folder) beside the new one.
 std::u16string SettingsFileNotRecognised(std::u16string_view path, std::u16string_view keptAs);
+// At start and on OK: the settings file is there but could not be read (another program holds
+// it, or no permission). The window opens with the defaults and never writes that file.
+inline constexpr std::u16string_view kSettingsUnreadable =
+    u"設定ファイル w418.dat を読めないため既定の設定で開きました（ＯＫでも保存しません）";
+std::u16string SettingsFileUnreadable(std::u16string_view path);
+std::u16string SettingsLeftUnread(std::u16string_view path);
 
 // Tables as a whole: the tab strip's tooltips, the grid's menu, copying a table to another, and
 // a table written to or read from a CSV file.
