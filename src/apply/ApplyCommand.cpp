@@ -233,8 +233,9 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
       return Failure(Quoted(settingsFile) +
                      u" is not a settings file of w418; nothing was changed");
     case TSettingsFileRead::Unreadable:
-      if (settingsNamed || platform::FileExists(settingsFile))
-        return Failure(u"cannot read the settings file " + Quoted(settingsFile));
+      return Failure(u"cannot read the settings file " + Quoted(settingsFile));
+    case TSettingsFileRead::Missing:
+      if (settingsNamed) return Failure(u"cannot read the settings file " + Quoted(settingsFile));
       break;
   }
   const int32_t tableNo = options.table.value_or(settings.LayN);

@@ -325,6 +325,15 @@ TEST_F(ApplyCommand, RefusesWhatIsNoSettingsFile) {
   std::string noise(4096, '\0');
   for (char& c : noise)
     c = static_cast<char>(random() & 0xFF);
+  // The real settings' eight head lines, then table lines that hold no values.
+  std::size_t headEnd = 0;
+  for (int line = 0; line < 8; ++line)
+    headEnd = settingsBytes.find("\r\n", headEnd) + 2;
+  std::string blankTables = settingsBytes.substr(0, headEnd), wordedTables = blankTables;
+  for (int line = 9; line <= 10668; ++line) {
+    blankTables += "\r\n";
+    wordedTables += "layer\r\n";
+  }
   ScratchFolder installed("apply-foreign-settings");
   const fs::path program = installed / "w418-apply";
   fs::copy_file(W418_APPLY_BINARY, program);
@@ -335,6 +344,8 @@ TEST_F(ApplyCommand, RefusesWhatIsNoSettingsFile) {
       {"random bytes", noise},
       {"UTF-16 without mark", utf16},
       {"words", "Meeting notes\r\nLayers to change\r\nWalls\r\nDoors\r\n"},
+      {"blank table lines", blankTables},
+      {"worded table lines", wordedTables},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -357,6 +368,29 @@ TEST_F(ApplyCommand, RefusesWhatIsNoSettingsFile) {
     EXPECT_EQ(ReadBytes(installed / "w418.dat"), c.bytes);
   }
 }
+
+#ifndef _WIN32
+// A settings file that is there but cannot be read, named or the default: exit 2, never the
+// defaults. /proc/self/mem fails at its first read, for root too.
+TEST_F(ApplyCommand, RefusesASettingsFileThatCannotBeRead) {
+  ScratchFolder installed("apply-unreadable-settings");
+  const fs::path program = installed / "w418-apply";
+  fs::copy_file(W418_APPLY_BINARY, program);
+  fs::create_symlink("/proc/self/mem", installed / "w418.dat");
+  WriteBytes(installed / "JWC_TEMP.TXT", tempBytes);
+  for (const bool byDefault : {false, true}) {
+    SCOPED_TRACE(byDefault ? "default" : "named");
+    const ChildResult r =
+        byDefault ? RunChild(program, {}, folder.path())
+                  : RunApply({"--settings", (installed / "w418.dat").string(), temp.string()});
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(r.err, "w418-apply: cannot read the settings file \"" +
+                         (installed / "w418.dat").string() + "\"\n");
+  }
+  EXPECT_EQ(ReadBytes(temp), tempBytes);
+  EXPECT_EQ(ReadBytes(installed / "JWC_TEMP.TXT"), tempBytes);
+}
+#endif
 
 // A full disk while TEMP is being replaced: the store alone would delete the file it failed to
 // write; the command must leave it whole.

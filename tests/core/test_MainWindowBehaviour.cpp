@@ -23,6 +23,7 @@
 #include "layers/ColourCounts.h"
 #include "layers/Conversion.h"
 #include "layers/SettingsFile.h"
+#include "layers/SettingsFileAside.h"
 #include "window/CellValue.h"
 #include "window/MainWindowBehaviour.h"
 #include "window/TableCsv.h"
@@ -465,20 +466,21 @@ TEST_F(MainWindowBehaviour, OpensOnMalformedFiles) {
 }
 
 // A file at the settings' place that is no settings file (here a page of words) may be the
-// user's: the window says so, opens with the defaults, and OK keeps it as "w418.dat.bad" instead
-// of overwriting it, replacing an older one; leaving without OK changes nothing.
+// user's: the window says so, opens with the defaults, and OK keeps it as "w418.dat.bad2" beside
+// an older "w418.dat.bad" instead of overwriting either; leaving without OK changes nothing.
 TEST_F(MainWindowBehaviour, NoSettingsFileIsReportedAndKeptAsideOnOk) {
   const std::string words = "Notes for the drawing\r\nWalls: red\r\nDoors: blue\r\n";
-  const std::filesystem::path bad = folder_ / "w418.dat.bad";
+  const std::filesystem::path older = folder_ / "w418.dat.bad";
+  const std::filesystem::path bad = folder_ / "w418.dat.bad2";
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
     WriteBytes(TempFile(), kSmallDrawing);
     WriteBytes(DatFile(), words);
-    WriteBytes(bad, "an older one");
+    WriteBytes(older, "an older one");
     view_.errors.clear();
     TForm1& form = Open();
     ASSERT_EQ(view_.errors.size(), 1u);
-    EXPECT_EQ(view_.errors[0], texts::SettingsFileNotRecognised(U16(DatFile()), u"w418.dat.bad"));
+    EXPECT_EQ(view_.errors[0], texts::SettingsFileNotRecognised(U16(DatFile()), u"w418.dat.bad2"));
     EXPECT_EQ(view_.position, (TScreenPoint{50, 50}));
     EXPECT_EQ(form.TabIndex, 0);
     EXPECT_EQ(Cell(1, 1), u"-1");
@@ -487,12 +489,14 @@ TEST_F(MainWindowBehaviour, NoSettingsFileIsReportedAndKeptAsideOnOk) {
     if (!ok) {
       form.Button2Click();
       EXPECT_EQ(ReadBytes(DatFile()), words);
-      EXPECT_EQ(ReadBytes(bad), "an older one");
+      EXPECT_FALSE(std::filesystem::exists(bad));
       continue;
     }
     form.Button1Click();
     EXPECT_EQ(view_.errors.size(), 1u);
     EXPECT_EQ(ReadBytes(bad), words);
+    EXPECT_EQ(ReadBytes(older), "an older one");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "w418.dat.bak")) << "nothing of ours to keep";
     TSettings saved;
     ASSERT_EQ(LoadSettingsFile(U16(DatFile()), saved), TSettingsFileRead::Loaded);
     EXPECT_EQ(saved.LayTbl[1].lgrp[3], 5);
@@ -505,15 +509,76 @@ TEST_F(MainWindowBehaviour, NoSettingsFileThatCannotBeKeptAsideIsNotOverwritten)
   WriteBytes(TempFile(), kSmallDrawing);
   WriteBytes(DatFile(), png);
   std::filesystem::create_directories(folder_ / "w418.dat.bad" / "full");  // in the way
+  for (int n = 2; n <= kRefusedNamesTried; ++n)
+    WriteBytes(folder_ / ("w418.dat.bad" + std::to_string(n)), "older");
   TForm1& form = Open();
   form.Button1Click();
   ASSERT_EQ(view_.errors.size(), 2u);
   EXPECT_EQ(view_.errors[1], texts::SettingsNotWritten(U16(DatFile())));
   EXPECT_EQ(ReadBytes(DatFile()), png);
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "w418.dat.bad" / "full"));
+  EXPECT_EQ(ReadBytes(folder_ / "w418.dat.bad99"), "older");
+}
+
+// Every save keeps the file it replaces as w418.dat.bak, so that one bad save never costs the
+// tables; a backup that cannot be written stops the save, and the user hears so.
+TEST_F(MainWindowBehaviour, OkKeepsThePreviousSettingsAsBackup) {
+  const std::filesystem::path backup = folder_ / "w418.dat.bak";
+  TSettings settings;
+  settings.LayTbl[1].lgrp[3] = 7;
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  const std::string previous = ReadBytes(DatFile());
+  WriteBytes(TempFile(), kSmallDrawing);
+  Open();
+  TypeIntoCell(1, 3, u"5");
+  form_->Button1Click();
+  EXPECT_TRUE(view_.errors.empty());
+  EXPECT_EQ(ReadBytes(backup), previous);
+  TSettings saved;
+  ASSERT_EQ(LoadSettingsFile(U16(DatFile()), saved), TSettingsFileRead::Loaded);
+  EXPECT_EQ(saved.LayTbl[1].lgrp[3], 5);
+
+  const std::string second = ReadBytes(DatFile());
+  std::filesystem::remove(backup);
+  std::filesystem::create_directories(backup / "in the way");
+  WriteBytes(TempFile(), kSmallDrawing);
+  Open();
+  TypeIntoCell(1, 3, u"9");
+  form_->Button1Click();
+  ASSERT_EQ(view_.errors.size(), 1u);
+  EXPECT_EQ(view_.errors[0], texts::SettingsNotWritten(U16(DatFile())));
+  EXPECT_EQ(ReadBytes(DatFile()), second);
 }
 
 #ifndef _WIN32
+// A settings file that is there but cannot be read at start (another program holds it, no
+// permission) may hold all twenty of the user's tables: the window says so, in its status line
+// and in a message, converts on OK with what it shows, and never writes that file, even when it
+// has become readable by then. /proc/self/mem fails at its first read, for root too.
+TEST_F(MainWindowBehaviour, UnreadableSettingsFileIsReportedAndNeverWritten) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  std::filesystem::create_symlink("/proc/self/mem", DatFile());
+  TForm1& form = Open();
+  ASSERT_EQ(view_.errors.size(), 1u);
+  EXPECT_EQ(view_.errors[0], texts::SettingsFileUnreadable(U16(DatFile())));
+  EXPECT_EQ(form.LabelM, texts::kSettingsUnreadable);
+  EXPECT_EQ(Cell(1, 1), u"-1");
+
+  // The other program lets go of the user's tables before OK.
+  TSettings users;
+  users.LayTbl[1].lgrp[1] = 4;
+  std::filesystem::remove(DatFile());
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), users));
+  const std::string usersBytes = ReadBytes(DatFile());
+  TypeIntoCell(1, 3, u"5");
+  form.Button1Click();
+  ASSERT_EQ(view_.errors.size(), 2u);
+  EXPECT_EQ(view_.errors[1], texts::SettingsLeftUnread(U16(DatFile())));
+  EXPECT_EQ(ReadBytes(DatFile()), usersBytes);
+  EXPECT_EQ(ReadBytes(TempFile()).substr(0, 2), "hd") << "converted all the same";
+  EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"JWC_TEMP.TXT", "w418.dat"}));
+}
+
 TEST_F(MainWindowBehaviour, OkLeavesAnUnreadableExchangeFileAlone) {
   // A file that exists but fails to read: /proc/self/mem reads fail at offset 0.
   std::error_code error;
@@ -550,7 +615,8 @@ TEST_F(MainWindowBehaviour, FailedSavesAreReportedAndKeepTheOldFiles) {
   ASSERT_EQ(view_.errors.size(), 2u);
   EXPECT_EQ(view_.errors[0], texts::TempFileNotWritten(U16(TempFile())));
   EXPECT_EQ(view_.errors[1], texts::SettingsNotWritten(U16(DatFile())));
-  EXPECT_EQ(folder_.Entries().size(), 2u);
+  EXPECT_EQ(ReadBytes(folder_ / "w418.dat.bak"), "7\r\n8\r\n");
+  EXPECT_EQ(folder_.Entries().size(), 3u);
 }
 #endif
 
