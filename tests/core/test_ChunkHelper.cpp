@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,11 +20,10 @@ struct TSquare {
 using namespace std::chrono_literals;
 
 // Runs a job of `chunks` chunks, stopping after `stopAfter`, with the helper taking `helperPause`
-// and the caller `callerPause` a chunk; returns which chunks the caller had to prepare itself,
+// a chunk; returns which chunks the caller had to prepare itself,
 // checking every chunk the helper prepared.
 std::vector<int32_t> OwnChunks(int32_t chunks, int32_t stopAfter,
-                               std::chrono::microseconds helperPause = 0us,
-                               std::chrono::microseconds callerPause = 0us) {
+                               std::chrono::microseconds helperPause = 0us) {
   TChunkHelper<TSquare> helper(chunks, [helperPause](int32_t c, TSquare& slot) {
     std::this_thread::sleep_for(helperPause);
     slot.chunk = c;
@@ -37,7 +37,6 @@ std::vector<int32_t> OwnChunks(int32_t chunks, int32_t stopAfter,
     } else {
       mine.push_back(c);
     }
-    std::this_thread::sleep_for(callerPause);
   }
   return mine;
 }
@@ -47,11 +46,39 @@ TEST(ChunkHelper, TheCallerBeginsAndNoHelperRunsForOneChunk) {
   EXPECT_EQ(OwnChunks(5, 5).front(), 0);
 }
 
-TEST(ChunkHelper, TheFreeThreadPreparesTheNextChunk) {
-  // A slow helper leaves at least every other chunk to the caller, which keeps the next chunk
-  // whenever it waits; a slow caller leaves most to the helper.
-  EXPECT_GE(OwnChunks(40, 40, 20ms, 0us).size(), 18u);
-  EXPECT_LE(OwnChunks(40, 40, 0us, 2ms).size(), 5u);
+// A caller that comes to each chunk only once the helper has prepared it takes every chunk but
+// the first from the helper: the helper works ahead as far as its slots allow. The caller waits
+// for the helper's signal, not for a time, so the outcome is the same on any machine.
+TEST(ChunkHelper, APatientCallerTakesEveryChunkButTheFirstFromTheHelper) {
+  constexpr int32_t kChunks = 40;
+  std::mutex mutex;
+  std::condition_variable preparedChanged;
+  int32_t prepared = 0;  // the chunks the helper has prepared, in order from 1
+  TChunkHelper<TSquare> helper(kChunks, [&](int32_t c, TSquare& slot) {
+    slot.chunk = c;
+    slot.square = int64_t{c} * c;
+    {
+      std::lock_guard lock(mutex);
+      prepared = c;
+    }
+    preparedChanged.notify_all();
+  });
+  std::vector<int32_t> mine;
+  for (int32_t c = 0; c < kChunks; ++c) {
+    if (c > 0) {
+      // The helper at the next chunk has handed this one over (the signal comes from inside
+      // the preparing, a moment before the hand-over); the last one Take waits for.
+      std::unique_lock lock(mutex);
+      preparedChanged.wait(lock, [&] { return prepared >= std::min(c + 1, kChunks - 1); });
+    }
+    if (const TSquare* slot = helper.Take(c)) {
+      EXPECT_EQ(slot->chunk, c);
+      EXPECT_EQ(slot->square, int64_t{c} * c);
+    } else {
+      mine.push_back(c);
+    }
+  }
+  EXPECT_EQ(mine, (std::vector<int32_t>{0}));
 }
 
 TEST(ChunkHelper, ManyChunksThroughFewSlotsAndStoppingEarly) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -1014,20 +1015,30 @@ TEST_F(WindowTest, ABigFileIsReadWhileTheWindowShowsItsProgress) {
 
   window_ = std::make_unique<MainWindow>(U16(dir_ / "w418.exe"));
   ASSERT_TRUE(window_->Create(false));
+  // The reading waits until the window has been seen on the screen while it reads: a fast
+  // machine would otherwise read the whole file before the first look.
+  std::promise<void> windowSeen;
+  Form().BeforeReading = [seen = windowSeen.get_future().share()] { seen.wait(); };
+  // A failed assertion below must not leave the reading held when the window is destroyed.
+  struct TReleaseAtEnd {
+    std::promise<void>& seen;
+    bool released = false;
+    void operator()() {
+      if (!std::exchange(released, true)) seen.set_value();
+    }
+    ~TReleaseAtEnd() { (*this)(); }
+  } release{windowSeen};
   std::vector<std::wstring> painted;
   {
     PaintedTexts status(Control(kStatusLabel));
     window_->Show(SW_SHOWNORMAL);
     SetForegroundWindow(window_->Handle());
-    bool shownWhileReading = false;
     ASSERT_TRUE(PumpUntil(
-        *window_,
-        [&] {
-          if (IsWindowVisible(window_->Handle()) && Form().Reading()) shownWhileReading = true;
-          return !Form().Reading();
-        },
-        120000));
-    EXPECT_TRUE(shownWhileReading);
+        *window_, [&] { return IsWindowVisible(window_->Handle()) && !status.texts.empty(); }));
+    EXPECT_TRUE(Form().Reading());
+    release();
+    ASSERT_TRUE(PumpUntil(
+        *window_, [&] { return !Form().Reading(); }, 120000));
     painted = status.texts;
   }
   EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [](const std::wstring& text) {

@@ -108,6 +108,7 @@ void TForm1::StartReading() {
   readingStarted_ = true;
   background_.Start(
       [this, tempFile = programFolder_ + u"JWC_TEMP.TXT"](const std::atomic<bool>& stopRequested) {
+        if (BeforeReading) BeforeReading();
         try {
           readProblem_ = ReadTempFile(readStore_, tempFile, stopRequested);
         } catch (...) {  // out of memory: nothing of it is converted

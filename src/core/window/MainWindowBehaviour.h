@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,6 +139,9 @@ class TForm1 {
   void ShowReadingProgress();
   // Waits until the reading has ended, then shows what it found.
   void WaitForReading();
+  // Called on the reading's thread before the file is opened: a test holds the reading there
+  // until it has seen what the window shows meanwhile, however fast the machine reads.
+  std::function<void()> BeforeReading;
 
   // --- Events ---------------------------------------------------------------------------------
   // The front end commits a running cell edit (CellEdited) before it forwards OK or a tab switch,
