@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,30 +28,22 @@ bool SameTable(const TLayerTable& a, const TLayerTable& b) {
   return a.Comment == b.Comment && a.lgrp == b.lgrp && a.lay == b.lay;
 }
 
-// A folder of this process's own for the settings file, removed when the fuzzer exits.
-const std::filesystem::path& SettingsFolder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("w418-fuzz-table-csv-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(SettingsFolder(), ignored);
-    });
-    return path;
-  }();
-  return folder;
-}
-
-// The table as the window keeps it: saved in the settings file and loaded again.
+// The table as the window keeps it: saved in the settings file and loaded again, in a folder of
+// this process's own that is gone again afterwards (libFuzzer may end without running exit
+// handlers).
 bool SurvivesTheSettingsFile(const TLayerTable& table) {
-  static const std::u16string path = (SettingsFolder() / "w418.dat").u16string();
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("w418-fuzz-table-csv-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
   TSettings settings;
   settings.LayTbl[kTableCount] = table;
-  if (!SaveSettingsFile(path, settings)) return false;
+  const std::u16string path = (folder / "w418.dat").u16string();
   TSettings loaded;
-  return LoadSettingsFile(path, loaded) == TSettingsFileRead::Loaded &&
-         SameTable(loaded.LayTbl[kTableCount], table);
+  const bool same = SaveSettingsFile(path, settings) &&
+                    LoadSettingsFile(path, loaded) == TSettingsFileRead::Loaded &&
+                    SameTable(loaded.LayTbl[kTableCount], table);
+  std::filesystem::remove_all(folder);
+  return same;
 }
 
 }  // namespace
