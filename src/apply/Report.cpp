@@ -16,14 +16,15 @@ std::u16string ColourReport(const TJGdata& store, const TLayerTable& table,
                             const TConversionSwitches& switches) {
   const TColourCounts counts(store, switches);
   const TColourMoves moves = counts.Moves(table);
-  std::u16string text = u"colour\telements\tlayer group\tlayer\tmove\n";
+  std::u16string text = u"colour\telements\tlayer group\tlayer\tmove\tnot written back\n";
   for (int row = 1; row <= kColourRows; ++row) {
-    if (counts.Elements(row) == 0) continue;
+    if (counts.Elements(row) == 0 && counts.NotWrittenBack(row) == 0) continue;
     text += ColourRowLabel(row) + u'\t' + Int64Text(counts.Elements(row)) + u'\t' +
             IntText(NormalizeLayerValue(table.lgrp[row])) + u'\t' +
             IntText(NormalizeLayerValue(table.lay[row])) + u'\t' + Int64Text(moves.moved[row]) +
-            u'\n';
+            u'\t' + Int64Text(counts.NotWrittenBack(row)) + u'\n';
   }
-  text += u"total\t" + Int64Text(counts.Total()) + u"\t\t\t" + Int64Text(moves.movedTotal) + u'\n';
+  text += u"total\t" + Int64Text(counts.Total()) + u"\t\t\t" + Int64Text(moves.movedTotal) + u'\t' +
+          Int64Text(counts.NotWrittenBackTotal()) + u'\n';
   return text;
 }

@@ -16,6 +16,7 @@
 
 #include "ExchangeFileGenerator.h"
 #include "LayersTestSupport.h"
+#include "UnwritableDrawing.h"
 #include "jww/JwwGaibu.h"
 #include "layers/ColourCounts.h"
 #include "layers/Conversion.h"
@@ -636,6 +637,39 @@ TEST_F(ApplyCommand, LinksAreFollowedAndSpecialFilesRefused) {
 
 // The file a real host wrote, converted by the command with a table that moves colour 2 to
 // layer group 3, layer 4: every byte of what the host reads back.
+// Elements the write-back drops: the report counts them in a column of their own, and the run
+// succeeds and tells the host how many right behind "hd". (A file without them is written as
+// before: ConvertsTheRealHostCapture.)
+TEST_F(ApplyCommand, TellsOfElementsNotWrittenBack) {
+  const std::vector<std::string> options = {
+      "--settings", settingsFile.string(), "--table", "1", "--points",
+      "--texts",    "--dimensions",        "--solids"};
+  TSettings s;
+  s.LayTbl[1].lgrp[3] = 5;
+  ASSERT_TRUE(SaveSettingsFile(U16(settingsFile), s));
+  WriteBytes(temp, std::string(kUnwritableDrawing));
+
+  std::vector<std::string> report = options;
+  report.insert(report.end(), {"--report", temp.string()});
+  const ChildResult counted = RunApply(report);
+  EXPECT_EQ(counted.exitStatus, 0) << counted.err;
+  EXPECT_EQ(counted.out,
+            "colour\telements\tlayer group\tlayer\tmove\tnot written back\n"
+            "線色 3\t4\t5\t-1\t4\t6\n"
+            "線色 4\t1\t-1\t-1\t0\t0\n"
+            "total\t5\t\t\t4\t7\n");
+
+  std::vector<std::string> run = options;
+  run.push_back(temp.string());
+  const ChildResult r = RunApply(run);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string notice =
+      platform::EncodeText(u"hd\r\nh#w418: 書き戻せない要素 7 件は Jw_cad から消えます\r\nlg5\r\n",
+                           platform::TextEncoding::Ansi);
+  EXPECT_EQ(ReadBytes(temp).substr(0, notice.size()), notice);
+}
+
 TEST_F(ApplyCommand, ConvertsTheRealHostCapture) {
   fs::copy_file(fs::path(W418_TEST_DATA) / "host" / "line-10000-cp932.txt", temp,
                 fs::copy_options::overwrite_existing);
@@ -669,11 +703,11 @@ TEST_F(ApplyCommand, ReportPrintsTheRowsInUseAndWritesNothing) {
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
-            "colour\telements\tlayer group\tlayer\tmove\n"
-            "線色 2\t1\t5\t2\t0\n"
-            "線色 3\t2\t5\t2\t2\n"
-            "SXF線色 5\t1\t-1\t-1\t0\n"
-            "total\t4\t\t\t2\n");
+            "colour\telements\tlayer group\tlayer\tmove\tnot written back\n"
+            "線色 2\t1\t5\t2\t0\t0\n"
+            "線色 3\t2\t5\t2\t2\t0\n"
+            "SXF線色 5\t1\t-1\t-1\t0\t0\n"
+            "total\t4\t\t\t2\t0\n");
   EXPECT_EQ(ReadBytes(temp), before);
   EXPECT_EQ(ReadBytes(settingsFile), settingsBefore);
   std::vector<std::string> entries = folder.Entries();
@@ -704,17 +738,19 @@ TEST_F(ApplyCommand, ReportFollowsTableAndCheckBoxes) {
 
     const TColourCounts counts(*store, c.switches);
     const TColourMoves moves = counts.Moves(settings.LayTbl[c.table]);
-    std::string expected = "colour\telements\tlayer group\tlayer\tmove\n";
+    std::string expected = "colour\telements\tlayer group\tlayer\tmove\tnot written back\n";
     for (int row = 1; row <= kColourRows; ++row) {
-      if (counts.Elements(row) == 0) continue;
+      if (counts.Elements(row) == 0 && counts.NotWrittenBack(row) == 0) continue;
       expected += platform::EncodeText(ColourRowLabel(row), platform::TextEncoding::Utf8) + "\t" +
                   std::to_string(counts.Elements(row)) + "\t" +
                   std::to_string(settings.LayTbl[c.table].lgrp[row]) + "\t" +
                   std::to_string(settings.LayTbl[c.table].lay[row]) + "\t" +
-                  std::to_string(moves.moved[row]) + "\n";
+                  std::to_string(moves.moved[row]) + "\t" +
+                  std::to_string(counts.NotWrittenBack(row)) + "\n";
     }
     expected += "total\t" + std::to_string(counts.Total()) + "\t\t\t" +
-                std::to_string(moves.movedTotal) + "\n";
+                std::to_string(moves.movedTotal) + "\t" +
+                std::to_string(counts.NotWrittenBackTotal()) + "\n";
     EXPECT_EQ(r.out, expected) << c.table;
     EXPECT_GT(moves.movedTotal, 0) << c.table;
     EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 5) << c.table;

@@ -10,6 +10,8 @@
 
 #include "ExchangeFileGenerator.h"
 #include "TestFiles.h"
+#include "UnwritableDrawing.h"
+#include "jww/engine/ElementWriter.h"
 #include "layers/Conversion.h"
 
 namespace {
@@ -41,6 +43,34 @@ TJwwEntDim Dim(TJwwEntAttr own, TJwwEntAttr line, TJwwEntText figure) {
   dim.lin.att = line;
   dim.txt = figure;
   return dim;
+}
+
+// Shapes the write-back keeps, so that every element counts as written back.
+void GiveShapes(TJGdata& s) {
+  for (auto& e : s.EntLine)
+    e.x2 = 1;
+  for (auto& e : s.EntCirc)
+    e.cr = 1;
+  for (auto& e : s.EntArc)
+    e.cr = e.he = 1;
+  for (auto& e : s.EntText)
+    e.x2 = 1, e.st = u"a";
+  for (auto& e : s.EntDim)
+    e.lin.x2 = e.txt.x2 = 1;
+  for (auto& e : s.EntSld2)
+    e.x2 = 1;
+  for (auto& e : s.EntSld3)
+    e.x2 = e.y3 = 1;
+  for (auto& e : s.EntSld4)
+    e.x2 = e.x3 = e.y3 = e.y4 = 1;
+  for (auto& e : s.EntSldC)
+    e.cr = e.he = 1;
+  for (auto& e : s.EntSldE)
+    e.cr = e.he = 1;
+  for (auto& e : s.EntSldO)
+    e.cr = 2, e.ri = e.he = 1;
+  for (auto& e : s.EntSldG)
+    e.cr = 2, e.ri = e.he = 1;
 }
 
 // Every kind, switch and corner of the rule; the comment says where `HandTable` sends each
@@ -79,6 +109,7 @@ std::unique_ptr<TJGdata> HandSelection() {
   TJwwEntBlk block;
   block.att = Attr(3);
   Add(s->EntBlk, s->EntBlkN, block);
+  GiveShapes(*s);
   return s;
 }
 
@@ -117,34 +148,36 @@ std::string Describe(const Figures& figures) {
   return text;
 }
 
-// The number of elements whose layer group or layer differ between two stores; a dimension is one
-// element, whatever of its records differ.
+// The number of written-back elements whose layer group or layer differ between two stores; a
+// dimension is one element, whatever of its records differ.
 int64_t ElementsMoved(const TJGdata& before, const TJGdata& after) {
   int64_t moved = 0;
   const auto differ = [](const TJwwEntAttr& a, const TJwwEntAttr& b) {
     return a.LGrp != b.LGrp || a.Lay != b.Lay;
   };
-  const auto kind = [&](const auto& a, const auto& b) {
+  const auto kind = [&](int32_t code, const auto& a, const auto& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
-      moved += differ(a[i].att, b[i].att);
+      moved +=
+          jww::IsWrittenBack(before, code, static_cast<int32_t>(i)) && differ(a[i].att, b[i].att);
   };
-  kind(before.EntLine, after.EntLine);
-  kind(before.EntCirc, after.EntCirc);
-  kind(before.EntArc, after.EntArc);
-  kind(before.EntPnt, after.EntPnt);
-  kind(before.EntMark, after.EntMark);
-  kind(before.EntText, after.EntText);
-  kind(before.EntBlk, after.EntBlk);
-  kind(before.EntSld2, after.EntSld2);
-  kind(before.EntSld3, after.EntSld3);
-  kind(before.EntSld4, after.EntSld4);
-  kind(before.EntSldC, after.EntSldC);
-  kind(before.EntSldE, after.EntSldE);
-  kind(before.EntSldO, after.EntSldO);
-  kind(before.EntSldG, after.EntSldG);
+  kind(jkLine, before.EntLine, after.EntLine);
+  kind(jkCirc, before.EntCirc, after.EntCirc);
+  kind(jkArc, before.EntArc, after.EntArc);
+  kind(jkPnt, before.EntPnt, after.EntPnt);
+  kind(jkMark, before.EntMark, after.EntMark);
+  kind(jkText, before.EntText, after.EntText);
+  kind(jkBlk, before.EntBlk, after.EntBlk);
+  kind(jkSld2, before.EntSld2, after.EntSld2);
+  kind(jkSld3, before.EntSld3, after.EntSld3);
+  kind(jkSld4, before.EntSld4, after.EntSld4);
+  kind(jkSldC, before.EntSldC, after.EntSldC);
+  kind(jkSldE, before.EntSldE, after.EntSldE);
+  kind(jkSldO, before.EntSldO, after.EntSldO);
+  kind(jkSldG, before.EntSldG, after.EntSldG);
   for (std::size_t i = 0; i < before.EntDim.size(); ++i) {
     const TJwwEntDim &a = before.EntDim[i], &b = after.EntDim[i];
-    moved += differ(a.att, b.att) || differ(a.lin.att, b.lin.att) || differ(a.txt.att, b.txt.att);
+    moved += jww::IsWrittenBack(before, jkDim, static_cast<int32_t>(i)) &&
+             (differ(a.att, b.att) || differ(a.lin.att, b.lin.att) || differ(a.txt.att, b.txt.att));
   }
   return moved;
 }
@@ -260,6 +293,7 @@ TEST(ColourCounts, OnlyEntriesInUseAreCounted) {
   store->EntSld2N = 7;
   store->EntCirc.assign(1, TJwwEntCircle{Attr(3)});
   store->EntCircN = -4;
+  GiveShapes(*store);
   const TColourCounts counts(*store, {true, true, true, true, true});
   EXPECT_EQ(counts.Elements(3), 5);
   EXPECT_EQ(counts.Total(), 5);
@@ -326,5 +360,41 @@ TEST(ColourCounts, GeneratedSelectionAgreesWithTheConversion) {
     everywhere.lay.fill(0);
     ConvertLayersByColour(*converted, everywhere, switchSets[s]);
     EXPECT_EQ(counts.Total(), ElementsMoved(*nowhere, *converted)) << "switches " << s;
+  }
+}
+
+// Elements the write-back drops neither move nor stay: they are counted apart, in their row, and
+// the total holds every one of the store, block references and elements in no row included.
+TEST(ColourCounts, ElementsNotWrittenBackAreCountedApart) {
+  ScratchFolder folder("colour-counts-unwritable");
+  const auto file = folder / "JWC_TEMP.TXT";
+  WriteBytes(file, std::string(kUnwritableDrawing));
+  auto store = std::make_unique<TJGdata>();
+  ASSERT_TRUE(store->OpenTempFile(U16(file)));
+  TLayerTable table;
+  table.lgrp[3] = table.lay[3] = 5;  // everything of row 3 moves
+  const struct {
+    const char* what;
+    TConversionSwitches switches;
+    int64_t written3, notWritten3;
+  } cases[] = {
+      {"all take part", {true, true, true, true, true}, 4, 6},
+      {"lines and circles only", {false, false, false, false, false}, 2, 1},
+      {"texts", {false, true, false, false, false}, 3, 3},
+      {"dimensions and solids", {false, false, true, true, false}, 3, 4},
+  };
+  for (const auto& c : cases) {
+    const TColourCounts counts(*store, c.switches);
+    const TColourMoves moves = counts.Moves(table);
+    EXPECT_EQ(counts.Elements(3), c.written3) << c.what;
+    EXPECT_EQ(counts.NotWrittenBack(3), c.notWritten3) << c.what;
+    EXPECT_EQ(moves.moved[3], c.written3) << c.what;
+    EXPECT_EQ(counts.Elements(4), 1) << c.what;
+    EXPECT_EQ(counts.NotWrittenBack(4), 0) << c.what;
+    EXPECT_EQ(counts.Total(), c.written3 + 1) << c.what;
+    EXPECT_EQ(moves.stayTotal, 1) << c.what;
+    EXPECT_EQ(counts.NotWrittenBackTotal(), 7) << c.what;
+    EXPECT_EQ(counts.NotWrittenBack(0), 0) << c.what;
+    EXPECT_EQ(counts.NotWrittenBack(267), 0) << c.what;
   }
 }

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ExchangeFileGenerator.h"
+#include "TestFiles.h"
+#include "UnwritableDrawing.h"
 #include "WriterTestSupport.h"
 #include "jww/JwwGaibu.h"
+#include "jww/engine/ElementWriter.h"
 
 namespace {
 
@@ -199,3 +204,41 @@ TEST(ElemCommands, PolylineBuffer) {
 }
 
 }  // namespace
+
+// The counts before OK and the write-back must agree on which elements are lost: every entry of
+// a drawing with each kind of dropped element, and of a generated one, is written by its element
+// command exactly when IsWrittenBack says so.
+TEST(ElemCommands, IsWrittenBackAgreesWithTheElementCommands) {
+  ScratchFolder folder("is-written-back");
+  const struct {
+    const char* what;
+    std::string bytes;
+    int64_t dropped;  // -1: not known in advance, but some
+  } cases[] = {
+      {"each kind dropped", std::string(kUnwritableDrawing), 7},
+      {"generated", GenerateExchangeFile({.elements = 20000, .seed = 3}), -1},
+  };
+  for (const auto& c : cases) {
+    const auto file = folder / "JWC_TEMP.TXT";
+    WriteBytes(file, c.bytes);
+    auto store = std::make_unique<TJGdata>();
+    ASSERT_TRUE(store->OpenTempFile(U16(file))) << c.what;
+    TRealTextCache realTexts;
+    int64_t dropped = 0;
+    for (int32_t k = 0; k < store->EntN; ++k) {
+      const TJwwEntNo& e = store->EntNo[static_cast<std::size_t>(k)];
+      int32_t count = 0;
+      TMemLines lines;
+      jww::TElementWriter(count, lines, realTexts).Element(*store, e.yn, e.no);
+      const bool written = jww::IsWrittenBack(*store, e.yn, e.no);
+      EXPECT_EQ(count > 0, written) << c.what << ", entry " << k << " of kind " << e.yn;
+      dropped += !written;
+    }
+    EXPECT_EQ(jww::NotWrittenBackCount(*store), dropped) << c.what;
+    if (c.dropped >= 0) {
+      EXPECT_EQ(dropped, c.dropped) << c.what;
+    } else {
+      EXPECT_GT(dropped, 0) << c.what;
+    }
+  }
+}

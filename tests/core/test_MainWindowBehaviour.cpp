@@ -19,6 +19,7 @@
 #include "ReaderTestSupport.h"
 #include "SmallDrawing.h"
 #include "TestFiles.h"
+#include "UnwritableDrawing.h"
 #include "jww/JwwGaibu.h"
 #include "layers/ColourCounts.h"
 #include "layers/Conversion.h"
@@ -1223,6 +1224,50 @@ TEST_F(MainWindowBehaviour, ExportAndImportGoThroughTheFileDialogs) {
   EXPECT_EQ(stored.LayTbl[3].lgrp[1], -1);
 }
 
+// Elements the write-back drops are told in the status line and asked about once at OK: No
+// returns to the table and leaves the host's file as it was; Yes converts.
+TEST_F(MainWindowBehaviour, OkAsksOnceAboutElementsNotWrittenBack) {
+  const std::u16string question =
+      u"書き戻せない要素が 7 件あります。変換すると Jw_cad から消えます。変換しますか？";
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    WriteBytes(TempFile(), kUnwritableDrawing);
+    TForm1& form = Open();
+    TypeIntoCell(1, 3, u"5");  // the line and the circle of row 3 move, row 4's line stays
+    EXPECT_EQ(form.LabelTotal, texts::LiveTotal(2, 1) + u"・7 件は書き戻せません");
+    view_.questions.clear();
+    view_.answers = {yes};
+    view_.closed = false;
+    form.Button1Click();
+    EXPECT_EQ(view_.questions, std::vector<std::u16string>{question});
+    EXPECT_EQ(view_.closed, yes);
+    if (yes) {
+      const std::string written = ReadBytes(TempFile());
+      EXPECT_EQ(written.substr(0, 4), "hd\r\n");
+      EXPECT_NE(written.find(platform::EncodeText(
+                    u"\r\nh#w418: 書き戻せない要素 7 件は Jw_cad から消えます\r\n",
+                    platform::TextEncoding::Ansi)),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_FALSE(form.OKflag);
+    EXPECT_EQ(ReadBytes(TempFile()), kUnwritableDrawing);
+    EXPECT_EQ(Cell(1, 3), u"5");  // the table as it was
+    form.Button2Click();
+    EXPECT_EQ(ReadBytes(TempFile()), kUnwritableDrawing);
+  }
+}
+
+// Digits grouped as the other counts of the status line, one note after another.
+TEST(WindowTexts, WarningsFollowTheLiveTotal) {
+  const TConversionWarning many{TWarningKind::NotWrittenBack, 12345};
+  EXPECT_EQ(texts::WithWarnings(u"total", {}), u"total");
+  EXPECT_EQ(texts::WithWarnings(u"total", std::vector{many}), u"total・12,345 件は書き戻せません");
+  EXPECT_EQ(
+      texts::WarningsQuestion(std::vector{many}),
+      u"書き戻せない要素が 12,345 件あります。変換すると Jw_cad から消えます。変換しますか？");
+}
+
 TEST(ScreenPlacement, KeepsAReachablePositionAndRescuesALostOne) {
   const TScreenRect primary{0, 0, 1920, 1040};
   const TScreenRect right{1920, 0, 3200, 1024};
@@ -1303,10 +1348,14 @@ TEST_F(ReadingInTheBackground, OkWaitsForTheWholeFileAndConvertsIt) {
   TForm1& form = OpenReading();
   TypeIntoCell(1, 1, u"5");
   TypeIntoCell(2, 2, u"7");
+  view_.answers = {true};
   form.Button1Click();
   EXPECT_FALSE(view_.closed);  // not before the whole file is read
+  EXPECT_TRUE(view_.questions.empty());
   EXPECT_TRUE(form.LabelM.starts_with(u"読み込み中です "));
   form.WaitForReading();
+  // The generated file holds elements that are not written back: asked once it is read.
+  EXPECT_EQ(view_.questions.size(), 1u);
   ASSERT_TRUE(view_.closed);
   EXPECT_TRUE(view_.errors.empty());
 
@@ -1358,6 +1407,7 @@ TEST_F(ReadingInTheBackground, AnnouncedReadingStartsOnceTheWindowIsShownOrOnOk)
       EXPECT_TRUE(view_.progress->percents.empty()) << "nothing read before the window is shown";
     }
     if (shown) form.WindowShown();
+    view_.answers = {true};  // to the question about the elements not written back
     form.Button1Click();
     form.WaitForReading();
     ASSERT_TRUE(view_.closed);

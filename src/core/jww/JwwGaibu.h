@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,13 +130,13 @@ class TJGdata {
 
   // --- Reading and writing back in one pass ---------------------------------------------------
   // For a run that reads a file only to write it back: reads `in` as OpenTempFile does and saves
-  // to `out` the bytes that WriteTempFileStreamed(out, [&] { SendMem(lead); S_EntAll(imposed) })
-  // would save once the whole file was read, but writes every piece of `pieceBytes` back as
-  // soon as it is read, so that the elements of one piece at a time are held. `prepare` runs on
-  // each piece's elements, in a store of their own that has this store's header values, before
-  // they are written; `finish`, once every element is written back, before the file is put in
-  // place: its false leaves the file as it was. Afterwards this store holds the file's header
-  // values and no elements.
+  // to `out` the bytes that WriteTempFileStreamed(out, [&] { SendMem each line of `lead`;
+  // S_EntAll(imposed) }) would save once the whole file was read, but writes every piece of
+  // `pieceBytes` back as soon as it is read, so that the elements of one piece at a time are
+  // held. `prepare` runs on each piece's elements, in a store of their own that has this store's
+  // header values, before they are written; `finish`, once every element is written back,
+  // before the file is put in place: its false leaves the file as it was. Afterwards this store
+  // holds the file's header values and no elements.
   enum class TOnePass {
     Written,
     ReadFailed,  // the file could not be read, or held a line longer than the host writes
@@ -148,11 +149,21 @@ class TJGdata {
   // enough that a drawing's elements take a few dozen megabytes at most.
   static constexpr std::size_t kPieceRead = 4 << 20;
   TOnePass ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
-                            std::u16string_view lead,
+                            std::span<const std::u16string> lead,
                             const std::function<void(TJGdata& piece)>& prepare,
                             const std::function<bool()>& finish,
                             const std::array<int32_t, 8>& imposed,
                             std::size_t pieceBytes = kPieceRead);
+  // The same with one leading line.
+  TOnePass ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
+                            std::u16string_view lead,
+                            const std::function<void(TJGdata& piece)>& prepare,
+                            const std::function<bool()>& finish,
+                            const std::array<int32_t, 8>& imposed,
+                            std::size_t pieceBytes = kPieceRead) {
+    const std::u16string lines[] = {std::u16string(lead)};
+    return ReadAndWriteBack(in, out, lines, prepare, finish, imposed, pieceBytes);
+  }
 
   // --- In-memory builder ----------------------------------------------------------------------
   int32_t GetColorDisp(int32_t col) const;
@@ -243,6 +254,10 @@ class TJGdata {
   std::vector<std::u16string> LGrpName;  // 16
   std::vector<int32_t> LayStat;          // 256, index group * 16 + layer
   std::vector<std::u16string> LayName;   // 256
+  // Whether the file gave the state beside it: a state of 0 the file never gave is no hidden
+  // group or layer. The host gives states only when the batch file asks for them (#gn).
+  std::vector<uint8_t> LGrpStatGiven;  // 16
+  std::vector<uint8_t> LayStatGiven;   // 256
 
   // Element arrays grow in chunks of 1000: a vector's size is the array's length, the count is
   // the number of entries in use.
@@ -319,6 +334,13 @@ class TJGdata {
   // The machinery behind the store, for speed alone (engine/StoreEngine.h).
   class TEngine;
   std::unique_ptr<TEngine> engine_;
+
+  // The reader's place in the host's block of names and states: the group of the last "lg"
+  // line with a state (a layer's state belongs to it), and the group and layer of the last "lg"
+  // and "ly" lines of either kind, which the next "lgn" and "lyn" lines name.
+  int32_t stateLGrp_ = 0;
+  int32_t namedLGrp_ = 0;
+  int32_t namedLay_ = 0;
 
   // The chunk rule for a count that has just grown: when count modulo 1000 is 1 the length
   // becomes count + 999 (a whole chunk beyond it, should an array ever lag behind its count).

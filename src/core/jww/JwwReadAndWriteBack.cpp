@@ -17,12 +17,13 @@
 namespace {
 
 // Everything but the elements and its own running state that the write-back and the conversion
-// read from a store, as one tuple of references: copied from the reader to the writer, and
+// read from a store (the conversion keeps elements off protected layers), as one tuple of references: copied from the reader to the writer, and
 // compared with what the writer took.
 template <typename Store>
 auto WriteBackValues(Store& s) {
   return std::tie(s.Zusun, s.WidF, s.CurCol, s.CurLtp, s.CurWid, s.CurMjs, s.CurMjsC, s.CurMjsW,
-                  s.CurMjsH, s.CurMjsD, s.CurFont, s.Mojisyu);
+                  s.CurMjsH, s.CurMjsD, s.CurFont, s.Mojisyu, s.LGrpStat, s.LGrpStatGiven,
+                  s.LayStat, s.LayStatGiven);
 }
 
 // The element arrays and their counts change places.
@@ -36,7 +37,7 @@ void SwapElements(TJGdata& a, TJGdata& b) {
 }  // namespace
 
 TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
-                                            std::u16string_view lead,
+                                            std::span<const std::u16string> lead,
                                             const std::function<void(TJGdata& piece)>& prepare,
                                             const std::function<bool()>& finish,
                                             const std::array<int32_t, 8>& imposed,
@@ -51,7 +52,8 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
     if (!started) {
       WriteBackValues(*writer) = WriteBackValues(std::as_const(*this));
       writer->MojiCode = MojiCode;
-      writer->SendMem(lead);
+      for (const std::u16string& line : lead)
+        writer->SendMem(line);
       if (Zusun) writer->SendMem(u"bz");
       started = true;
     } else if (WriteBackValues(std::as_const(*this)) != WriteBackValues(std::as_const(*writer))) {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <span>
 
+#include "jww/engine/ElementWriter.h"
 #include "layers/ConversionRule.h"
 
 namespace {
@@ -30,11 +31,16 @@ bool AllInOneRowAndPlace(std::span<const TRowedAttr<const TJwwEntAttr>> records)
 }  // namespace
 
 TColourCounts::TColourCounts(const TJGdata& store, const TConversionSwitches& switches)
-    : rows_(kColourRows + 1) {
+    : rows_(kColourRows + 1), notWrittenBackTotal_(jww::NotWrittenBackCount(store)) {
   ForEachElementTakingPart(
-      store, switches, [&](std::span<const TRowedAttr<const TJwwEntAttr>> records) {
+      store, switches,
+      [&](std::span<const TRowedAttr<const TJwwEntAttr>> records, int32_t kind, int32_t index) {
         const int row = CountedRow(records);
         if (row == 0) return;
+        if (!jww::IsWrittenBack(store, kind, index)) {
+          ++notWrittenBack_[row];
+          return;
+        }
         ++elements_[row];
         ++total_;
         if (AllInOneRowAndPlace(records)) {
@@ -76,6 +82,10 @@ TColourCounts::TColourCounts(const TJGdata& store, const TConversionSwitches& sw
 
 int64_t TColourCounts::Elements(int row) const {
   return (row >= 1 && row <= kColourRows) ? elements_[row] : 0;
+}
+
+int64_t TColourCounts::NotWrittenBack(int row) const {
+  return (row >= 1 && row <= kColourRows) ? notWrittenBack_[row] : 0;
 }
 
 TColourMoves TColourCounts::Moves(const TLayerTable& table) const {

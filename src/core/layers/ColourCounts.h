@@ -10,6 +10,9 @@
 // moves when the conversion changes the layer group or the layer of any of its records, so a
 // dimension whose figure follows another row may move by that row's values. Elements whose colour
 // has no row count in no row and never move.
+//
+// Elements the write-back drops (jww::IsWrittenBack) are counted apart: they neither move nor
+// stay, since after OK they are gone from the drawing.
 #pragma once
 
 #include <array>
@@ -33,9 +36,14 @@ class TColourCounts {
   // a check box changes.
   TColourCounts(const TJGdata& store, const TConversionSwitches& switches);
 
-  // Elements counted in `row` (1 to 266; 0 for any other row).
+  // Elements counted in `row` (1 to 266; 0 for any other row), those not written back left out.
   int64_t Elements(int row) const;
   int64_t Total() const { return total_; }
+  // Elements that would be counted in `row` but are not written back.
+  int64_t NotWrittenBack(int row) const;
+  // Every element of the store that is not written back, in a row or not, taking part or not,
+  // block references included: all that OK would take from the drawing.
+  int64_t NotWrittenBackTotal() const { return notWrittenBackTotal_; }
 
   // What `table` does to the counted elements; works on the rows only.
   TColourMoves Moves(const TLayerTable& table) const;
@@ -67,5 +75,7 @@ class TColourCounts {
   std::vector<TRowPlaces> rows_;  // index 1 to 266; entry 0 is unused
   std::vector<TMixedElement> mixed_;
   std::array<int64_t, kColourRows + 1> elements_{};
+  std::array<int64_t, kColourRows + 1> notWrittenBack_{};
   int64_t total_ = 0;
+  int64_t notWrittenBackTotal_ = 0;
 };

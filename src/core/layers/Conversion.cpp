@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "MyFunc.h"
+#include "jww/engine/ElementWriter.h"
 #include "layers/ConversionRule.h"
+#include "layers/ConversionWarnings.h"
 #include "platform/Memory.h"
 
 namespace {
@@ -80,19 +82,23 @@ constexpr std::u16string_view kEraseSelection = u"hd";
 
 void ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
                            const TConversionSwitches& switches) {
-  ForEachElementTakingPart(store, switches, [&](std::span<const TRowedAttr<TJwwEntAttr>> records) {
-    for (const TRowedAttr<TJwwEntAttr>& record : records) {
-      const TLayerPlace place = RewrittenPlace(*record.att, record.row, table);
-      record.att->LGrp = place.LGrp;
-      record.att->Lay = place.Lay;
-    }
-  });
+  ForEachElementTakingPart(
+      store, switches, [&](std::span<const TRowedAttr<TJwwEntAttr>> records, int32_t, int32_t) {
+        for (const TRowedAttr<TJwwEntAttr>& record : records) {
+          const TLayerPlace place = RewrittenPlace(*record.att, record.row, table);
+          record.att->LGrp = place.LGrp;
+          record.att->Lay = place.Lay;
+        }
+      });
 }
 
 void WriteBackConverted(TJGdata& store, const TLayerTable& table,
                         const TConversionSwitches& switches) {
   ConvertLayersByColour(store, table, switches);
   store.SendMem(kEraseSelection);
+  for (const std::u16string& line :
+       HostNoticeLines(ConversionWarnings(jww::NotWrittenBackCount(store))))
+    store.SendMem(line);
   store.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
 }
 
@@ -126,12 +132,21 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
   const auto unread = [&] {
     return store->LineTooLong ? TFileConversion::LineTooLong : TFileConversion::CannotRead;
   };
-  {
+  // The host's notice of the elements it will lose stands right behind "hd", before any element,
+  // but they are only counted as the pieces go by: a file that holds any is written once more,
+  // with the notice. A file without them costs nothing more, and its bytes stay as they were.
+  std::vector<std::u16string> lead{std::u16string(kEraseSelection)};
+  for (bool noticed = false;; noticed = true) {
     TEscapeWatch escape;
+    int64_t notWrittenBack = 0;
     const TJGdata::TOnePass pass = store->ReadAndWriteBack(
-        in, out, kEraseSelection,
-        [&](TJGdata& piece) { ConvertLayersByColour(piece, table, switches); },
-        [&] { return store->KnownLineN > 0; }, {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes);
+        in, out, lead,
+        [&](TJGdata& piece) {
+          notWrittenBack += jww::NotWrittenBackCount(piece);
+          ConvertLayersByColour(piece, table, switches);
+        },
+        [&] { return store->KnownLineN > 0 && (noticed || notWrittenBack == 0); },
+        {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes);
     switch (pass) {
       case TJGdata::TOnePass::Written:
         return TFileConversion::Written;
@@ -139,10 +154,16 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
         return unread();
       case TJGdata::TOnePass::NotWritten:
         if (store->KnownLineN == 0) return TFileConversion::NoExchangeLines;
-        return escape.Pressed() ? TFileConversion::StoppedByEsc : TFileConversion::NotWritten;
+        if (escape.Pressed()) return TFileConversion::StoppedByEsc;
+        if (noticed || notWrittenBack == 0) return TFileConversion::NotWritten;
+        for (std::u16string& line : HostNoticeLines(ConversionWarnings(notWrittenBack)))
+          lead.push_back(std::move(line));
+        store = std::make_unique<TJGdata>();
+        continue;
       case TJGdata::TOnePass::ReadWholeFirst:
         break;
     }
+    break;
   }
   store = std::make_unique<TJGdata>();
   if (!store->OpenTempFile(in)) return unread();

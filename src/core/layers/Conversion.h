@@ -14,7 +14,9 @@ void ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
                            const TConversionSwitches& switches);
 
 // Converts, appends "hd" and writes every element back (S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0))
-// into the store's output buffer: everything of a run but the save.
+// into the store's output buffer: everything of a run but the save. When elements are not
+// written back, the host's notice of how many (HostNoticeLines) follows "hd": the host shows it
+// as it reads the file.
 void WriteBackConverted(TJGdata& store, const TLayerTable& table,
                         const TConversionSwitches& switches);
 
@@ -61,8 +63,10 @@ enum class TFileConversion {
 // The same run as w418-apply makes it, for a file not yet read: `in` is read, converted and saved
 // to `out` in one pass, each piece of the file written back as soon as it is read, so that the
 // elements of the whole file are never held; a file whose header values change after its first
-// elements is read whole first. A file without a single line the host writes is refused. Unless
-// the result is Written, the file at `out` is left exactly as it was.
+// elements is read whole first, and one whose elements are not all written back is read twice,
+// since the notice that WriteBackConverted puts behind "hd" needs them counted. A file without a
+// single line the host writes is refused. Unless the result is Written, the file at `out` is left
+// exactly as it was.
 TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& table,
                                    const TConversionSwitches& switches, std::u16string_view out,
                                    std::size_t pieceBytes = TJGdata::kPieceRead);

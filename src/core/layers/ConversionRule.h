@@ -54,42 +54,46 @@ inline int32_t TextColour(const TJGdata& store, const TJwwEntText& text) {
 
 }  // namespace conversion_rule
 
-// Calls `visit(records)` once for every element that takes part under `switches`, with a
-// std::span of TRowedAttr: one record for most kinds, three for a dimension (its own, its line's,
-// its figure's). `Store` is TJGdata, or const TJGdata to only look.
+// Calls `visit(records, kind, index)` once for every element that takes part under `switches`,
+// with a std::span of TRowedAttr: one record for most kinds, three for a dimension (its own, its
+// line's, its figure's); kind and index name the element in its array. `Store` is TJGdata, or
+// const TJGdata to only look.
 template <typename Store, typename Visit>
 void ForEachElementTakingPart(Store& store, const TConversionSwitches& switches, Visit&& visit) {
   using Attr = std::conditional_t<std::is_const_v<Store>, const TJwwEntAttr, TJwwEntAttr>;
   using conversion_rule::InUse;
   using conversion_rule::TextColour;
 
-  const auto byOwnColour = [&](auto& entities, int32_t count) {
+  const auto index = [](auto& entities, auto& e) {
+    return static_cast<int32_t>(&e - entities.data());
+  };
+  const auto byOwnColour = [&](int32_t kind, auto& entities, int32_t count) {
     for (auto& e : InUse(entities, count)) {
       const std::array<TRowedAttr<Attr>, 1> records{{{&e.att, ColourRowOfCode(e.att.Col)}}};
-      visit(std::span<const TRowedAttr<Attr>>(records));
+      visit(std::span<const TRowedAttr<Attr>>(records), kind, index(entities, e));
     }
   };
-  const auto solids = [&](auto& entities, int32_t count) {
+  const auto solids = [&](int32_t kind, auto& entities, int32_t count) {
     for (auto& s : InUse(entities, count)) {
       if (s.att.Col == 10 && !switches.anyColourSolids) continue;
       const std::array<TRowedAttr<Attr>, 1> records{{{&s.att, ColourRowOfCode(s.att.Col)}}};
-      visit(std::span<const TRowedAttr<Attr>>(records));
+      visit(std::span<const TRowedAttr<Attr>>(records), kind, index(entities, s));
     }
   };
 
-  byOwnColour(store.EntLine, store.EntLineN);
-  byOwnColour(store.EntCirc, store.EntCircN);
-  byOwnColour(store.EntArc, store.EntArcN);
+  byOwnColour(jkLine, store.EntLine, store.EntLineN);
+  byOwnColour(jkCirc, store.EntCirc, store.EntCircN);
+  byOwnColour(jkArc, store.EntArc, store.EntArcN);
 
   if (switches.points) {
-    byOwnColour(store.EntPnt, store.EntPntN);
-    byOwnColour(store.EntMark, store.EntMarkN);
+    byOwnColour(jkPnt, store.EntPnt, store.EntPntN);
+    byOwnColour(jkMark, store.EntMark, store.EntMarkN);
   }
   if (switches.texts) {
     for (auto& text : InUse(store.EntText, store.EntTextN)) {
       const std::array<TRowedAttr<Attr>, 1> records{
           {{&text.att, ColourRowOfCode(TextColour(store, text))}}};
-      visit(std::span<const TRowedAttr<Attr>>(records));
+      visit(std::span<const TRowedAttr<Attr>>(records), jkText, index(store.EntText, text));
     }
   }
   if (switches.dimensions) {
@@ -100,16 +104,16 @@ void ForEachElementTakingPart(Store& store, const TConversionSwitches& switches,
           {{&dim.att, lineRow},
            {&dim.lin.att, lineRow},
            {&dim.txt.att, ColourRowOfCode(TextColour(store, dim.txt))}}};
-      visit(std::span<const TRowedAttr<Attr>>(records));
+      visit(std::span<const TRowedAttr<Attr>>(records), jkDim, index(store.EntDim, dim));
     }
   }
   if (switches.solids) {
-    solids(store.EntSld2, store.EntSld2N);
-    solids(store.EntSld3, store.EntSld3N);
-    solids(store.EntSld4, store.EntSld4N);
-    solids(store.EntSldC, store.EntSldCN);
-    solids(store.EntSldE, store.EntSldEN);
-    solids(store.EntSldO, store.EntSldON);
-    solids(store.EntSldG, store.EntSldGN);
+    solids(jkSld2, store.EntSld2, store.EntSld2N);
+    solids(jkSld3, store.EntSld3, store.EntSld3N);
+    solids(jkSld4, store.EntSld4, store.EntSld4N);
+    solids(jkSldC, store.EntSldC, store.EntSldCN);
+    solids(jkSldE, store.EntSldE, store.EntSldEN);
+    solids(jkSldO, store.EntSldO, store.EntSldON);
+    solids(jkSldG, store.EntSldG, store.EntSldGN);
   }
 }

@@ -47,6 +47,14 @@ bool IsEmptyTable(const TLayerTable& table) {
   return table.Comment.empty();
 }
 
+// OK asks once when the conversion will not do everything the table says; true to go on.
+bool ConfirmedDespiteWarnings(TFormView& view, const TColourCounts* counts) {
+  if (counts == nullptr) return true;
+  const std::vector<TConversionWarning> warnings =
+      ConversionWarnings(counts->NotWrittenBackTotal());
+  return warnings.empty() || view.Confirm(window_texts::WarningsQuestion(warnings));
+}
+
 }  // namespace
 
 TForm1::TForm1(TFormView& view, std::u16string programFile)
@@ -149,7 +157,13 @@ void TForm1::FinishReading() {
   view_.Changed(TFormPart::Grid);
   UpdateLiveTotal();
   ShowModeStatus();
-  if (std::exchange(closeWhenRead_, false)) view_.RequestClose();
+  if (std::exchange(closeWhenRead_, false)) {
+    if (tempProblem_.empty() && !ConfirmedDespiteWarnings(view_, Counts.get())) {
+      OKflag = false;  // back to the table
+    } else {
+      view_.RequestClose();
+    }
+  }
 }
 
 void TForm1::ShowModeStatus() {
@@ -229,6 +243,10 @@ void TForm1::Button1Click() {
     closeWhenRead_ = true;
     ShowStatus(window_texts::WithPercent(window_texts::kReading, readPercent_),
                TStatusAlign::Center);
+    return;
+  }
+  if (tempProblem_.empty() && !ConfirmedDespiteWarnings(view_, Counts.get())) {
+    OKflag = false;  // back to the table
     return;
   }
   view_.RequestClose();
@@ -633,7 +651,9 @@ void TForm1::UpdateLiveTotal() {
   // Nothing will be converted: the status line keeps its room for why.
   if (Counts && !sgmode && !reading_ && tempProblem_.empty()) {
     const TColourMoves moves = Counts->Moves(TableShown());
-    LabelTotal = window_texts::LiveTotal(moves.movedTotal, moves.stayTotal);
+    LabelTotal =
+        window_texts::WithWarnings(window_texts::LiveTotal(moves.movedTotal, moves.stayTotal),
+                                   ConversionWarnings(Counts->NotWrittenBackTotal()));
   }
   view_.Changed(TFormPart::Status);
 }

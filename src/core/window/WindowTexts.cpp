@@ -81,6 +81,30 @@ std::u16string LiveTotal(int64_t moved, int64_t staying) {
   return u"移動 " + CountText(moved) + u" 件・そのまま " + CountText(staying) + u" 件";
 }
 
+std::u16string WithWarnings(std::u16string total, std::span<const TConversionWarning> warnings) {
+  for (const TConversionWarning& warning : warnings) {
+    switch (warning.kind) {
+      case TWarningKind::NotWrittenBack:
+        total += u"・" + CountText(warning.count) + u" 件は書き戻せません";
+        break;
+    }
+  }
+  return total;
+}
+
+std::u16string WarningsQuestion(std::span<const TConversionWarning> warnings) {
+  std::u16string question;
+  for (const TConversionWarning& warning : warnings) {
+    switch (warning.kind) {
+      case TWarningKind::NotWrittenBack:
+        question += u"書き戻せない要素が " + CountText(warning.count) +
+                    u" 件あります。変換すると Jw_cad から消えます。";
+        break;
+    }
+  }
+  return question + u"変換しますか？";
+}
+
 std::u16string TempFileNotConverted(std::u16string_view problem, std::u16string_view path) {
   return std::u16string(problem) + u"\r\n" + std::u16string(path) +
          u"\r\nこのファイルは書き換えず、作成もしません。図面は変更されません。";

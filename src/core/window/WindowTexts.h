@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "layers/ConversionWarnings.h"
+
 namespace window_texts {
 
 inline constexpr std::u16string_view kCaption = u"w418－線色→レイヤ変換";
@@ -38,6 +40,8 @@ std::u16string WithPercent(std::u16string_view text, int percent);
 // What the selection holds: the count beside a row's name, the live total, the grid's menu.
 std::u16string CountText(int64_t count);  // "1,234"
 std::u16string LiveTotal(int64_t moved, int64_t staying);
+// The live total followed by what OK will not do as the table says.
+std::u16string WithWarnings(std::u16string total, std::span<const TConversionWarning> warnings);
 inline constexpr std::u16string_view kShowRowsInUse = u"要素のある行だけ表示(&U)\tCtrl+U";
 inline constexpr std::u16string_view kShowAllRows = u"すべての行を表示(&A)\tCtrl+U";
 
@@ -45,6 +49,8 @@ inline constexpr std::u16string_view kShowAllRows = u"すべての行を表示(&
 inline constexpr std::u16string_view kConfirmTitle = u"確認";
 std::u16string ClearGroupsQuestion();
 std::u16string ClearLayersQuestion();
+// The confirmation at OK when the conversion will not do everything the table says.
+std::u16string WarningsQuestion(std::span<const TConversionWarning> warnings);
 
 // Why the host's file will not be converted: in the status line from the start (in place of the
 // live total, short enough for the line), and in a message box when OK is pressed all the same.

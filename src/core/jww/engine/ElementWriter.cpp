@@ -107,6 +107,60 @@ TElementLine TextHead(TRealTextCache& realTexts, std::string_view keyword, doubl
   return head;
 }
 
+// --- What the element commands write at all ------------------------------------------------------
+// Each element command drops what the host could not take back; these tests decide it, for the
+// commands and for IsWrittenBack alike.
+
+bool LineShape(double x1, double y1, double x2, double y2) {
+  return !Coincide(x1, y1, x2, y2);
+}
+
+bool CircleShape(double r) {
+  return AboveEps(r);
+}
+
+bool ArcShape(double r, double h) {
+  return AboveEps(r) && AbsAboveEps(h);
+}
+
+// A text needs a size and a character the host can show.
+bool TextShape(double x2, double y2, std::u16string_view m) {
+  return (AbsAboveEps(x2) || AbsAboveEps(y2)) && !IsBlankText(m);
+}
+
+// A blank dimension text is written as the measured length, so only the shapes count.
+bool DimShape(double lx1, double ly1, double lx2, double ly2, double tx2, double ty2) {
+  return LineShape(lx1, ly1, lx2, ly2) && (AbsAboveEps(tx2) || AbsAboveEps(ty2));
+}
+
+bool TriangleShape(double x1, double y1, double x2, double y2, double x3, double y3) {
+  return LineShape(x1, y1, x2, y2) && LineShape(x2, y2, x3, y3) && LineShape(x3, y3, x1, y1);
+}
+
+// Two equal corners leave a triangle, which must itself hold.
+bool QuadrangleShape(const double (&x)[4], const double (&y)[4], const TSolid4Corners& corners) {
+  if (corners.count == 0) return false;
+  if (corners.count == 4) return true;
+  const auto [a, b, c] = corners.triangle;
+  return TriangleShape(x[a], y[a], x[b], y[b], x[c], y[c]);
+}
+
+bool CircularSolidShape(double r, double h) {
+  return AboveEps(r) && AbsAboveEps(h);
+}
+
+// The codes the host writes for "sc" and "se"; it reads no other back.
+bool CircularSolidCode(int32_t cod) {
+  return cod == -1 || cod == 0 || cod == 5 || cod == 100;
+}
+bool SectorSolidCode(int32_t cod) {
+  return cod == 0 || cod == 100;
+}
+
+bool RingShape(double r, double h, double ri) {
+  return jww::RingFits(r, ri) && AbsAboveEps(h);
+}
+
 }  // namespace
 
 std::size_t NextLineSlot(int32_t& count, TMemLines& lines) {
@@ -120,7 +174,7 @@ std::size_t NextLineSlot(int32_t& count, TMemLines& lines) {
 }
 
 void TElementWriter::Line(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+  if (!LineShape(x1, y1, x2, y2)) return;
   TElementLine line(realTexts_);
   line.Segment(x1, y1, x2, y2);
   SendAscii(line.View());
@@ -128,7 +182,7 @@ void TElementWriter::Line(double x1, double y1, double x2, double y2) {
 
 void TElementWriter::LineAsWritten(double x1, double y1, double x2, double y2,
                                    std::string_view text) {
-  if (Coincide(x1, y1, x2, y2)) return;
+  if (!LineShape(x1, y1, x2, y2)) return;
   SendAscii(text);
 }
 
@@ -158,7 +212,7 @@ void TElementWriter::Mark(double x, double y, double bai, double ang, int32_t co
 }
 
 void TElementWriter::Circle(double x, double y, double r) {
-  if (!AboveEps(r)) return;
+  if (!CircleShape(r)) return;
   TElementLine line(realTexts_);
   line.Keyword("ci");
   line.Fields({x, y, r});
@@ -166,7 +220,7 @@ void TElementWriter::Circle(double x, double y, double r) {
 }
 
 void TElementWriter::Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (!AboveEps(r) || !AbsAboveEps(h)) return;
+  if (!ArcShape(r, h)) return;
   TElementLine line(realTexts_);
   line.Keyword("ci");
   line.Fields({x, y, r, sa, ea, h, ka});
@@ -175,16 +229,14 @@ void TElementWriter::Arc(double x, double y, double r, double sa, double ea, dou
 
 void TElementWriter::Text(int32_t no, double x1, double y1, double x2, double y2,
                           std::u16string_view m) {
-  if (!AbsAboveEps(x2) && !AbsAboveEps(y2)) return;
-  if (IsBlankText(m)) return;
+  if (!TextShape(x2, y2, m)) return;
   lines_.store(NextLineSlot(count_, lines_),
                TextHead(realTexts_, TextKeyword(no), x1, y1, x2, y2).View(), m);
 }
 
 void TElementWriter::Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                          double tx2, double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2)) return;
-  if (!AbsAboveEps(tx2) && !AbsAboveEps(ty2)) return;
+  if (!DimShape(lx1, ly1, lx2, ly2, tx2, ty2)) return;
 
   std::u16string lengthText;
   if (IsBlankText(m)) {
@@ -202,7 +254,7 @@ void TElementWriter::Dim(double lx1, double ly1, double lx2, double ly2, double 
 }
 
 void TElementWriter::Solid2(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+  if (!LineShape(x1, y1, x2, y2)) return;
   TElementLine line(realTexts_);
   line.Keyword("sl");
   line.Fields({x1, y1, x2, y2});
@@ -210,7 +262,7 @@ void TElementWriter::Solid2(double x1, double y1, double x2, double y2) {
 }
 
 void TElementWriter::Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+  if (!TriangleShape(x1, y1, x2, y2, x3, y3)) return;
   TElementLine line(realTexts_);
   line.Keyword("sl");
   line.Fields({x1, y1, x2, y2, x3, y3});
@@ -221,7 +273,7 @@ void TElementWriter::Solid4(double x1, double y1, double x2, double y2, double x
                             double x4, double y4) {
   const double x[4] = {x1, x2, x3, x4}, y[4] = {y1, y2, y3, y4};
   const TSolid4Corners corners = Solid4Corners(x, y);
-  if (corners.count == 0) return;
+  if (!QuadrangleShape(x, y, corners)) return;
   if (corners.count == 3) {
     const auto [a, b, c] = corners.triangle;
     return Solid3(x[a], y[a], x[b], y[b], x[c], y[c]);
@@ -240,20 +292,11 @@ void AppendCircularSolid(TElementLine& line, std::string_view keyword, double x,
   line.Fields({x, y, r, h, ka, sa, da});
 }
 
-bool CircularSolidShape(double r, double h) {
-  return AboveEps(r) && AbsAboveEps(h);
-}
-
-bool RingShape(double r, double h, double ri) {
-  return jww::RingFits(r, ri) && AbsAboveEps(h);
-}
-
 }  // namespace
 
 void TElementWriter::SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                             int32_t cod) {
-  if (!CircularSolidShape(r, h)) return;
-  if (cod != -1 && cod != 0 && cod != 5 && cod != 100) return;
+  if (!CircularSolidShape(r, h) || !CircularSolidCode(cod)) return;
   TElementLine line(realTexts_);
   AppendCircularSolid(line, "sc", x, y, r, h, ka, sa, da);
   line.Code(cod);
@@ -262,8 +305,7 @@ void TElementWriter::SolidC(double x, double y, double r, double h, double ka, d
 
 void TElementWriter::SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                             int32_t cod) {
-  if (!CircularSolidShape(r, h)) return;
-  if (cod != 0 && cod != 100) return;
+  if (!CircularSolidShape(r, h) || !SectorSolidCode(cod)) return;
   TElementLine line(realTexts_);
   AppendCircularSolid(line, "se", x, y, r, h, ka, sa, da);
   line.Code(cod);
@@ -349,6 +391,76 @@ void TElementWriter::Element(const TJGdata& source, int32_t kind, int32_t i) {
     default:
       break;  // block references are never written back
   }
+}
+
+bool IsWrittenBack(const TJGdata& source, int32_t kind, int32_t i) {
+  switch (kind) {
+    case jkLine:
+      if (const auto* r = Entry(source.EntLine, source.EntLineN, i))
+        return LineShape(r->x1, r->y1, r->x2, r->y2);
+      break;
+    case jkCirc:
+      if (const auto* r = Entry(source.EntCirc, source.EntCircN, i)) return CircleShape(r->cr);
+      break;
+    case jkArc:
+      if (const auto* r = Entry(source.EntArc, source.EntArcN, i)) return ArcShape(r->cr, r->he);
+      break;
+    case jkText:
+      if (const auto* t = Entry(source.EntText, source.EntTextN, i))
+        return TextShape(t->x2, t->y2, t->st);
+      break;
+    case jkPnt:
+      return Entry(source.EntPnt, source.EntPntN, i) != nullptr;
+    case jkMark:
+      return Entry(source.EntMark, source.EntMarkN, i) != nullptr;
+    case jkDim:
+      if (const auto* r = Entry(source.EntDim, source.EntDimN, i))
+        return DimShape(r->lin.x1, r->lin.y1, r->lin.x2, r->lin.y2, r->txt.x2, r->txt.y2);
+      break;
+    case jkSld2:
+      if (const auto* r = Entry(source.EntSld2, source.EntSld2N, i))
+        return LineShape(r->x1, r->y1, r->x2, r->y2);
+      break;
+    case jkSld3:
+      if (const auto* r = Entry(source.EntSld3, source.EntSld3N, i))
+        return TriangleShape(r->x1, r->y1, r->x2, r->y2, r->x3, r->y3);
+      break;
+    case jkSld4:
+      if (const auto* r = Entry(source.EntSld4, source.EntSld4N, i)) {
+        const double x[4] = {r->x1, r->x2, r->x3, r->x4}, y[4] = {r->y1, r->y2, r->y3, r->y4};
+        return QuadrangleShape(x, y, Solid4Corners(x, y));
+      }
+      break;
+    case jkSldC:
+      if (const auto* r = Entry(source.EntSldC, source.EntSldCN, i))
+        return CircularSolidShape(r->cr, r->he) && CircularSolidCode(r->fl);
+      break;
+    case jkSldE:
+      if (const auto* r = Entry(source.EntSldE, source.EntSldEN, i))
+        return CircularSolidShape(r->cr, r->he) && SectorSolidCode(r->fl);
+      break;
+    case jkSldO:
+      if (const auto* r = Entry(source.EntSldO, source.EntSldON, i))
+        return RingShape(r->cr, r->he, r->ri);
+      break;
+    case jkSldG:
+      if (const auto* r = Entry(source.EntSldG, source.EntSldGN, i))
+        return RingShape(r->cr, r->he, r->ri);
+      break;
+    default:
+      break;  // block references are never written back
+  }
+  return false;
+}
+
+int64_t NotWrittenBackCount(const TJGdata& source) {
+  int64_t count = 0;
+  const auto n = std::min<int64_t>(source.EntN, static_cast<int64_t>(source.EntNo.size()));
+  for (int64_t k = 0; k < n; ++k) {
+    const TJwwEntNo& e = source.EntNo[static_cast<std::size_t>(k)];
+    if (!IsWrittenBack(source, e.yn, e.no)) ++count;
+  }
+  return count;
 }
 
 }  // namespace jww

@@ -20,6 +20,15 @@ namespace jww {
 // 1000 lines.
 std::size_t NextLineSlot(int32_t& count, TMemLines& lines);
 
+// Whether the element command of entry i of that kind writes any line. False for what the
+// commands drop because the host could not take it back (a zero-length line, a text without size
+// or visible character, a round solid with a code the host never writes, ...) and for block
+// references, which are never written back; after "hd" such an element is gone from the drawing.
+// The commands below drop by the same tests.
+bool IsWrittenBack(const TJGdata& source, int32_t kind, int32_t i);
+// The entries of the reading order that are not written back.
+int64_t NotWrittenBackCount(const TJGdata& source);
+
 class TElementWriter {
  public:
   TElementWriter(int32_t& count, TMemLines& lines, TRealTextCache& realTexts)
