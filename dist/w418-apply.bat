@@ -4,6 +4,7 @@ REM #cd
 REM #h1
 REM #hc 範囲選択してください(線色→レイヤ変換・設定表を適用)
 REM #g1
+REM #gn
 REM #zz
 REM #zw
 REM #zc

@@ -4,6 +4,7 @@ REM #cd
 REM #h1
 REM #hc ”ÍˆÍ‘I‘ð‚µ‚Ä‚­‚¾‚³‚¢(üF¨ƒŒƒCƒ„•ÏŠ·)
 REM #g1
+REM #gn
 REM #zz
 REM #zw
 REM #zc

@@ -67,8 +67,9 @@ TEST(BatchFiles, HostCanListAndRunThem) {
       EXPECT_TRUE(StartsWith(lines[i], u"REM "))
           << "the host stops reading directives at line " << i;
     }
-    for (const char16_t* directive : {u"REM #jww", u"REM #cd", u"REM #h1", u"REM #hc", u"REM #g1",
-                                      u"REM #zz", u"REM #zw", u"REM #zc", u"REM #ht10"}) {
+    for (const char16_t* directive :
+         {u"REM #jww", u"REM #cd", u"REM #h1", u"REM #hc", u"REM #g1", u"REM #gn", u"REM #zz",
+          u"REM #zw", u"REM #zc", u"REM #ht10"}) {
       const std::string name(directive, directive + std::char_traits<char16_t>::length(directive));
       EXPECT_LT(Find(lines, directive), end) << name << " missing before REM #e";
     }
@@ -76,6 +77,8 @@ TEST(BatchFiles, HostCanListAndRunThem) {
     ASSERT_LT(end + 1, lines.size());
     EXPECT_EQ(lines[end + 1], u"@echo off") << "echo is switched off right after the directives";
     EXPECT_LT(Find(lines, u"REM #h1"), Find(lines, u"REM #hc")) << "the hint follows the range";
+    // Names and states of every group, not only of the write group.
+    EXPECT_LT(Find(lines, u"REM #g1"), Find(lines, u"REM #gn"));
     EXPECT_GT(lines[Find(lines, u"REM #hc")].size(), std::u16string(u"REM #hc ").size());
 
     const auto command = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(end) + 1,

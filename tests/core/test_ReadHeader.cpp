@@ -269,9 +269,8 @@ TEST_F(ReadHeader, BlankLinesAndUnknownLinesChangeNothing) {
 }
 
 TEST_F(ReadHeader, LayerGroupsAndLayers) {
-  Read({u"lgA 1"});
+  Read({u"lgA"});
   EXPECT_EQ(in.w_LGrp(), 10);
-  EXPECT_EQ(d.LGrpStat[10], 1);
   EXPECT_EQ(d.CurLGrp, 10);
   EXPECT_FALSE(in.w_FlgLGrp());
 
@@ -280,19 +279,47 @@ TEST_F(ReadHeader, LayerGroupsAndLayers) {
     Read({line});
     EXPECT_EQ(in.w_LGrp(), 0) << Narrow(line);
   }
-  Read({u"lgf3 7"});  // a lower-case digit; characters after the third are ignored
+  Read({u"lgf3"});  // a lower-case digit; characters after the third are ignored
   EXPECT_EQ(in.w_LGrp(), 15);
-  EXPECT_EQ(d.LGrpStat[15], 7);
   EXPECT_EQ(d.CurLGrp, 10);  // only the first "lg" line sets it
 
-  Read({u"lg2", u"ly3 5"});
+  Read({u"lg2", u"ly3"});
   EXPECT_EQ(in.w_Lay(), 3);
-  EXPECT_EQ(d.LayStat[35], 5);
   EXPECT_EQ(d.CurLay, 3);
-  Read({u"lyF 9", u"lg0", u"ly1"});
-  EXPECT_EQ(d.LayStat[2 * 16 + 15], 9);
+  Read({u"lg0", u"ly1"});
   EXPECT_EQ(d.CurLay, 3);
   EXPECT_EQ(in.w_Lay(), 1);
+}
+
+// The host's list of states (#gn): a state line records the state where the file gave it and
+// chooses no group or layer for the elements, wherever it stands.
+TEST_F(ReadHeader, StateLinesRecordStatesAndChooseNoLayer) {
+  Read({u"lgA 21", u"lyB 1", u"lyC 0", u"lg3 11", u"ly4 02"});
+  EXPECT_EQ(d.LGrpStat[10], 21);
+  EXPECT_EQ(d.LayStat[10 * 16 + 11], 1);
+  EXPECT_EQ(d.LayStat[10 * 16 + 12], 0);
+  EXPECT_EQ(d.LGrpStat[3], 11);
+  EXPECT_EQ(d.LayStat[3 * 16 + 4], 2);
+  for (int group = 0; group < 16; ++group)
+    EXPECT_EQ(d.LGrpStatGiven[group] != 0, group == 10 || group == 3) << group;
+  EXPECT_TRUE(d.LayStatGiven[10 * 16 + 12]);  // given as 0: hidden
+  EXPECT_FALSE(d.LayStatGiven[10 * 16 + 13]);
+  // Nothing chosen: the first plain lines still give the current group and layer.
+  EXPECT_EQ(in.w_LGrp(), 0);
+  EXPECT_EQ(in.w_Lay(), 0);
+  EXPECT_TRUE(in.w_FlgLGrp());
+  EXPECT_TRUE(in.w_FlgLay());
+  Read({u"lg2", u"ly5", u"0 0 1 1", u"lgF 11", u"lyF 11", u"1 1 2 2"});
+  EXPECT_EQ(d.CurLGrp, 2);
+  EXPECT_EQ(d.CurLay, 5);
+  ASSERT_EQ(d.EntLineN, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(d.EntLine[i].att.LGrp, 2) << i;
+    EXPECT_EQ(d.EntLine[i].att.Lay, 5) << i;
+  }
+  // A layer's state belongs to the last group with a state, not to the elements' group.
+  EXPECT_EQ(d.LayStat[15 * 16 + 15], 11);
+  EXPECT_FALSE(d.LayStatGiven[2 * 16 + 15]);
 }
 
 TEST_F(ReadHeader, LayerGroupAndLayerNames) {
@@ -303,6 +330,10 @@ TEST_F(ReadHeader, LayerGroupAndLayerNames) {
   Read({u"lg2", u"ly3", u"lyn\"通り芯  X1", u"lgn2階"});
   EXPECT_EQ(d.LayName[35], u"通り芯  X1");
   EXPECT_EQ(d.LGrpName[2], u"2階");
+  // The host's list: each name follows the state line of its group or layer.
+  Read({u"lg5 11", u"lgn設備 1F", u"ly6 1", u"lyn照明　器具", u"lg7"});
+  EXPECT_EQ(d.LGrpName[5], u"設備 1F");
+  EXPECT_EQ(d.LayName[5 * 16 + 6], u"照明　器具");
   // Names are no "lg"/"ly" lines: the flags stay as the first "lg"/"ly" left them.
   TJGdata fresh;
   TJGdataInspector freshIn(fresh);

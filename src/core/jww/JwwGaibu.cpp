@@ -73,6 +73,11 @@ void TJGdata::DataInit() {
   LGrpName.assign(16, std::u16string());
   LayStat.assign(256, 0);
   LayName.assign(256, std::u16string());
+  LGrpStatGiven.assign(16, 0);
+  LayStatGiven.assign(256, 0);
+  stateLGrp_ = 0;
+  namedLGrp_ = 0;
+  namedLay_ = 0;
 
   KnownLineN = 0;
   LineTooLong = false;
@@ -124,6 +129,8 @@ void TJGdata::DataFree() {
   Release(LGrpName);
   Release(LayStat);
   Release(LayName);
+  Release(LGrpStatGiven);
+  Release(LayStatGiven);
   Release(IPoints);
   Release(EntNo);
   Release(EntLine);

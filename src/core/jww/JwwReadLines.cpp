@@ -258,43 +258,64 @@ bool TJGdata::ReadHeaderLine(const TTokenLine& line) {
 }
 
 // Layer groups and layers with their states and names. The number is the one character behind
-// "lg" or "ly", a hexadecimal digit; a name belongs to the group or layer chosen last. The names'
-// keywords begin with "lg" and "ly", so they are looked for first. The first group and layer
-// of the file are the current ones the host gave; choosing a group or a layer ends a curve.
+// "lg" or "ly", a hexadecimal digit. The names' keywords begin with "lg" and "ly", so they are
+// looked for first. A line with the number alone chooses the group or layer of the elements that
+// follow; the first group and layer of the file are the current ones the host gave; choosing one
+// ends a curve.
+//
+// A line with a state behind the number ("lg3 11") is the host's list of groups and layers (the
+// batch file's #gn), which may stand before or after the elements: it records the state and
+// leaves every element on the layer it was read with. Each group's layer states follow its own
+// state line, and a name follows the line of its group or layer.
 bool TJGdata::ReadLayerLine(const TTokenLine& line) {
   const u16string_view t0 = line.t0;
   if (Begins(t0, u"lgn")) {
-    if (static_cast<std::size_t>(w_LGrp) < LGrpName.size())
-      LGrpName[static_cast<std::size_t>(w_LGrp)] = line.JoinedName();
+    const auto index = static_cast<std::size_t>(namedLGrp_);
+    if (index < LGrpName.size()) LGrpName[index] = line.JoinedName();
     return true;
   }
   if (Begins(t0, u"lyn")) {
-    const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + w_Lay;
-    if (w_LGrp >= 0 && w_Lay >= 0 && w_Lay < 16 && index < LayName.size())
-      LayName[index] = line.JoinedName();
+    const auto index = static_cast<std::size_t>(namedLGrp_ * 16 + namedLay_);
+    if (index < LayName.size()) LayName[index] = line.JoinedName();
     return true;
   }
+  const bool withState = line.n >= 2;
   if (Begins(t0, u"lg")) {
     const int32_t group = HexDigitAt(t0, 2);
-    if (w_FlgLGrp) {
-      CurLGrp = group;
-      w_FlgLGrp = false;
+    namedLGrp_ = group;
+    if (withState) {
+      stateLGrp_ = group;
+      const auto index = static_cast<std::size_t>(group);
+      if (index < LGrpStat.size() && index < LGrpStatGiven.size()) {
+        LGrpStat[index] = line.Integer(1);
+        LGrpStatGiven[index] = 1;
+      }
+    } else {
+      if (w_FlgLGrp) {
+        CurLGrp = group;
+        w_FlgLGrp = false;
+      }
+      w_LGrp = group;
     }
-    w_LGrp = group;
-    if (line.n >= 2 && static_cast<std::size_t>(group) < LGrpStat.size())
-      LGrpStat[static_cast<std::size_t>(group)] = line.Integer(1);
     w_CrvFl = false;
     return true;
   }
   if (Begins(t0, u"ly")) {
     const int32_t layer = HexDigitAt(t0, 2);
-    if (w_FlgLay) {
-      CurLay = layer;
-      w_FlgLay = false;
+    namedLay_ = layer;
+    if (withState) {
+      const auto index = static_cast<std::size_t>(stateLGrp_ * 16 + layer);
+      if (index < LayStat.size() && index < LayStatGiven.size()) {
+        LayStat[index] = line.Integer(1);
+        LayStatGiven[index] = 1;
+      }
+    } else {
+      if (w_FlgLay) {
+        CurLay = layer;
+        w_FlgLay = false;
+      }
+      w_Lay = layer;
     }
-    w_Lay = layer;
-    const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + layer;
-    if (line.n >= 2 && w_LGrp >= 0 && index < LayStat.size()) LayStat[index] = line.Integer(1);
     w_CrvFl = false;
     return true;
   }
