@@ -537,11 +537,10 @@ class TGenerator {
           const int group = random_.Below(16);
           out_.Ascii("lg");
           out_.Ascii(std::string_view(&kHex[group], 1));
-          if (random_.Chance(30)) {
-            out_.Blank();
-            out_.Int(random_.Below(4));
-          }
           out_.EndLine();
+          // A state behind the number belongs to the host's list of states, never to an
+          // element's group; the draws stay, so that a seed's files keep the rest of their lines.
+          if (random_.Chance(30)) random_.Below(4);
           if (random_.Chance(5)) {
             out_.Ascii("lgn");
             out_.Encoded(layerNames_[random_.Below(2)]);

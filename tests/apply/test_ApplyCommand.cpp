@@ -654,10 +654,11 @@ TEST_F(ApplyCommand, TellsOfElementsNotWrittenBack) {
   const ChildResult counted = RunApply(report);
   EXPECT_EQ(counted.exitStatus, 0) << counted.err;
   EXPECT_EQ(counted.out,
-            "colour\telements\tlayer group\tlayer\tmove\tnot written back\n"
-            "線色 3\t4\t5\t-1\t4\t6\n"
-            "線色 4\t1\t-1\t-1\t0\t0\n"
-            "total\t5\t\t\t4\t7\n");
+            "colour\telements\tlayer group\tlayer\tmove\tnot written back\ttarget protected\t"
+            "on protected layer\tto hidden\n"
+            "線色 3\t4\t5\t-1\t4\t6\t0\t0\t0\n"
+            "線色 4\t1\t-1\t-1\t0\t0\t0\t0\t0\n"
+            "total\t5\t\t\t4\t7\t0\t0\t0\n");
 
   std::vector<std::string> run = options;
   run.push_back(temp.string());
@@ -703,11 +704,12 @@ TEST_F(ApplyCommand, ReportPrintsTheRowsInUseAndWritesNothing) {
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
-            "colour\telements\tlayer group\tlayer\tmove\tnot written back\n"
-            "線色 2\t1\t5\t2\t0\t0\n"
-            "線色 3\t2\t5\t2\t2\t0\n"
-            "SXF線色 5\t1\t-1\t-1\t0\t0\n"
-            "total\t4\t\t\t2\t0\n");
+            "colour\telements\tlayer group\tlayer\tmove\tnot written back\ttarget protected\t"
+            "on protected layer\tto hidden\n"
+            "線色 2\t1\t5\t2\t0\t0\t0\t0\t0\n"
+            "線色 3\t2\t5\t2\t2\t0\t0\t0\t0\n"
+            "SXF線色 5\t1\t-1\t-1\t0\t0\t0\t0\t0\n"
+            "total\t4\t\t\t2\t0\t0\t0\t0\n");
   EXPECT_EQ(ReadBytes(temp), before);
   EXPECT_EQ(ReadBytes(settingsFile), settingsBefore);
   std::vector<std::string> entries = folder.Entries();
@@ -738,7 +740,9 @@ TEST_F(ApplyCommand, ReportFollowsTableAndCheckBoxes) {
 
     const TColourCounts counts(*store, c.switches);
     const TColourMoves moves = counts.Moves(settings.LayTbl[c.table]);
-    std::string expected = "colour\telements\tlayer group\tlayer\tmove\tnot written back\n";
+    std::string expected =
+        "colour\telements\tlayer group\tlayer\tmove\tnot written back\ttarget protected\t"
+        "on protected layer\tto hidden\n";
     for (int row = 1; row <= kColourRows; ++row) {
       if (counts.Elements(row) == 0 && counts.NotWrittenBack(row) == 0) continue;
       expected += platform::EncodeText(ColourRowLabel(row), platform::TextEncoding::Utf8) + "\t" +
@@ -746,11 +750,11 @@ TEST_F(ApplyCommand, ReportFollowsTableAndCheckBoxes) {
                   std::to_string(settings.LayTbl[c.table].lgrp[row]) + "\t" +
                   std::to_string(settings.LayTbl[c.table].lay[row]) + "\t" +
                   std::to_string(moves.moved[row]) + "\t" +
-                  std::to_string(counts.NotWrittenBack(row)) + "\n";
+                  std::to_string(counts.NotWrittenBack(row)) + "\t0\t0\t0\n";
     }
     expected += "total\t" + std::to_string(counts.Total()) + "\t\t\t" +
                 std::to_string(moves.movedTotal) + "\t" +
-                std::to_string(counts.NotWrittenBackTotal()) + "\n";
+                std::to_string(counts.NotWrittenBackTotal()) + "\t0\t0\t0\n";
     EXPECT_EQ(r.out, expected) << c.table;
     EXPECT_GT(moves.movedTotal, 0) << c.table;
     EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 5) << c.table;

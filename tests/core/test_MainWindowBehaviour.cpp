@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ExchangeFileGenerator.h"
+#include "LayerStateDrawing.h"
 #include "MyFunc.h"
 #include "ReaderTestSupport.h"
 #include "SmallDrawing.h"
@@ -504,7 +505,8 @@ TEST_F(MainWindowBehaviour, NoSettingsFileIsReportedAndKeptAsideOnOk) {
   }
 }
 
-// If the file cannot be moved aside, it is not overwritten either, and the user hears so.
+// If the file cannot be moved aside (every name for it taken), it is not overwritten either, and
+// the user hears so.
 TEST_F(MainWindowBehaviour, NoSettingsFileThatCannotBeKeptAsideIsNotOverwritten) {
   const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
   WriteBytes(TempFile(), kSmallDrawing);
@@ -1255,6 +1257,57 @@ TEST_F(MainWindowBehaviour, OkAsksOnceAboutElementsNotWrittenBack) {
     EXPECT_EQ(Cell(1, 3), u"5");  // the table as it was
     form.Button2Click();
     EXPECT_EQ(ReadBytes(TempFile()), kUnwritableDrawing);
+  }
+}
+
+// Elements sent to a protected layer group stay where they are: the status line counts them and
+// hidden targets, and OK asks once before it converts the rest.
+TEST_F(MainWindowBehaviour, OkAsksOnceAboutElementsKeptOffProtectedLayers) {
+  using namespace layer_state_drawing;
+  TStates states;
+  states.groups[5] = 21;          // protected: row 1's two lines stay
+  states.layers[0 * 16 + 7] = 0;  // hidden: row 3's line on 0-0 moves out of sight
+  const std::string drawing = Drawing(TListAt::AfterElements, TListOf::EveryGroup, states);
+  const std::u16string question =
+      u"移動先がプロテクトされている要素が 2 件あります。これらは移動せずに残します。"
+      u"残りを変換しますか？";
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    WriteBytes(TempFile(), drawing);
+    TForm1& form = Open();
+    TypeIntoCell(1, 1, u"5");
+    TypeIntoCell(2, 1, u"6");
+    TypeIntoCell(2, 3, u"7");
+    EXPECT_EQ(form.LabelTotal, texts::LiveTotal(2, 3) + u"・プロテクト 2 件・非表示 1 件");
+    view_.questions.clear();
+    view_.answers = {yes};
+    view_.closed = false;
+    form.Button1Click();
+    EXPECT_EQ(view_.questions, std::vector<std::u16string>{question});
+    EXPECT_EQ(view_.closed, yes);
+    if (yes) {
+      EXPECT_TRUE(ReadBytes(TempFile())
+                      .starts_with(platform::EncodeText(
+                          u"hd\r\nh#w418: プロテクトのため 2 件は移動していません\r\n",
+                          platform::TextEncoding::Ansi)));
+      continue;
+    }
+    EXPECT_FALSE(form.OKflag);
+    EXPECT_EQ(ReadBytes(TempFile()), drawing);
+    form.Button2Click();
+  }
+
+  // A hidden target alone is told, not asked; a file without states asks nothing either.
+  for (const TStates& only : {TStates{{}, {{0 * 16 + 7, 0}}}, TStates{}}) {
+    WriteBytes(TempFile(), Drawing(only.layers.empty() ? TListAt::None : TListAt::BeforeElements,
+                                   TListOf::EveryGroup, only));
+    TForm1& form = Open();
+    TypeIntoCell(2, 3, u"7");
+    view_.questions.clear();
+    view_.closed = false;
+    form.Button1Click();
+    EXPECT_TRUE(view_.questions.empty());
+    EXPECT_TRUE(view_.closed);
   }
 }
 

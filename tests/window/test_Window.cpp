@@ -1046,9 +1046,13 @@ TEST_F(WindowTest, ABigFileIsReadWhileTheWindowShowsItsProgress) {
   }));
   EXPECT_GT(Form().RowElements(1), 0);
 
-  ClickControl(kOkButton);
-  ASSERT_TRUE(PumpUntil(
-      *window_, [&] { return Closed(); }, 120000));
+  {
+    // A generated drawing holds elements the write-back drops: OK asks once.
+    BoxAnswerer answerer(W(window_texts::kConfirmTitle), {Answer::Yes});
+    ClickControl(kOkButton);
+    ASSERT_TRUE(PumpUntil(
+        *window_, [&] { return Closed(); }, 120000));
+  }
   ScratchFolder expected("window-expected");
   WriteBytes(expected / "JWC_TEMP.TXT", big);
   TJGdata store;

@@ -28,10 +28,32 @@ bool AllInOneRowAndPlace(std::span<const TRowedAttr<const TJwwEntAttr>> records)
   });
 }
 
+// `n` elements of `row` that the conversion treats as `verdict` says.
+void AddMoves(TColourMoves& moves, int row, TMoveVerdict verdict, int64_t n) {
+  switch (verdict) {
+    case TMoveVerdict::Stays:
+      break;
+    case TMoveVerdict::MovesOutOfSight:
+      moves.movedOutOfSight[row] += n;
+      [[fallthrough]];
+    case TMoveVerdict::Moves:
+      moves.moved[row] += n;
+      break;
+    case TMoveVerdict::KeptTargetProtected:
+      moves.keptTargetProtected[row] += n;
+      break;
+    case TMoveVerdict::KeptOnProtectedLayer:
+      moves.keptOnProtectedLayer[row] += n;
+      break;
+  }
+}
+
 }  // namespace
 
 TColourCounts::TColourCounts(const TJGdata& store, const TConversionSwitches& switches)
-    : rows_(kColourRows + 1), notWrittenBackTotal_(jww::NotWrittenBackCount(store)) {
+    : states_(store),
+      rows_(kColourRows + 1),
+      notWrittenBackTotal_(jww::NotWrittenBackCount(store)) {
   ForEachElementTakingPart(
       store, switches,
       [&](std::span<const TRowedAttr<const TJwwEntAttr>> records, int32_t kind, int32_t index) {
@@ -88,12 +110,32 @@ int64_t TColourCounts::NotWrittenBack(int row) const {
   return (row >= 1 && row <= kColourRows) ? notWrittenBack_[row] : 0;
 }
 
+// Bucket 16 stands for every value outside 0 to 15: a table value of -1 keeps it, and no state
+// belongs to it.
+void TColourCounts::MovesByState(int row, int32_t group, int32_t layer, TColourMoves& moves) const {
+  const TRowPlaces& places = rows_[row];
+  for (int32_t g = 0; g < kPlaceBuckets; ++g) {
+    if (places.byGroup[g] == 0) continue;
+    for (int32_t l = 0; l < kPlaceBuckets; ++l) {
+      const int64_t n = places.byPlace[g][l];
+      if (n == 0) continue;
+      const TLayerPlace from{g, l};
+      const TLayerPlace to{group >= 0 ? group : g, layer >= 0 ? layer : l};
+      AddMoves(moves, row, JudgeMove(from, to, states_), n);
+    }
+  }
+}
+
 TColourMoves TColourCounts::Moves(const TLayerTable& table) const {
   TColourMoves moves;
   for (int row = 1; row <= kColourRows; ++row) {
     const TRowPlaces& places = rows_[row];
     const int32_t group = NormalizeLayerValue(table.lgrp[row]);
     const int32_t layer = NormalizeLayerValue(table.lay[row]);
+    if (states_.AnyGiven()) {
+      MovesByState(row, group, layer, moves);
+      continue;
+    }
     // Those already where the row sends them stay.
     int64_t stay = places.total;
     if (group >= 0 && layer >= 0)
@@ -106,17 +148,24 @@ TColourMoves TColourCounts::Moves(const TLayerTable& table) const {
   }
 
   for (const TMixedElement& m : mixed_) {
-    const bool moved = std::any_of(m.records.begin(), m.records.end(), [&](const auto& record) {
-      TJwwEntAttr att;
-      att.LGrp = record.LGrp;
-      att.Lay = record.Lay;
-      return RewrittenPlace(att, record.row, table) != TLayerPlace{att.LGrp, att.Lay};
-    });
-    if (moved) moves.moved[m.countedRow] += m.count;
+    std::array<TJwwEntAttr, 3> atts{};
+    std::array<TRowedAttr<const TJwwEntAttr>, 3> records{};
+    for (std::size_t i = 0; i < m.records.size(); ++i) {
+      atts[i].LGrp = m.records[i].LGrp;
+      atts[i].Lay = m.records[i].Lay;
+      records[i] = {&atts[i], m.records[i].row};
+    }
+    AddMoves(moves, m.countedRow,
+             JudgeMove(std::span<const TRowedAttr<const TJwwEntAttr>>(records), table, states_),
+             m.count);
   }
 
-  for (int row = 1; row <= kColourRows; ++row)
+  for (int row = 1; row <= kColourRows; ++row) {
     moves.movedTotal += moves.moved[row];
+    moves.keptTargetProtectedTotal += moves.keptTargetProtected[row];
+    moves.keptOnProtectedLayerTotal += moves.keptOnProtectedLayer[row];
+    moves.movedOutOfSightTotal += moves.movedOutOfSight[row];
+  }
   moves.stayTotal = total_ - moves.movedTotal;
   return moves;
 }

@@ -21,13 +21,23 @@
 #include <vector>
 
 #include "jww/JwwGaibu.h"
+#include "layers/LayerStates.h"
 #include "layers/LayerTable.h"
 #include "layers/SettingsFile.h"
 
+// Per row (index 1 to 266; entry 0 is unused) and in all. Elements the host's layer states keep
+// from moving (TMoveVerdict) stay, and count in one of the kept columns too; those moved out of
+// sight move.
 struct TColourMoves {
-  std::array<int64_t, kColourRows + 1> moved{};  // index 1 to 266; entry 0 is unused
+  std::array<int64_t, kColourRows + 1> moved{};
+  std::array<int64_t, kColourRows + 1> keptTargetProtected{};
+  std::array<int64_t, kColourRows + 1> keptOnProtectedLayer{};
+  std::array<int64_t, kColourRows + 1> movedOutOfSight{};
   int64_t movedTotal = 0;
   int64_t stayTotal = 0;
+  int64_t keptTargetProtectedTotal = 0;
+  int64_t keptOnProtectedLayerTotal = 0;
+  int64_t movedOutOfSightTotal = 0;
 };
 
 class TColourCounts {
@@ -47,6 +57,8 @@ class TColourCounts {
 
   // What `table` does to the counted elements; works on the rows only.
   TColourMoves Moves(const TLayerTable& table) const;
+  // The host's layer states the store's file gave.
+  const TLayerStates& States() const { return states_; }
 
   // A current layer group or layer outside 0 to 15 sits in bucket 16, which no table value matches.
   static constexpr int kPlaceBuckets = 17;
@@ -72,6 +84,10 @@ class TColourCounts {
     int64_t count;
   };
 
+  // The moves of one row when the file gave layer states: place by place.
+  void MovesByState(int row, int32_t group, int32_t layer, TColourMoves& moves) const;
+
+  TLayerStates states_;
   std::vector<TRowPlaces> rows_;  // index 1 to 266; entry 0 is unused
   std::vector<TMixedElement> mixed_;
   std::array<int64_t, kColourRows + 1> elements_{};

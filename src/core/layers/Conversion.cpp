@@ -80,24 +80,40 @@ constexpr std::u16string_view kEraseSelection = u"hd";
 
 }  // namespace
 
-void ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
-                           const TConversionSwitches& switches) {
+TConversionTally& TConversionTally::operator+=(const TConversionTally& other) {
+  keptTargetProtected += other.keptTargetProtected;
+  keptOnProtectedLayer += other.keptOnProtectedLayer;
+  movedOutOfSight += other.movedOutOfSight;
+  return *this;
+}
+
+TConversionTally ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
+                                       const TConversionSwitches& switches) {
+  const TLayerStates states(store);
+  TConversionTally tally;
   ForEachElementTakingPart(
       store, switches, [&](std::span<const TRowedAttr<TJwwEntAttr>> records, int32_t, int32_t) {
+        const TMoveVerdict verdict = JudgeMove(records, table, states);
+        if (verdict == TMoveVerdict::KeptTargetProtected) ++tally.keptTargetProtected;
+        if (verdict == TMoveVerdict::KeptOnProtectedLayer) ++tally.keptOnProtectedLayer;
+        if (verdict == TMoveVerdict::MovesOutOfSight) ++tally.movedOutOfSight;
+        if (!IsRewritten(verdict)) return;
         for (const TRowedAttr<TJwwEntAttr>& record : records) {
           const TLayerPlace place = RewrittenPlace(*record.att, record.row, table);
           record.att->LGrp = place.LGrp;
           record.att->Lay = place.Lay;
         }
       });
+  return tally;
 }
 
 void WriteBackConverted(TJGdata& store, const TLayerTable& table,
                         const TConversionSwitches& switches) {
-  ConvertLayersByColour(store, table, switches);
+  const TConversionTally tally = ConvertLayersByColour(store, table, switches);
   store.SendMem(kEraseSelection);
   for (const std::u16string& line :
-       HostNoticeLines(ConversionWarnings(jww::NotWrittenBackCount(store))))
+       HostNoticeLines(ConversionWarnings(jww::NotWrittenBackCount(store),
+                                          tally.keptTargetProtected + tally.keptOnProtectedLayer)))
     store.SendMem(line);
   store.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
 }
@@ -139,13 +155,18 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
   for (bool noticed = false;; noticed = true) {
     TEscapeWatch escape;
     int64_t notWrittenBack = 0;
+    TConversionTally tally;
+    const auto warnings = [&] {
+      return ConversionWarnings(notWrittenBack,
+                                tally.keptTargetProtected + tally.keptOnProtectedLayer);
+    };
     const TJGdata::TOnePass pass = store->ReadAndWriteBack(
         in, out, lead,
         [&](TJGdata& piece) {
           notWrittenBack += jww::NotWrittenBackCount(piece);
-          ConvertLayersByColour(piece, table, switches);
+          tally += ConvertLayersByColour(piece, table, switches);
         },
-        [&] { return store->KnownLineN > 0 && (noticed || notWrittenBack == 0); },
+        [&] { return store->KnownLineN > 0 && (noticed || warnings().empty()); },
         {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes);
     switch (pass) {
       case TJGdata::TOnePass::Written:
@@ -155,8 +176,8 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
       case TJGdata::TOnePass::NotWritten:
         if (store->KnownLineN == 0) return TFileConversion::NoExchangeLines;
         if (escape.Pressed()) return TFileConversion::StoppedByEsc;
-        if (noticed || notWrittenBack == 0) return TFileConversion::NotWritten;
-        for (std::u16string& line : HostNoticeLines(ConversionWarnings(notWrittenBack)))
+        if (noticed || warnings().empty()) return TFileConversion::NotWritten;
+        for (std::u16string& line : HostNoticeLines(warnings()))
           lead.push_back(std::move(line));
         store = std::make_unique<TJGdata>();
         continue;

@@ -9,14 +9,25 @@
 #include "layers/LayerTable.h"
 #include "layers/SettingsFile.h"
 
-// Rewrites LGrp and Lay of every element that takes part; block references never change.
-void ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
-                           const TConversionSwitches& switches);
+// Elements the table would move that the conversion leaves where they are, or that vanish from
+// view, by the host's layer states.
+struct TConversionTally {
+  int64_t keptTargetProtected = 0;   // their target group or layer is protected
+  int64_t keptOnProtectedLayer = 0;  // they lie on a protected group or layer themselves
+  int64_t movedOutOfSight = 0;       // moved to a hidden group or layer
+  TConversionTally& operator+=(const TConversionTally& other);
+};
+
+// Rewrites LGrp and Lay of every element that takes part; block references never change. An
+// element the host could not put where the table says (a protected target, or a protected layer
+// of its own) keeps its layer group and layer, all its records alike.
+TConversionTally ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
+                                       const TConversionSwitches& switches);
 
 // Converts, appends "hd" and writes every element back (S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0))
 // into the store's output buffer: everything of a run but the save. When elements are not
-// written back, the host's notice of how many (HostNoticeLines) follows "hd": the host shows it
-// as it reads the file.
+// written back, or kept off protected layers, the host's notice of how many (HostNoticeLines)
+// follows "hd": the host shows it as it reads the file.
 void WriteBackConverted(TJGdata& store, const TLayerTable& table,
                         const TConversionSwitches& switches);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jww/JwwGaibu.h"
+#include "layers/LayerStates.h"
 #include "layers/LayerTable.h"
 #include "layers/SettingsFile.h"
 
@@ -35,6 +36,47 @@ inline TLayerPlace RewrittenPlace(const TJwwEntAttr& att, int row, const TLayerT
   const int32_t group = NormalizeLayerValue(table.lgrp[row]);
   const int32_t layer = NormalizeLayerValue(table.lay[row]);
   return {group >= 0 ? group : att.LGrp, layer >= 0 ? layer : att.Lay};
+}
+
+// What becomes of an element under a table, by the host's layer states. Ordered by weight: an
+// element of several records takes the weightiest of theirs.
+enum class TMoveVerdict {
+  Stays,                 // the table leaves it where it is
+  Moves,                 // to another layer group or layer
+  MovesOutOfSight,       // to a hidden group or layer: it vanishes from view
+  KeptTargetProtected,   // its target is protected: it stays where it is
+  KeptOnProtectedLayer,  // it lies on a protected group or layer itself: left as read
+};
+
+// Whether the element is rewritten.
+inline bool IsRewritten(TMoveVerdict verdict) {
+  return verdict == TMoveVerdict::Moves || verdict == TMoveVerdict::MovesOutOfSight;
+}
+
+inline TMoveVerdict JudgeMove(TLayerPlace from, TLayerPlace to, const TLayerStates& states) {
+  if (from == to) return TMoveVerdict::Stays;
+  if (states.At(from.LGrp, from.Lay) == TPlaceState::Protected)
+    return TMoveVerdict::KeptOnProtectedLayer;
+  switch (states.At(to.LGrp, to.Lay)) {
+    case TPlaceState::Protected:
+      return TMoveVerdict::KeptTargetProtected;
+    case TPlaceState::Hidden:
+      return TMoveVerdict::MovesOutOfSight;
+    default:
+      return TMoveVerdict::Moves;
+  }
+}
+
+template <typename Attr>
+TMoveVerdict JudgeMove(std::span<const TRowedAttr<Attr>> records, const TLayerTable& table,
+                       const TLayerStates& states) {
+  TMoveVerdict verdict = TMoveVerdict::Stays;
+  for (const TRowedAttr<Attr>& record : records) {
+    const TLayerPlace from{record.att->LGrp, record.att->Lay};
+    verdict =
+        std::max(verdict, JudgeMove(from, RewrittenPlace(*record.att, record.row, table), states));
+  }
+  return verdict;
 }
 
 namespace conversion_rule {

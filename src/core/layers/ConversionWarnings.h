@@ -10,6 +10,8 @@
 
 enum class TWarningKind {
   NotWrittenBack,  // elements the write-back drops: after "hd" they are gone from the drawing
+  KeptProtected,   // elements left where they are: the host could not put them on a protected layer
+  OutOfSight,      // elements moved to a hidden layer group or layer: said, and moved all the same
 };
 
 struct TConversionWarning {
@@ -17,7 +19,13 @@ struct TConversionWarning {
   int64_t count;
 };
 
-std::vector<TConversionWarning> ConversionWarnings(int64_t notWrittenBack);
+std::vector<TConversionWarning> ConversionWarnings(int64_t notWrittenBack,
+                                                   int64_t keptProtected = 0,
+                                                   int64_t outOfSight = 0);
 
-// The host's notice lines for the warnings ("h#" and the text), to follow "hd".
+// Whether OK must ask before it converts: a warning of elements lost or not moved.
+bool NeedsConfirmation(std::span<const TConversionWarning> warnings);
+
+// The host's notice lines for the warnings ("h#" and the text), to follow "hd"; elements out of
+// sight are the user's choice and get none.
 std::vector<std::u16string> HostNoticeLines(std::span<const TConversionWarning> warnings);

@@ -47,12 +47,18 @@ bool IsEmptyTable(const TLayerTable& table) {
   return table.Comment.empty();
 }
 
+// What the status line and OK say of `table` beside its moves.
+std::vector<TConversionWarning> WarningsOf(const TColourCounts& counts, const TColourMoves& moves) {
+  return ConversionWarnings(counts.NotWrittenBackTotal(), moves.keptTargetProtectedTotal,
+                            moves.movedOutOfSightTotal);
+}
+
 // OK asks once when the conversion will not do everything the table says; true to go on.
-bool ConfirmedDespiteWarnings(TFormView& view, const TColourCounts* counts) {
+bool ConfirmedDespiteWarnings(TFormView& view, const TColourCounts* counts,
+                              const TLayerTable& table) {
   if (counts == nullptr) return true;
-  const std::vector<TConversionWarning> warnings =
-      ConversionWarnings(counts->NotWrittenBackTotal());
-  return warnings.empty() || view.Confirm(window_texts::WarningsQuestion(warnings));
+  const std::vector<TConversionWarning> warnings = WarningsOf(*counts, counts->Moves(table));
+  return !NeedsConfirmation(warnings) || view.Confirm(window_texts::WarningsQuestion(warnings));
 }
 
 }  // namespace
@@ -158,7 +164,7 @@ void TForm1::FinishReading() {
   UpdateLiveTotal();
   ShowModeStatus();
   if (std::exchange(closeWhenRead_, false)) {
-    if (tempProblem_.empty() && !ConfirmedDespiteWarnings(view_, Counts.get())) {
+    if (tempProblem_.empty() && !ConfirmedDespiteWarnings(view_, Counts.get(), LayTbl[LayN])) {
       OKflag = false;  // back to the table
     } else {
       view_.RequestClose();
@@ -245,7 +251,7 @@ void TForm1::Button1Click() {
                TStatusAlign::Center);
     return;
   }
-  if (tempProblem_.empty() && !ConfirmedDespiteWarnings(view_, Counts.get())) {
+  if (tempProblem_.empty() && !ConfirmedDespiteWarnings(view_, Counts.get(), LayTbl[LayN])) {
     OKflag = false;  // back to the table
     return;
   }
@@ -651,9 +657,8 @@ void TForm1::UpdateLiveTotal() {
   // Nothing will be converted: the status line keeps its room for why.
   if (Counts && !sgmode && !reading_ && tempProblem_.empty()) {
     const TColourMoves moves = Counts->Moves(TableShown());
-    LabelTotal =
-        window_texts::WithWarnings(window_texts::LiveTotal(moves.movedTotal, moves.stayTotal),
-                                   ConversionWarnings(Counts->NotWrittenBackTotal()));
+    LabelTotal = window_texts::WithWarnings(
+        window_texts::LiveTotal(moves.movedTotal, moves.stayTotal), WarningsOf(*Counts, moves));
   }
   view_.Changed(TFormPart::Status);
 }

@@ -87,6 +87,12 @@ std::u16string WithWarnings(std::u16string total, std::span<const TConversionWar
       case TWarningKind::NotWrittenBack:
         total += u"・" + CountText(warning.count) + u" 件は書き戻せません";
         break;
+      case TWarningKind::KeptProtected:
+        total += u"・プロテクト " + CountText(warning.count) + u" 件";
+        break;
+      case TWarningKind::OutOfSight:
+        total += u"・非表示 " + CountText(warning.count) + u" 件";
+        break;
     }
   }
   return total;
@@ -94,15 +100,23 @@ std::u16string WithWarnings(std::u16string total, std::span<const TConversionWar
 
 std::u16string WarningsQuestion(std::span<const TConversionWarning> warnings) {
   std::u16string question;
+  bool keptBack = false;
   for (const TConversionWarning& warning : warnings) {
     switch (warning.kind) {
       case TWarningKind::NotWrittenBack:
         question += u"書き戻せない要素が " + CountText(warning.count) +
                     u" 件あります。変換すると Jw_cad から消えます。";
         break;
+      case TWarningKind::KeptProtected:
+        question += u"移動先がプロテクトされている要素が " + CountText(warning.count) +
+                    u" 件あります。これらは移動せずに残します。";
+        keptBack = true;
+        break;
+      case TWarningKind::OutOfSight:
+        break;  // said in the status line; not asked
     }
   }
-  return question + u"変換しますか？";
+  return question + (keptBack ? u"残りを変換しますか？" : u"変換しますか？");
 }
 
 std::u16string TempFileNotConverted(std::u16string_view problem, std::u16string_view path) {
