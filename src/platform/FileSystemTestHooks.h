@@ -15,4 +15,9 @@ void SetWriteAccessCheck(std::function<bool(std::u16string_view path)> mayWrite)
 // a Win32 error code on Windows); 0: none fails.
 void SetTemporaryFileError(int nativeError);
 
+// Called on the saving thread each time a save finds its file busy (held by another program for
+// a moment: Windows only) and is about to wait before it tries again; empty: nothing is called.
+// A test that holds the file lets it go there, however fast or slow the machine.
+void SetBusyWaitObserver(std::function<void()> observer);
+
 }  // namespace platform::test_hooks

@@ -392,6 +392,9 @@ void SetTemporaryFileError(int nativeError) {
   temporaryFileErrorForTests = nativeError;
 }
 
+// A save here never waits for a busy file: nothing to observe.
+void SetBusyWaitObserver(std::function<void()>) {}
+
 }  // namespace test_hooks
 
 TFileReader::~TFileReader() {

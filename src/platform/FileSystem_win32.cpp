@@ -22,6 +22,7 @@ namespace {
 
 std::function<bool(std::u16string_view)> writeAccessCheckForTests;
 std::atomic<DWORD> temporaryFileErrorForTests{ERROR_SUCCESS};
+std::function<void()> busyWaitObserverForTests;
 thread_local TSaveFailure lastSaveFailure = TSaveFailure::None;
 
 // ERROR_DISK_QUOTA_EXCEEDED, which older headers lack.
@@ -168,6 +169,7 @@ bool RetryWhileBusy(Attempt&& attempt) {
     const DWORD error = attempt();
     if (error == ERROR_SUCCESS) return true;
     if (tries >= 20 || !Busy(error)) return false;
+    if (busyWaitObserverForTests) busyWaitObserverForTests();
     Sleep(wait);
     wait = std::min<DWORD>(wait * 2, 64);
   }
@@ -469,6 +471,10 @@ void SetWriteAccessCheck(std::function<bool(std::u16string_view path)> mayWrite)
 
 void SetTemporaryFileError(int nativeError) {
   temporaryFileErrorForTests = static_cast<DWORD>(nativeError);
+}
+
+void SetBusyWaitObserver(std::function<void()> observer) {
+  busyWaitObserverForTests = std::move(observer);
 }
 
 }  // namespace test_hooks

@@ -355,14 +355,17 @@ TEST(Win32AtomicWrite, ABriefHoldOnTheFileIsWaitedFor) {
   const fs::path file = scratch.path() / L"JWC_TEMP.TXT";
   PutFile(file, "hq\r\n");
   {
+    // Let go when the save first waits for the file: the same on a fast and a slow machine.
     auto held = std::make_unique<OpenFile>(file, FILE_SHARE_READ);
     ASSERT_TRUE(held->valid());
-    std::thread release([&held] {
-      Sleep(150);
+    int waits = 0;
+    platform::test_hooks::SetBusyWaitObserver([&] {
+      ++waits;
       held.reset();
     });
     EXPECT_TRUE(platform::WriteFileAtomically(U16(file), "hd\r\n"));
-    release.join();
+    platform::test_hooks::SetBusyWaitObserver({});
+    EXPECT_GE(waits, 1);  // the hold was met
   }
   EXPECT_EQ(ReadBytes(file), "hd\r\n");
 
