@@ -9,8 +9,10 @@ namespace window_driver {
 namespace {
 
 constexpr DWORD kPollMs = 10;
-constexpr UINT kSystemTimer = 0x0118;    // the caret's and mouse tracking's timer message
-constexpr DWORD kBoxStaysOpenMs = 2000;  // after this an answer counts as ignored
+constexpr UINT kSystemTimer = 0x0118;  // the caret's and mouse tracking's timer message
+// After this an answer counts as ignored. Long enough for a busy machine to close the box: a No
+// posted too early would overtake the answer still in the input queue.
+constexpr DWORD kBoxStaysOpenMs = 8000;
 
 void Send(std::vector<INPUT> inputs) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));

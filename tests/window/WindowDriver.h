@@ -21,8 +21,9 @@ namespace window_driver {
 
 // Runs the window's message loop until nothing is waiting.
 void Settle(MainWindow& window);
-// Runs the message loop until `done` holds or `timeoutMs` passed; whether it holds.
-bool PumpUntil(MainWindow& window, const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the message loop until `done` holds or `timeoutMs` passed; whether it holds. The time
+// only ends a test that would otherwise hang: a slow machine must never reach it.
+bool PumpUntil(MainWindow& window, const std::function<bool()>& done, int timeoutMs = 60000);
 // Creates and shows the window as the program does, asks for it in front, and runs its message
 // loop until `ready` holds; whether it was created and came to hold.
 bool OpenUntil(MainWindow& window, const std::function<bool()>& ready);
