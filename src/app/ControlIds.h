@@ -20,12 +20,13 @@ enum ControlId : int {
   kBulkInputLabel,
   kBulkInputEdit,
   kStatusLabel,
-  kRowsInUseCommand,          // the grid's context menu: only the rows in use, or all rows
-  kExportTableCommand,        // the grid's context menu: the table shown to a CSV file
-  kImportTableCommand,        // and a CSV file into it
-  kPickValueCommand,          // the grid's context menu: the picker of the current cell
+  kRowsInUseCommand,        // the grid's context menu: only the rows in use, or all rows
+  kExportTableCommand,      // the grid's context menu: the table shown to a CSV file
+  kImportTableCommand,      // and a CSV file into it
+  kCopyTableCommand = 200,  // the grid's context menu: copy to tab n, kCopyTableCommand + n
+
+  kPickValueCommand = 250,    // the grid's context menu: the picker of the current cell
   kPickedValueCommand = 300,  // the picker: value n, kPickedValueCommand + n
-  kCopyTableCommand = 200,    // the grid's context menu: copy to tab n, kCopyTableCommand + n
 };
 
 // The icon in w418.rc.

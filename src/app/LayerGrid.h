@@ -126,7 +126,8 @@ class LayerGrid final : public BaseWindow<LayerGrid> {
   TStringGridModel& model_;
   LayerGridEvents& events_;
   HWND editor_ = nullptr;
-  Brush lineBrush_;       // the lines between value cells: made with the window, freed with it
+  Brush lineBrush_;  // the lines between value cells: made with the window, freed with it
+
   Brush markBrushes_[3];  // display only, hidden, protected: as TPlaceState, Free left out
   GridToolTips tips_;
   HFONT font_ = nullptr;
