@@ -24,6 +24,9 @@ enum ControlId : int {
   kExportTableCommand,      // the grid's context menu: the table shown to a CSV file
   kImportTableCommand,      // and a CSV file into it
   kCopyTableCommand = 200,  // the grid's context menu: copy to tab n, kCopyTableCommand + n
+
+  kPickValueCommand = 250,    // the grid's context menu: the picker of the current cell
+  kPickedValueCommand = 300,  // the picker: value n, kPickedValueCommand + n
 };
 
 // The icon in w418.rc.

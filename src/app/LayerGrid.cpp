@@ -5,8 +5,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "ControlIds.h"
+#include "ValuePicker.h"
 #include "WideText.h"
 #include "WindowLayout.h"
 #include "layers/LayerTable.h"
@@ -20,6 +22,8 @@ constexpr int kLastRow = TStringGridModel::kRowCount - 1;
 constexpr int kLineWidth = 1;
 constexpr int kTextIndent = 2;
 constexpr COLORREF kLineColour = RGB(192, 192, 192);
+// Marked cells: display only, hidden, protected (TPlaceState from 1 on).
+constexpr COLORREF kMarkColours[3] = {RGB(255, 242, 196), RGB(214, 218, 236), RGB(255, 204, 204)};
 
 bool ShiftDown() {
   return GetKeyState(VK_SHIFT) < 0;
@@ -101,6 +105,15 @@ LRESULT LayerGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       OnChar(static_cast<wchar_t>(wParam));
       return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam != VK_DOWN) return DefWindowProcW(hwnd_, message, wParam, lParam);
+      ShowPicker();  // Alt+Down, as a drop-down list opens
+      return 0;
+    case WM_NOTIFY:
+      if (tips_.Answer(*reinterpret_cast<NMHDR*>(lParam),
+                       [this](int col, int row) { return events_.CellToolTip(col, row); }))
+        return 0;
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateRect(hwnd_, nullptr, FALSE);  // the focus rectangle
@@ -115,6 +128,9 @@ LRESULT LayerGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void LayerGrid::OnCreate() {
   lineBrush_.Reset(CreateSolidBrush(kLineColour));
+  for (int i = 0; i < 3; ++i)
+    markBrushes_[i].Reset(CreateSolidBrush(kMarkColours[i]));
+  tips_.Create(hwnd_);
   // The in-place editor: one EDIT child, shown over the cell being edited.
   editor_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, hwnd_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
@@ -128,6 +144,8 @@ void LayerGrid::OnCreate() {
 void LayerGrid::OnNcDestroy() {
   editor_ = nullptr;  // gone with its parent
   lineBrush_.Reset();
+  for (Brush& brush : markBrushes_)
+    brush.Reset();
 }
 
 void LayerGrid::SetMetrics(UINT dpi, HFONT font, HFONT italic) {
@@ -239,6 +257,7 @@ void LayerGrid::UpdateScrollBar() {
 }
 
 void LayerGrid::OnSize() {
+  tips_.Place();
   UpdateScrollBar();
   SetTopIndex(topIndex_);  // a taller grid may show the last rows with room to spare
   if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
@@ -281,6 +300,13 @@ void LayerGrid::PaintCells(HDC dc, const RECT& client) {
     const bool dimmed = row >= kFirstRow && events_.RowElements(row) == 0;
     int background = fixed ? COLOR_BTNFACE : (selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
     FillRect(dc, &cell, GetSysColorBrush(background));
+    const TPlaceState mark = fixed ? TPlaceState::Free : events_.CellMark(col, row);
+    if (mark != TPlaceState::Free) {
+      // A selected cell keeps its highlight and shows the mark as a band at its left.
+      RECT band = cell;
+      if (selected) band.right = band.left + std::max(3, rowHeight_ / 6);
+      FillRect(dc, &band, markBrushes_[static_cast<int>(mark) - 1].Get());
+    }
     // Grid lines right of and below every cell; fixed cells get the darker face edge.
     RECT right{cell.right, cell.top, cell.right + kLineWidth, cell.bottom + kLineWidth};
     RECT below{cell.left, cell.bottom, cell.right + kLineWidth, cell.bottom + kLineWidth};
@@ -305,7 +331,7 @@ void LayerGrid::PaintCells(HDC dc, const RECT& client) {
       DrawTextW(dc, count.c_str(), static_cast<int>(count.size()), &textRect, kFormat | DT_RIGHT);
       textRect.right = std::max(textRect.left, textRect.right - extent.cx - kTextIndent);
     }
-    const std::wstring text = Wide(model_.Cells(col, row));
+    const std::wstring text = Wide(fixed ? model_.Cells(col, row) : events_.CellShown(col, row));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
               kFormat | DT_END_ELLIPSIS);
     if (current && focused && !editing_) DrawFocusRect(dc, &cell);
@@ -381,6 +407,10 @@ void LayerGrid::OnLButtonDown(POINT at, bool shift) {
 }
 
 void LayerGrid::OnMouseMove(POINT at) {
+  int overCol = -1;
+  int overRow = -1;
+  if (!HitCell(at, overCol, overRow)) overCol = overRow = -1;
+  tips_.MouseOver(overCol, overRow);
   if (!tracking_) return;
   RECT client;
   GetClientRect(hwnd_, &client);
@@ -419,11 +449,14 @@ void LayerGrid::OnContextMenu(POINT screen) {
   const std::wstring item =
       Wide(events_.RowsInUseOnly() ? window_texts::kShowAllRows : window_texts::kShowRowsInUse);
   AppendMenuW(menu, MF_STRING, kRowsInUseCommand, item.c_str());
+  const std::wstring picker = Wide(window_texts::kPickerMenu);
+  AppendMenuW(menu, MF_STRING, kPickValueCommand, picker.c_str());
   AppendTableItems(menu);
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr));
   DestroyMenu(menu);  // with its submenu
   if (chosen == kRowsInUseCommand) events_.RowsInUseToggled();
+  if (chosen == kPickValueCommand) ShowPicker();
   if (chosen == kExportTableCommand) events_.ExportTableRequested();
   if (chosen == kImportTableCommand) events_.ImportTableRequested();
   if (chosen >= kCopyTableCommand && chosen < kCopyTableCommand + kTableCount)
@@ -504,6 +537,9 @@ void LayerGrid::OnKeyDown(UINT key) {
     case VK_RETURN:
       BeginEdit(true);
       return;
+    case VK_F4:
+      ShowPicker();
+      return;
     case VK_DELETE:
     case VK_BACK:
       events_.ClearRequested();
@@ -534,6 +570,17 @@ void LayerGrid::OnChar(wchar_t ch) {
   if (ch < L' ' || ch == 0x7f || !(model_.Options() & goEditing)) return;
   BeginEdit(false);
   if (editing_) SendMessageW(editor_, WM_CHAR, ch, 0);
+}
+
+void LayerGrid::ShowPicker() {
+  if (editing_) EndEdit(true);
+  ScrollIntoView(model_.Row());
+  const RECT cell = CellRect(model_.Col(), model_.Row());
+  POINT below{cell.left, cell.bottom};
+  ClientToScreen(hwnd_, &below);
+  const std::vector<TPickerRow> rows = events_.PickerRows();
+  if (const std::optional<int32_t> value = ShowValuePicker(hwnd_, below, rows))
+    events_.ValuePicked(*value);
 }
 
 // --- In-place editing ---------------------------------------------------------------------------

@@ -19,9 +19,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BaseWindow.h"
 #include "GdiHandles.h"
+#include "GridToolTips.h"
+#include "window/GridLabels.h"
 #include "window/StringGridModel.h"
 
 class LayerGridEvents {
@@ -46,6 +49,14 @@ class LayerGridEvents {
   virtual void ImportTableRequested() = 0;
   // Selected elements in a colour row: shown beside the row's name; a row without any is dimmed.
   virtual int64_t RowElements(int row) const = 0;
+  // A value cell's text as drawn (its number and name), its mark (drawn as a colour) and its
+  // tooltip; row 0: a column title's tooltip.
+  virtual std::u16string CellShown(int col, int row) const = 0;
+  virtual TPlaceState CellMark(int col, int row) const = 0;
+  virtual std::u16string CellToolTip(int col, int row) const = 0;
+  // The picker (F4, Alt+Down, the context menu): the current cell's list, and the value chosen.
+  virtual std::vector<TPickerRow> PickerRows() const = 0;
+  virtual void ValuePicked(int32_t value) = 0;
 
  protected:
   ~LayerGridEvents() = default;
@@ -99,6 +110,7 @@ class LayerGrid final : public BaseWindow<LayerGrid> {
   void OnKeyDown(UINT key);
   void OnChar(wchar_t ch);
   bool OnEditorKeyDown(UINT key);
+  void ShowPicker();
 
   void PaintCells(HDC dc, const RECT& client);
   void BeginEdit(bool keepText);
@@ -115,6 +127,9 @@ class LayerGrid final : public BaseWindow<LayerGrid> {
   LayerGridEvents& events_;
   HWND editor_ = nullptr;
   Brush lineBrush_;  // the lines between value cells: made with the window, freed with it
+
+  Brush markBrushes_[3];  // display only, hidden, protected: as TPlaceState, Free left out
+  GridToolTips tips_;
   HFONT font_ = nullptr;
   HFONT italic_ = nullptr;
   int rowHeight_ = 24;

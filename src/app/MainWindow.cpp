@@ -782,6 +782,26 @@ int64_t MainWindow::RowElements(int row) const {
   return form_.RowElements(row);
 }
 
+std::u16string MainWindow::CellShown(int col, int row) const {
+  return form_.CellShown(col, row);
+}
+
+TPlaceState MainWindow::CellMark(int col, int row) const {
+  return form_.CellMark(col, row).state;
+}
+
+std::u16string MainWindow::CellToolTip(int col, int row) const {
+  return row == 0 ? form_.HeaderToolTip(col) : form_.CellToolTip(col, row);
+}
+
+std::vector<TPickerRow> MainWindow::PickerRows() const {
+  return form_.PickerRows();
+}
+
+void MainWindow::ValuePicked(int32_t value) {
+  form_.PickValue(value);
+}
+
 // --- Tables as a whole --------------------------------------------------------------------------
 
 std::optional<std::u16string> MainWindow::AskSaveFile(std::u16string_view suggestedName) {

@@ -70,6 +70,11 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void RowsInUseToggled() override;
   bool RowsInUseOnly() const override;
   int64_t RowElements(int row) const override;
+  std::u16string CellShown(int col, int row) const override;
+  TPlaceState CellMark(int col, int row) const override;
+  std::u16string CellToolTip(int col, int row) const override;
+  std::vector<TPickerRow> PickerRows() const override;
+  void ValuePicked(int32_t value) override;
   int ShownTab() const override;
   std::u16string TableMenuItem(int index) const override;
   void CopyTableRequested(int index) override;

@@ -26,6 +26,7 @@
 #include "Clipboard.h"
 #include "ControlIds.h"
 #include "ExchangeFileGenerator.h"
+#include "LayerStateDrawing.h"
 #include "MainWindow.h"
 #include "SmallDrawing.h"
 #include "TestFiles.h"
@@ -1179,6 +1180,134 @@ TEST_F(WindowTest, FailingSavesLeaveTheFilesAndSaySo) {
   EXPECT_EQ(ReadBytes(TempFile()), kSmallDrawing);
   EXPECT_EQ(ReadBytes(DatFile()), savedSettings);
   EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"JWC_TEMP.TXT", "w418.dat"}));
+}
+
+// --- The host's names, the picker and the marks ------------------------------------------------
+
+// Clicks item `index` of the first popup menu that shows, once it is on the screen, and keeps its
+// items' texts. Polled by a timer, which the menu's own loop runs.
+class MenuClicker {
+ public:
+  explicit MenuClicker(int index) : index_(index) {
+    active_ = this;
+    timer_ = SetTimer(nullptr, 0, 50, OnTimer);
+  }
+  ~MenuClicker() {
+    KillTimer(nullptr, timer_);
+    active_ = nullptr;
+  }
+  const std::vector<std::wstring>& Items() const { return items_; }
+
+ private:
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (active_ != nullptr) active_->Poll();
+  }
+  void Poll() {
+    if (!items_.empty()) return;
+    HWND popup = FindWindowW(L"#32768", nullptr);
+    if (popup == nullptr || !IsWindowVisible(popup)) return;
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+    const int count = GetMenuItemCount(menu);
+    if (menu == nullptr || count <= index_) return;
+    for (int i = 0; i < count; ++i) {
+      wchar_t text[256] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+      items_.emplace_back(text);
+    }
+    RECT item{};
+    GetMenuItemRect(nullptr, menu, static_cast<UINT>(index_), &item);
+    ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+  }
+
+  static inline MenuClicker* active_ = nullptr;
+  int index_;
+  UINT_PTR timer_ = 0;
+  std::vector<std::wstring> items_;
+};
+
+// With the host's names and states, cells draw number and name, the picker sets a value by keys
+// (F4, the context menu) and by the mouse (Alt+Down), a protected target is marked and its
+// tooltip says why, and OK writes what the core writes for the table picked.
+TEST_F(WindowTest, PickerSetsValuesByKeysAndMouseAndMarksTellWhy) {
+  using namespace layer_state_drawing;
+  TStates states;
+  states.groups[5] = 21;  // protected
+  const std::string drawing = Drawing(TListAt::AfterElements, TListOf::EveryGroup, states);
+  WriteBytes(TempFile(), drawing);
+  MainWindow& window = Open();
+  const TStringGridModel& model = Form().StringGrid1;
+
+  // Keys: F4 on row 2's group cell, down to the fifth item (group 4).
+  ClickCell(1, 2);
+  PressKey(VK_F4);
+  for (int i = 0; i < 5; ++i)
+    PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(PumpUntil(window, [&] { return model.Cells(1, 2) == u"4"; }));
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 2).text, L"4 グループ４");
+
+  // The mouse: Alt+Down on row 2's layer cell, a click on layer 5 of group 4.
+  ClickCell(2, 2);
+  {
+    MenuClicker clicker(5);
+    PressKey(VK_DOWN, {VK_MENU});
+    ASSERT_TRUE(PumpUntil(window, [&] { return model.Cells(2, 2) == u"5"; }));
+    ASSERT_EQ(clicker.Items().size(), 16u);
+    EXPECT_EQ(clicker.Items()[5], L"5 壁 45\t編集可・0 件");
+  }
+  Settle();
+  EXPECT_EQ(DrawnValue(2, 2).text, L"5 壁 45");
+
+  // The context menu's picker in range mode fills the selection's column, one step of undo.
+  DoubleClickCell(1, 1);
+  ClickCell(1, 1);
+  PressKey(VK_DOWN, {VK_SHIFT});
+  PressKey(VK_APPS);
+  PressKey('L');
+  for (int i = 0; i < 6; ++i)
+    PressKey(VK_DOWN);  // group 5
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(PumpUntil(window, [&] { return model.Cells(1, 1) == u"5"; }));
+  EXPECT_EQ(model.Cells(1, 2), u"5");
+  PressKey('Z', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil(window, [&] { return model.Cells(1, 2) == u"4"; }));
+  EXPECT_EQ(model.Cells(1, 1), u"-1");
+  DoubleClickCell(1, 1);  // normal input again
+
+  // Row 1 to the protected group: the cell is marked and its tooltip says why.
+  ClickCell(1, 1);
+  PressKey(VK_F4);
+  for (int i = 0; i < 6; ++i)
+    PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(PumpUntil(window, [&] { return model.Cells(1, 1) == u"5"; }));
+  EXPECT_EQ(Form().CellMark(1, 1).state, TPlaceState::Protected);
+  MoveMouseTo(CellCentre(1, 1));
+  ASSERT_TRUE(PumpUntil(
+      window, [] { return ShownToolTip() != nullptr; }, 10000))
+      << "no tooltip over the marked cell";
+  EXPECT_NE(Joined(TextsDrawnBy(ShownToolTip())).find(L"プロテクト"), std::wstring::npos);
+  MoveMouseTo(CentreOf(Control(kHelpMemo)));
+
+  // OK asks about the protected target; Yes converts the rest as the core does.
+  {
+    BoxAnswerer answerer(W(window_texts::kConfirmTitle), {Answer::Yes});
+    ClickControl(kOkButton);
+    ASSERT_TRUE(WaitUntilClosed());
+    EXPECT_EQ(answerer.Seen().size(), 1u);
+  }
+  TLayerTable table;
+  table.lgrp[1] = 5;
+  table.lgrp[2] = 4;
+  table.lay[2] = 5;
+  ScratchFolder expected("window-expected");
+  WriteBytes(expected / "JWC_TEMP.TXT", drawing);
+  TJGdata store;
+  ASSERT_TRUE(store.OpenTempFile(U16(expected / "JWC_TEMP.TXT")));
+  store.S_Init();
+  ASSERT_TRUE(RunConversion(store, table, TConversionSwitches{}, U16(expected / "JWC_TEMP.TXT")));
+  EXPECT_EQ(ReadBytes(TempFile()), ReadBytes(expected / "JWC_TEMP.TXT"));
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ TColourCounts::TColourCounts(const TJGdata& store, const TConversionSwitches& sw
         mixed.countedRow = row;
         mixed.count = 1;
         mixed_.push_back(mixed);
+        const auto counted = std::find_if(records.begin(), records.end(),
+                                          [&](const auto& record) { return record.row == row; });
+        ++all_.byPlace[PlaceBucket(counted->att->LGrp)][PlaceBucket(counted->att->Lay)];
       });
 
   for (TRowPlaces& places : rows_) {
@@ -86,8 +89,14 @@ TColourCounts::TColourCounts(const TJGdata& store, const TConversionSwitches& sw
         places.byGroup[g] += n;
         places.byLayer[l] += n;
         places.total += n;
+        all_.byPlace[g][l] += n;
       }
   }
+  for (int g = 0; g < kPlaceBuckets; ++g)
+    for (int l = 0; l < kPlaceBuckets; ++l) {
+      all_.byGroup[g] += all_.byPlace[g][l];
+      all_.byLayer[l] += all_.byPlace[g][l];
+    }
 
   // Alike dimensions become one entry, so that a table's moves cost what the distinct ones cost.
   std::sort(mixed_.begin(), mixed_.end(),
@@ -108,6 +117,31 @@ int64_t TColourCounts::Elements(int row) const {
 
 int64_t TColourCounts::NotWrittenBack(int row) const {
   return (row >= 1 && row <= kColourRows) ? notWrittenBack_[row] : 0;
+}
+
+int64_t TColourCounts::InRow(int row, int32_t group, int32_t layer) const {
+  if (row < 1 || row > kColourRows) return 0;
+  return rows_[row].byPlace[PlaceBucket(group)][PlaceBucket(layer)];
+}
+
+int32_t TColourCounts::SoleGroup(int row) const {
+  if (row < 1 || row > kColourRows) return -1;
+  const TRowPlaces& places = rows_[row];
+  for (int32_t g = 0; g < 16; ++g)
+    if (places.byGroup[g] != 0) return places.byGroup[g] == places.total ? g : -1;
+  return -1;
+}
+
+int64_t TColourCounts::InGroup(int32_t group) const {
+  return all_.byGroup[PlaceBucket(group)];
+}
+
+int64_t TColourCounts::InPlace(int32_t group, int32_t layer) const {
+  return all_.byPlace[PlaceBucket(group)][PlaceBucket(layer)];
+}
+
+int64_t TColourCounts::OnLayer(int32_t layer) const {
+  return all_.byLayer[PlaceBucket(layer)];
 }
 
 // Bucket 16 stands for every value outside 0 to 15: a table value of -1 keeps it, and no state

@@ -63,6 +63,17 @@ class TColourCounts {
   // A current layer group or layer outside 0 to 15 sits in bucket 16, which no table value matches.
   static constexpr int kPlaceBuckets = 17;
 
+  // Where the counted elements are now, for the names and marks of the grid. Of a row: its
+  // elements on `group` and `layer` (dimensions whose records lie apart left out), and the one
+  // group all of them are in, -1 when they are in several or the row has none.
+  int64_t InRow(int row, int32_t group, int32_t layer) const;
+  int32_t SoleGroup(int row) const;
+  // Of every row: the elements in a group, on a layer of a group, on a layer of any group (a
+  // dimension where its counted record is).
+  int64_t InGroup(int32_t group) const;
+  int64_t InPlace(int32_t group, int32_t layer) const;
+  int64_t OnLayer(int32_t layer) const;
+
  private:
   // Elements whose records all lie in one row and on one layer group and layer: nearly all.
   struct TRowPlaces {
@@ -90,6 +101,7 @@ class TColourCounts {
   TLayerStates states_;
   std::vector<TRowPlaces> rows_;  // index 1 to 266; entry 0 is unused
   std::vector<TMixedElement> mixed_;
+  TRowPlaces all_;  // every row's elements by place
   std::array<int64_t, kColourRows + 1> elements_{};
   std::array<int64_t, kColourRows + 1> notWrittenBack_{};
   int64_t total_ = 0;

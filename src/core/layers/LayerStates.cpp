@@ -42,3 +42,8 @@ TPlaceState TLayerStates::At(int32_t group, int32_t layer) const {
   return std::max(groups_[static_cast<std::size_t>(group)],
                   layers_[static_cast<std::size_t>(group * 16 + layer)]);
 }
+
+TPlaceState TLayerStates::OfLayer(int32_t group, int32_t layer) const {
+  if (group < 0 || group > 15 || layer < 0 || layer > 15) return TPlaceState::Free;
+  return layers_[static_cast<std::size_t>(group * 16 + layer)];
+}

@@ -34,6 +34,8 @@ class TLayerStates {
   // The state of layer `layer` of group `group`; free outside 0 to 15.
   TPlaceState At(int32_t group, int32_t layer) const;
   TPlaceState OfGroup(int32_t group) const;
+  // The layer's own state, its group's left out.
+  TPlaceState OfLayer(int32_t group, int32_t layer) const;
 
  private:
   std::array<TPlaceState, 16> groups_{};

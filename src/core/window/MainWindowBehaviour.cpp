@@ -639,7 +639,9 @@ void TForm1::ToggleRowsInUse() {
 }
 
 void TForm1::CountElements() {
-  if (JG) Counts = std::make_unique<TColourCounts>(*JG, CheckBoxes);
+  if (!JG) return;
+  Counts = std::make_unique<TColourCounts>(*JG, CheckBoxes);
+  Names = TLayerNames(*JG);
 }
 
 void TForm1::ShowRowsInUse() {

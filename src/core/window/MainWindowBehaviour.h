@@ -20,6 +20,8 @@
 #include "layers/SettingsFile.h"
 #include "platform/FileSystem.h"
 #include "window/BackgroundJob.h"
+#include "window/GridLabels.h"
+#include "window/LayerNames.h"
 #include "window/ScreenPlacement.h"
 #include "window/StringGridModel.h"
 #include "window/TableEditHistory.h"
@@ -113,6 +115,20 @@ class TForm1 {
   int64_t RowElements(int row) const { return Counts ? Counts->Elements(row) : 0; }
   // The grid shows only the rows that hold elements (while any row does), or all 266.
   bool RowsInUseOnly = false;
+  // The host's names of groups and layers, taken with the counts.
+  TLayerNames Names;
+
+  // --- Names, marks and the picker (GridLabels) -----------------------------------------------
+  // What a value cell shows ("3 壁"), its mark and tooltip; a column title's tooltip names the
+  // current row's value.
+  std::u16string CellShown(int col, int row) const;
+  TCellMark CellMark(int col, int row) const;
+  std::u16string CellToolTip(int col, int row) const;
+  std::u16string HeaderToolTip(int col) const;
+  // The picker of the current cell, and a value chosen in it: set as typing sets it, one step;
+  // in range mode into every selected cell of the current cell's column.
+  std::vector<TPickerRow> PickerRows() const;
+  void PickValue(int32_t value);
 
   // --- Settings file and conversion -----------------------------------------------------------
   // A file at DatFile that is no settings file is reported and left for the defaults; saving
@@ -202,6 +218,7 @@ class TForm1 {
   void ShowTable(int n);
   void ClearColumn(int col, const std::u16string& question);
   int32_t CellValue(int col, int row) const;
+  TGridLabels Labels() const { return TGridLabels(Names, Counts.get()); }
   // What setting every selected cell to `value` changes.
   std::vector<TCellChange> ChangesToSelection(int32_t value) const;
   // Puts the changes into the grid as a step of their own, or as more of the last step.

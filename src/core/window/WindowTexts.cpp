@@ -254,4 +254,46 @@ std::span<const std::u16string_view> HelpLines() {
   return kHelpLines;
 }
 
+std::u16string PlaceStateName(TPlaceState state) {
+  switch (state) {
+    case TPlaceState::Free:
+      return u"編集可";
+    case TPlaceState::DisplayOnly:
+      return u"表示のみ";
+    case TPlaceState::Hidden:
+      return u"非表示";
+    case TPlaceState::Protected:
+      return u"プロテクト";
+  }
+  return {};
+}
+
+std::u16string MarkReason(TPlaceState state, int64_t elements) {
+  const std::u16string n = CountText(elements);
+  switch (state) {
+    case TPlaceState::Protected:
+      return u"移動先がプロテクトされているため " + n + u" 件は移動しません";
+    case TPlaceState::Hidden:
+      return u"移動先が非表示のため " + n + u" 件は移動すると見えなくなります";
+    case TPlaceState::DisplayOnly:
+      return u"移動先が表示のみ（編集不可）です（" + n + u" 件）";
+    case TPlaceState::Free:
+      break;
+  }
+  return {};
+}
+
+std::u16string NamedColumnTip(std::u16string_view title, std::u16string_view named) {
+  return std::u16string(title) + u"：" + std::u16string(named);
+}
+
+std::u16string PickerItem(std::u16string_view label, std::u16string_view state, int64_t elements) {
+  std::u16string item;
+  for (const char16_t c : label)
+    item += c == u'&' ? u"&&" : std::u16string(1, c);  // no mnemonic
+  item += u"\t";
+  if (!state.empty()) item += std::u16string(state) + u"・";
+  return item + CountText(elements) + u" 件";
+}
+
 }  // namespace window_texts

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "layers/ConversionWarnings.h"
+#include "layers/LayerStates.h"
 
 namespace window_texts {
 
@@ -121,6 +122,14 @@ inline constexpr std::u16string_view kTableFileCommentLineBreak = u"コメント
 inline constexpr std::u16string_view kTableFileLoneSurrogate =
     u"文字として読めない符号（対になっていないサロゲート）があります";
 std::u16string TableFileCommentTooLong(std::size_t maxUnits);
+
+// The host's names and states in the grid (#gn): a state as the picker names it, why a cell is
+// marked, a column title's tooltip with the full name, the picker's lines and its menu item.
+std::u16string PlaceStateName(TPlaceState state);
+std::u16string MarkReason(TPlaceState state, int64_t elements);
+std::u16string NamedColumnTip(std::u16string_view title, std::u16string_view named);
+std::u16string PickerItem(std::u16string_view label, std::u16string_view state, int64_t elements);
+inline constexpr std::u16string_view kPickerMenu = u"一覧から選ぶ(&L)...\tAlt+↓";
 
 // The help text beside the grid, one entry per line, each with its leading ideographic spaces.
 std::span<const std::u16string_view> HelpLines();
