@@ -483,7 +483,7 @@ TEST(Conversion, OnePassWritesWhatTheWholeStoreRunWritesWhateverStandsLate) {
     const std::string expected = WholeStoreResult(c.file, folder / "whole.txt");
     for (const std::size_t piece : {std::size_t{16}, std::size_t{64}, std::size_t{4096}}) {
       WriteBytes(temp, c.file);
-      ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), piece),
+      EXPECT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), piece),
                 TFileConversion::Written)
           << "pieces of " << piece;
       EXPECT_TRUE(ReadBytes(temp) == expected) << "pieces of " << piece;  // not printed: long
