@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end benchmark of w418-apply: converts three generated exchange files of 1,000,000
+# End-to-end benchmark of w418-apply: converts four generated exchange files of 1,000,000
 # elements each (code page 932), with every switch on and a table that moves every colour, and
 # prints wall time, CPU time and peak memory beside a plain `cp` of the same file:
 #   plain   the generator's own mix
@@ -8,6 +8,9 @@
 #           numbers in forms the host never prints)
 #   shapes  the same shares as rich, but heavy in solids, points, circles and dimensions (about
 #           a tenth each), with few attribute changes and varied texts (w418-gen --shapes)
+#   late    the generator's own mix with header values late: "bz" and the text types' sizes and
+#           colours behind lone CRs in texts, the host's list of layer states after the elements
+#           (w418-gen --late-header)
 #   bench/apply_e2e.sh [BUILD_DIR] [ELEMENTS] [RUNS]
 # BUILD_DIR (default build) is configured from the release preset when it has no build yet.
 # Each figure is the median of RUNS runs (default 5); this machine is shared, so single runs
@@ -43,9 +46,13 @@ measure() {
 printf 'load average: %s; %d runs each, medians\n' "$(cut -d' ' -f1-3 /proc/loadavg)" "$runs"
 printf '%-6s %9s  %-30s  %-30s  %s\n' file size "w418-apply wall / cpu / peak" \
   "cp wall / cpu / peak" "apply peak / size"
-for mix in plain rich shapes; do
+for mix in plain rich shapes late; do
   options=()
-  [ "$mix" != plain ] && options=("--$mix")
+  case $mix in
+    plain) ;;
+    late) options=(--late-header) ;;
+    *) options=("--$mix") ;;
+  esac
   "$gen" -n "$elements" --seed 1 --encoding ansi "${options[@]}" -o "$work/pristine.txt" >/dev/null
   size=$(stat -c %s "$work/pristine.txt")
   : >"$work/apply.runs"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Peak memory of w418-apply on inputs that are large where no host file is: one very long line
 # after the host's "hq" (256 MB, 1 GB, 3 GB), settings files of 10,668 lines of 1 MB each and
-# with a 2 GB last line, and, for comparison, the rich 1,000,000-element drawing. Prints for each
-# the exit status, the peak RSS and the bound it must stay under (3 x the file + 64 MB).
+# with a 2 GB last line, and, for comparison, the rich 1,000,000-element drawing and two with
+# header values late (w418-gen --late-header: behind lone CRs in texts, the host's list of layer
+# states after the elements), one of 1,000,000 elements of the generator's own mix and one of
+# texts alone. Prints for each the exit status, the peak RSS and the bound it must stay under
+# (3 x the file + 64 MB); the one pass keeps the drawings far below it.
 # The long lines are NUL bytes in sparse files, so they cost no disk; the reader sees them
 # as any other bytes that are no line end.
 #   bench/memory_bounds.sh [BUILD_DIR]
@@ -87,3 +90,11 @@ measure "settings: a 2 GB last line" "$work/last.dat" \
 "$gen" -n 1000000 --rich -o "$work/rich.txt"
 measure "rich drawing, 1,000,000 elements" "$work/rich.txt" \
   "$apply" --settings "$work/w418.dat" "$work/rich.txt"
+
+"$gen" -n 1000000 --late-header -o "$work/late.txt"
+measure "header values late, 1,000,000 elements" "$work/late.txt" \
+  "$apply" --settings "$work/w418.dat" "$work/late.txt"
+
+"$gen" -n 400000 --kinds text=1 --late-header -o "$work/texts.txt"
+measure "header values late, 400,000 texts" "$work/texts.txt" \
+  "$apply" --settings "$work/w418.dat" "$work/texts.txt"

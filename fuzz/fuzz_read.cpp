@@ -157,8 +157,6 @@ bool OnePassWritesWhatTheWholeStoreWrites(std::string_view bytes, std::size_t pi
       return read && FileBytes(onePass) == FileBytes(whole);
     case TJGdata::TOnePass::ReadFailed:
       return !read && !std::filesystem::exists(onePass);
-    case TJGdata::TOnePass::ReadWholeFirst:  // a header value came late: nothing was written
-      return !std::filesystem::exists(onePass);
     case TJGdata::TOnePass::NotWritten:
       break;
   }

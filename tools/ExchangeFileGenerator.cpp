@@ -421,6 +421,7 @@ class TGenerator {
       kinds_[static_cast<std::size_t>(kind)] += written;
       left -= written;
     }
+    if (options_.lateHeader) StateList();
     if (counted != nullptr) {
       *counted = Counted();
       counted->attributeLines = attributeLines_;
@@ -500,7 +501,7 @@ class TGenerator {
       }
       out_.EndLine();
     }
-    if (random_.Chance(30)) Line("bz");
+    if (random_.Chance(30) && !options_.lateHeader) Line("bz");
     out_.Ascii("hn");
     for (int k = 0; k < 4; ++k) {
       out_.Blank();
@@ -690,7 +691,50 @@ class TGenerator {
     else
       out_.Encoded(
           texts_[static_cast<std::size_t>(random_.Below(static_cast<int>(texts_.size())))]);
+    if (options_.lateHeader && ++textsWritten_ % 50 == 0) LateHeaderLine();
     out_.EndLine();
+  }
+
+  // A lone CR ends the text, and a header line follows before the text's line end: sizes,
+  // spacings and colours of the text types that change from one to the next, or "bz".
+  void LateHeaderLine() {
+    static constexpr std::string_view kKeys[] = {"hcw", "hch", "hcd", "hcc", "bz"};
+    const std::size_t late = textsWritten_ / 50;
+    const std::string_view key = kKeys[late % std::size(kKeys)];
+    out_.Ascii("\r");
+    out_.Ascii(key);
+    if (key == "bz") return;
+    for (int k = 1; k <= 10; ++k) {
+      out_.Blank();
+      const auto step = static_cast<int64_t>(late % 7);
+      if (key == "hcc")
+        out_.Int(1 + (k + step) % 9);
+      else
+        Real(1.0 + 0.5 * static_cast<double>(k + step));
+    }
+  }
+
+  // The host's list of layer group and layer states after the elements: most places editable
+  // and shown (11), some shown only (1), a few hidden (0); none protected, so that every element
+  // still moves where the table says.
+  void StateList() {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr int kStates[] = {11, 11, 11, 11, 11, 1, 1, 0};
+    Line("#");
+    for (int group = 0; group < 16; ++group) {
+      out_.Ascii("lg");
+      out_.Ascii(std::string_view(&kHex[group], 1));
+      out_.Blank();
+      out_.Int(group == 0 ? 11 : kStates[random_.Below(5)]);
+      out_.EndLine();
+      for (int layer = 0; layer < 16; ++layer) {
+        out_.Ascii("ly");
+        out_.Ascii(std::string_view(&kHex[layer], 1));
+        out_.Blank();
+        out_.Int(kStates[random_.Below(8)]);
+        out_.EndLine();
+      }
+    }
   }
 
   const TEncodedText& Pick(const std::vector<TEncodedText>& pieces) {
@@ -1101,6 +1145,7 @@ class TGenerator {
   TVariedTextPieces pieces_;
   std::vector<double> pickWeights_;  // empty: the generator's own mix
   int64_t attributeLines_ = 0;
+  std::size_t textsWritten_ = 0;  // texts so far, for the late header lines
   std::array<int64_t, kElementKindCount> kinds_ = {};
   double originX_ = 0.0, originY_ = 0.0;
 };

@@ -58,6 +58,11 @@ struct TGeneratorOptions {
   // % of the elements that follow one or two attribute changes (before mix.keywordLines adds
   // what its share still needs).
   int attributeChanges = 25;
+  // Header values late in the file, as a drawing whose texts hold lone CRs has them: "bz" and
+  // the text types' sizes and colours, each changed many times, behind a lone CR in every
+  // 50th text (instead of "bz" among the first lines), and the host's list of layer group and
+  // layer states after the elements.
+  bool lateHeader = false;
 };
 
 // What a generated file holds, counted while it was generated.

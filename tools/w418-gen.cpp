@@ -2,13 +2,14 @@
 //   w418-gen -n COUNT [--seed S] [--encoding ansi|utf8|utf16le|utf16be]
 //            [--keyword-lines PCT] [--numbers-per-mb N] [--non-ascii PCT] [--unusual-numbers PCT]
 //            [--kinds KIND=SHARE,...] [--varied-texts] [--attribute-changes PCT]
-//            [--rich | --shapes] -o FILE
+//            [--rich | --shapes] [--late-header] -o FILE
 // The mix options steer the shares of the file (see TGeneratorOptions::TMix); --rich sets all
 // four to those of a drawing with many attribute changes and Japanese texts. --kinds sets the
 // shares of the kinds of elements (line, curve, circle, arc, text, point, mark, block,
 // dimension, solid, roundsolid; unnamed kinds get none). --shapes is a drawing with the shares of
 // --rich, heavy in solids, points, circles and dimensions (about a tenth each), with fewer
-// attribute changes and varied texts. Prints what the file holds, by kind of element too.
+// attribute changes and varied texts. --late-header puts header values late in the file (see
+// TGeneratorOptions::lateHeader). Prints what the file holds, by kind of element too.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -26,7 +27,8 @@ int Usage() {
                "usage: w418-gen -n COUNT [--seed S] [--encoding ansi|utf8|utf16le|utf16be]\n"
                "                [--keyword-lines PCT] [--numbers-per-mb N] [--non-ascii PCT]\n"
                "                [--unusual-numbers PCT] [--kinds KIND=SHARE,...] [--varied-texts]\n"
-               "                [--attribute-changes PCT] [--rich | --shapes] -o FILE\n"
+               "                [--attribute-changes PCT] [--rich | --shapes] [--late-header]\n"
+               "                -o FILE\n"
                "kinds: line curve circle arc text point mark block dimension solid roundsolid\n");
   return 2;
 }
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
       if (!ParseKinds(argv[++i], options.kinds)) return Usage();
     } else if (arg == "--varied-texts") {
       options.variedTexts = true;
+    } else if (arg == "--late-header") {
+      options.lateHeader = true;
     } else if (arg == "--attribute-changes" && hasValue) {
       double share = 0;
       if (!ParseShare(argv[++i], 100, share)) return Usage();

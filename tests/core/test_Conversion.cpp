@@ -441,37 +441,53 @@ TEST(Conversion, OnePassPrintsALineRecordSpacedOtherwiseAsTheWholeStoreRunDoes) 
   }
 }
 
-// The write-back of the first pieces takes header values as they stand then. A file that changes
-// one further on (the host never does) is read whole first, so the bytes are the same again.
-TEST(Conversion, OnePassReadsWholeFirstWhenAHeaderValueComesLate) {
+// Header values may stand anywhere in a file: behind a lone CR in a text (which ends the text's
+// line), after the elements (the host's list of layer states, which keeps elements off protected
+// layers), spelled with the tokenizer's quirks, changed several times, or the first of a kind of
+// current value late. The one pass finds them before it writes its first element and writes
+// what the run on a store read whole writes, whatever the pieces.
+TEST(Conversion, OnePassWritesWhatTheWholeStoreRunWritesWhateverStandsLate) {
   ScratchFolder folder("conversion-late-header");
   const auto temp = folder / "JWC_TEMP.TXT";
-  const auto out = folder / "out.txt";
-  const std::string host = GenerateExchangeFile(DrawingLikeTheHosts(platform::TextEncoding::Ansi));
-  // The generator writes "bz" among its header lines: taken out there, it comes late.
-  const std::size_t bz = host.find("\r\nbz\r\n") + 2;
-  ASSERT_LT(bz, host.size() / 10);
-  for (const bool scaleLate : {true, false}) {
-    std::string file = host;
-    std::string late = "hcc 3 4 5 6 7 8 9 1 2 3";
-    if (scaleLate) {
-      file.erase(bz, 4);
-      late = "bz";
+  const std::string start = "hq\r\nlg1\r\nly2\r\nlc3\r\nlw1\r\ncn2\r\n0 0 10 0\r\nch 0 0 1 0 \"A";
+  const std::string then = "\r\nlc5\r\n1 1 2 2\r\nct 5 5 1 0 \"B\r\n";
+  const std::string sizes = "1 2 3 4 5 6 7 8 9 1";
+  TGeneratorOptions late = DrawingLikeTheHosts(platform::TextEncoding::Ansi);
+  late.elements = 3000;
+  late.lateHeader = true;
+  TGeneratorOptions lateWide = late;
+  lateWide.encoding = platform::TextEncoding::Utf16LE;
+  std::string crOnly = start + "\rbz\rhcw " + sizes + then;
+  std::erase(crOnly, '\n');
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"bz behind a lone CR in a text", start + "\rbz" + then},
+      {"bz behind a control character and a quote", start + "\r\x01\"bz" + then},
+      {"bz with a control character inside", start + "\r b\x02z" + then},
+      {"hcw and hcc behind lone CRs, hcw twice",
+       start + "\rhcw " + sizes + "\rhcc " + sizes + then + "hcw 3 3 3 3 3 3 3 3 3 3\r\n"},
+      {"hch and hcd after the elements", start + then + "hch " + sizes + "\r\nhcd " + sizes},
+      {"the first pen, text type and font after the first elements",
+       "hq\r\n0 0 1 1\r\nch 0 0 1 0 \"A\rlw3\r\nlt2\r\nlc7\r\ncn0 1 2 3 4\r\ncn\"$Ｆ\r\n" +
+           std::string("lc2\r\nlw5\r\ncn3\r\n1 1 2 2\r\nch 0 0 1 0 \"B\r\n")},
+      {"a state list after the elements protecting a target",
+       start + then + "#\r\nlg3 11\r\nly4 21\r\nlg5 21\r\nly6 11\r\n"},
+      {"CR line ends alone", crOnly},
+      {"the generator's late header", GenerateExchangeFile(late)},
+      {"the generator's late header in UTF-16", GenerateExchangeFile(lateWide)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string expected = WholeStoreResult(c.file, folder / "whole.txt");
+    for (const std::size_t piece : {std::size_t{16}, std::size_t{64}, std::size_t{4096}}) {
+      WriteBytes(temp, c.file);
+      EXPECT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), piece),
+                TFileConversion::Written)
+          << "pieces of " << piece;
+      EXPECT_TRUE(ReadBytes(temp) == expected) << "pieces of " << piece;  // not printed: long
     }
-    SCOPED_TRACE(late);
-    const std::size_t middle = file.find("\r\n", file.size() / 2) + 2;
-    file.insert(middle, late + "\r\n");
-    const std::string expected = WholeStoreResult(file, folder / "whole.txt");
-    WriteBytes(temp, file);
-    WriteBytes(out, "before");
-    auto store = std::make_unique<TJGdata>();
-    EXPECT_EQ(store->ReadAndWriteBack(U16(temp), U16(out), u"hd", {}, {},
-                                      {-1, -1, -1, -1, -1, -1, -1, 0}, 64 * 1024),
-              TJGdata::TOnePass::ReadWholeFirst);
-    EXPECT_EQ(ReadBytes(out), "before");
-    ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(out), 64 * 1024),
-              TFileConversion::Written);
-    EXPECT_TRUE(ReadBytes(out) == expected);
   }
 }
 

@@ -135,15 +135,15 @@ class TJGdata {
   // `pieceBytes` back as soon as it is read, so that the elements of one piece at a time are
   // held. `prepare` runs on each piece's elements, in a store of their own that has this store's
   // header values, before they are written; `finish`, once every element is written back,
-  // before the file is put in place: its false leaves the file as it was. Afterwards this store
-  // holds the file's header values and no elements.
+  // before the file is put in place: its false leaves the file as it was. The header values the
+  // pieces are written with are those the whole file leaves, found by a scan of the file first.
+  // Afterwards this store holds the file's header values and no elements.
   enum class TOnePass {
     Written,
     ReadFailed,  // the file could not be read, or held a line longer than the host writes
-    // A value the pieces already written depend on (a header value, or a current value that the
-    // file gave first) changed further on: only the whole file read first gives the right bytes.
-    ReadWholeFirst,
-    NotWritten,  // the save failed, the write-back was stopped by Esc, or `finish` said no
+    // The save failed, the write-back was stopped by Esc, `finish` said no, or the file changed
+    // between the scan and the reading.
+    NotWritten,
   };
   // Pieces of 4 MB: few enough that the second thread's starts and ends cost little, small
   // enough that a drawing's elements take a few dozen megabytes at most.
@@ -379,6 +379,11 @@ class TJGdata {
   // stops the reading as a read error does.
   bool OpenTempFileInPieces(std::u16string_view fn, const std::function<bool(TJGdata&)>& onPiece,
                             std::size_t pieceBytes);
+  // Reads of `fn`, in pieces of `pieceBytes`, only the lines that may change a value the
+  // write-back takes from the whole file: this store, fresh before, then holds those values as
+  // the whole file leaves them (the current values as the file gave them first), and no elements.
+  // False when the file cannot be read.
+  bool ScanHeaderValues(std::u16string_view fn, std::size_t pieceBytes);
   void ReadTempLine(std::u16string_view line);
   // Dispatches the line that `tokens` split last; `reals`, when given, holds the value of each
   // token as TokenReal reads it, worked out ahead on another thread.

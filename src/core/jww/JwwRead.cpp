@@ -26,6 +26,14 @@ bool TJGdata::OpenTempFileInPieces(std::u16string_view fn,
   });
 }
 
+bool TJGdata::ScanHeaderValues(std::u16string_view fn, std::size_t pieceBytes) {
+  engine_->headerLinesOnly = true;
+  const bool read = OpenTempFileInPieces(
+      fn, [](TJGdata&) { return true; }, pieceBytes);
+  engine_->headerLinesOnly = false;
+  return read;
+}
+
 bool TJGdata::ReadTempFilePieces(std::u16string_view fn, const TReadProgress& onRead,
                                  std::size_t pieceBytes, const std::function<bool()>& afterPiece) {
   MojiCode = false;

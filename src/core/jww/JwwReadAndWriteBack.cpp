@@ -2,8 +2,9 @@
 // elements after it, so each piece of the file can be written back as soon as it is read: the
 // store then holds one piece's elements instead of the whole drawing's, and no page of a big
 // store is ever filled. What the write-back takes from the rest of the store is header values
-// and the current values the file gave first; the host writes those before its elements, and a
-// file that changes one of them later is told to the caller, who reads it whole instead.
+// and the current values the file gave first, which may stand anywhere in the file (a scale
+// behind the texts, the host's list of layer states after the elements): a scan of the file's
+// header lines finds them as the whole file leaves them before the first piece is read.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,8 @@
 namespace {
 
 // Everything but the elements and its own running state that the write-back and the conversion
-// read from a store (the conversion keeps elements off protected layers), as one tuple of references: copied from the reader to the writer, and
-// compared with what the writer took.
+// read from a store (the conversion keeps elements off protected layers), as one tuple of
+// references: copied from the scan to the writer, and compared with what the reading left.
 template <typename Store>
 auto WriteBackValues(Store& s) {
   return std::tie(s.Zusun, s.WidF, s.CurCol, s.CurLtp, s.CurWid, s.CurMjs, s.CurMjsC, s.CurMjsW,
@@ -45,20 +46,22 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
   // The writer keeps its own running state: this store's is the reader's.
   auto writer = std::make_unique<TJGdata>();
   writer->S_Init();
-  bool started = false;  // the writer has taken the values the first piece left
-  bool readWholeFirst = false, stopped = false, read = false;
+  {
+    // A file that cannot be scanned cannot be read either; the reading below says so.
+    auto header = std::make_unique<TJGdata>();
+    header->ScanHeaderValues(in, pieceBytes);
+    WriteBackValues(*writer) = WriteBackValues(std::as_const(*header));
+  }
+  bool started = false;  // the writer has written the lines before the first element
+  bool stopped = false, read = false, sameValues = true;
 
   const auto writePiece = [&](TJGdata&) {
     if (!started) {
-      WriteBackValues(*writer) = WriteBackValues(std::as_const(*this));
       writer->MojiCode = MojiCode;
       for (const std::u16string& line : lead)
         writer->SendMem(line);
-      if (Zusun) writer->SendMem(u"bz");
+      if (writer->Zusun) writer->SendMem(u"bz");
       started = true;
-    } else if (WriteBackValues(std::as_const(*this)) != WriteBackValues(std::as_const(*writer))) {
-      readWholeFirst = true;
-      return false;
     }
     SwapElements(*this, *writer);
     engine_->SwapLineTexts(*writer->engine_);
@@ -78,10 +81,12 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
     if (read) {
       writer->S_LGrp(CurLGrp);
       writer->S_Lay(CurLay);
+      // The file changed between the scan and the reading: the pieces went out with other values.
+      sameValues = WriteBackValues(std::as_const(*this)) == WriteBackValues(std::as_const(*writer));
     }
-    if (!read || (finish && !finish())) writer->StopJwwGaibu();  // nothing may reach the file
+    if (!read || !sameValues || (finish && !finish()))
+      writer->StopJwwGaibu();  // nothing may reach the file
   });
-  if (readWholeFirst) return TOnePass::ReadWholeFirst;
   if (!read && !stopped) return TOnePass::ReadFailed;
   return saved ? TOnePass::Written : TOnePass::NotWritten;
 }

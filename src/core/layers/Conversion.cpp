@@ -181,24 +181,8 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
           lead.push_back(std::move(line));
         store = std::make_unique<TJGdata>();
         continue;
-      case TJGdata::TOnePass::ReadWholeFirst:
-        break;
     }
-    break;
   }
-  store = std::make_unique<TJGdata>();
-  if (!store->OpenTempFile(in)) return unread();
-  if (store->KnownLineN == 0) return TFileConversion::NoExchangeLines;
-  store->S_Init();
-  switch (ConvertAndSave(*store, table, switches, out, {}, TElementsAfterwards::LeftForTheExit)) {
-    case TConversionResult::Written:
-      return TFileConversion::Written;
-    case TConversionResult::StoppedByEsc:
-      return TFileConversion::StoppedByEsc;
-    case TConversionResult::NotWritten:
-      break;
-  }
-  return TFileConversion::NotWritten;
 }
 
 bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,

@@ -19,7 +19,9 @@
 #endif
 
 #include "ShortDecimal.h"
+#include "TextFile.h"
 #include "jww/TempLineRules.h"
+#include "jww/engine/HeaderScan.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -316,6 +318,28 @@ void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncod
       }
     }
   }
+}
+
+void TJGdata::TEngine::ReadHeaderLines(std::string_view text, platform::TextEncoding encoding) {
+  std::u16string decoded;
+  if (encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE) {
+    ForEachRawLine(text, TTextFileInfo{encoding, 0}, [&](std::string_view raw) {
+      decoded.clear();
+      platform::DecodeTextAppend(raw, encoding, decoded);
+      if (jww::engine::MayChangeWriteBackValues(std::u16string_view(decoded)))
+        store_.ReadTempLine(decoded);
+    });
+    return;
+  }
+  // Decoded as the reading decodes it; every line taken goes to the dispatch, as any line that
+  // begins with a letter does there.
+  TRecentDecodes recent;
+  ForEachByteLine(text, [&](std::string_view line) {
+    if (!jww::engine::MayChangeWriteBackValues(line)) return;
+    decoded.clear();
+    DecodeLine(line, encoding, recent, decoded);
+    store_.ReadTempLine(decoded);
+  });
 }
 
 void TJGdata::TEngine::ReadLineRecord(const std::array<double, 4>& xy, std::string_view asWritten) {

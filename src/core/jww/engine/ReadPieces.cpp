@@ -162,6 +162,10 @@ void TJGdata::TEngine::ReserveLikeTheStart(double scale) {
 
 void TJGdata::TEngine::ReadText(std::string_view text, platform::TextEncoding encoding,
                                 std::size_t chunkSize, TReadSlots* slots) {
+  if (headerLinesOnly) {
+    ReadHeaderLines(text, encoding);
+    return;
+  }
   if (!Wide(encoding)) {
     ReadByteChunks(text, encoding, chunkSize, slots);
     return;

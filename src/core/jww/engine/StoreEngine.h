@@ -52,6 +52,9 @@ class TJGdata::TEngine {
                   std::size_t chunkSize, const TAfterPiece& afterPiece = {});
   // A whole file's bytes (mark detection, decoding, every line) in chunks of about `chunkSize`.
   void ReadBytes(std::string_view bytes, std::size_t chunkSize);
+  // Set while the file is scanned for its header values: of each piece, only the lines that may
+  // change a value the write-back takes from the whole file are read (HeaderScan.h).
+  bool headerLinesOnly = false;
 
   // The reading thread's line parser; its buffers are kept between lines so that a line costs
   // no allocation. The chunk helper has parsers of its own.
@@ -120,6 +123,8 @@ class TJGdata::TEngine {
                 TReadSlots* slots);
   void ReadByteChunks(std::string_view text, platform::TextEncoding encoding, std::size_t chunkSize,
                       TReadSlots* slots);
+  // Whole lines of text, of which only those that may change a header value are read.
+  void ReadHeaderLines(std::string_view text, platform::TextEncoding encoding);
   void ReserveForElements(std::size_t hint);
   // Once the first piece of a big file is read: room in every element array for what the whole
   // file will hold if it goes on as it began (`scale` is the file's size over the piece's), so
