@@ -151,16 +151,26 @@ bool OnePassWritesWhatTheWholeStoreWrites(std::string_view bytes, std::size_t pi
     store.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     if (!store.WriteTempFile(whole.u16string())) return false;
   }
-  switch (TJGdata().ReadAndWriteBack(in.u16string(), onePass.u16string(), u"hd", {}, {}, kOwnValues,
-                                     piece)) {
-    case TJGdata::TOnePass::Written:
-      return read && FileBytes(onePass) == FileBytes(whole);
-    case TJGdata::TOnePass::ReadFailed:
-      return !read && !std::filesystem::exists(onePass);
-    case TJGdata::TOnePass::NotWritten:
-      break;
+  // Taking the header values from the first piece, a file that changes one later is told and
+  // nothing is written; with the scan first, every file that can be read is written.
+  for (const auto from : {TJGdata::THeaderFrom::FirstPiece, TJGdata::THeaderFrom::Scan}) {
+    std::filesystem::remove(onePass);
+    switch (TJGdata().ReadAndWriteBack(in.u16string(), onePass.u16string(), u"hd", {}, {},
+                                       kOwnValues, piece, from)) {
+      case TJGdata::TOnePass::Written:
+        if (!read || FileBytes(onePass) != FileBytes(whole)) return false;
+        break;
+      case TJGdata::TOnePass::ReadFailed:
+        if (read || std::filesystem::exists(onePass)) return false;
+        break;
+      case TJGdata::TOnePass::ChangedLate:
+        if (from == TJGdata::THeaderFrom::Scan || std::filesystem::exists(onePass)) return false;
+        break;
+      case TJGdata::TOnePass::NotWritten:
+        return false;
+    }
   }
-  return false;
+  return true;
 }
 
 }  // namespace

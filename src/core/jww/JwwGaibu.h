@@ -136,14 +136,18 @@ class TJGdata {
   // held. `prepare` runs on each piece's elements, in a store of their own that has this store's
   // header values, before they are written; `finish`, once every element is written back,
   // before the file is put in place: its false leaves the file as it was. The header values the
-  // pieces are written with are those the whole file leaves, found by a scan of the file first.
+  // pieces are written with are those the first piece leaves (the host writes them before its
+  // elements), or with THeaderFrom::Scan those the whole file leaves, found by a scan of the file
+  // first; a file that changes one after the first piece is ChangedLate without the scan.
   // Afterwards this store holds the file's header values and no elements.
+  enum class THeaderFrom { FirstPiece, Scan };
   enum class TOnePass {
     Written,
     ReadFailed,  // the file could not be read, or held a line longer than the host writes
     // The save failed, the write-back was stopped by Esc, `finish` said no, or the file changed
     // between the scan and the reading.
     NotWritten,
+    ChangedLate,  // a header value changed after the first piece: nothing written; scan first
   };
   // Pieces of 4 MB: few enough that the second thread's starts and ends cost little, small
   // enough that a drawing's elements take a few dozen megabytes at most.
@@ -153,7 +157,8 @@ class TJGdata {
                             const std::function<void(TJGdata& piece)>& prepare,
                             const std::function<bool()>& finish,
                             const std::array<int32_t, 8>& imposed,
-                            std::size_t pieceBytes = kPieceRead);
+                            std::size_t pieceBytes = kPieceRead,
+                            THeaderFrom headerFrom = THeaderFrom::FirstPiece);
   // The same with one leading line.
   TOnePass ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
                             std::u16string_view lead,

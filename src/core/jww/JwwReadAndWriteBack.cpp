@@ -2,9 +2,10 @@
 // elements after it, so each piece of the file can be written back as soon as it is read: the
 // store then holds one piece's elements instead of the whole drawing's, and no page of a big
 // store is ever filled. What the write-back takes from the rest of the store is header values
-// and the current values the file gave first, which may stand anywhere in the file (a scale
-// behind the texts, the host's list of layer states after the elements): a scan of the file's
-// header lines finds them as the whole file leaves them before the first piece is read.
+// and the current values the file gave first. The host writes those before its elements, so the
+// first piece has them; a file that changes one later (a scale behind the texts, the host's list
+// of layer states after the elements) is told to the caller, who runs it again with a scan of the
+// file's header lines first, which finds them as the whole file leaves them.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -42,11 +43,12 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
                                             const std::function<void(TJGdata& piece)>& prepare,
                                             const std::function<bool()>& finish,
                                             const std::array<int32_t, 8>& imposed,
-                                            std::size_t pieceBytes) {
+                                            std::size_t pieceBytes, THeaderFrom headerFrom) {
   // The writer keeps its own running state: this store's is the reader's.
   auto writer = std::make_unique<TJGdata>();
   writer->S_Init();
-  {
+  const bool scanned = headerFrom == THeaderFrom::Scan;
+  if (scanned) {
     // A file that cannot be scanned cannot be read either; the reading below says so.
     auto header = std::make_unique<TJGdata>();
     header->ScanHeaderValues(in, pieceBytes);
@@ -57,11 +59,16 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
 
   const auto writePiece = [&](TJGdata&) {
     if (!started) {
+      if (!scanned) WriteBackValues(*writer) = WriteBackValues(std::as_const(*this));
       writer->MojiCode = MojiCode;
       for (const std::u16string& line : lead)
         writer->SendMem(line);
       if (writer->Zusun) writer->SendMem(u"bz");
       started = true;
+    } else if (!scanned &&
+               WriteBackValues(std::as_const(*this)) != WriteBackValues(std::as_const(*writer))) {
+      sameValues = false;  // a value changed after the first piece: the caller scans first
+      return false;
     }
     SwapElements(*this, *writer);
     engine_->SwapLineTexts(*writer->engine_);
@@ -81,12 +88,14 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
     if (read) {
       writer->S_LGrp(CurLGrp);
       writer->S_Lay(CurLay);
-      // The file changed between the scan and the reading: the pieces went out with other values.
+      // After a scan, the file changed between the scan and the reading: the pieces went out
+      // with other values.
       sameValues = WriteBackValues(std::as_const(*this)) == WriteBackValues(std::as_const(*writer));
     }
     if (!read || !sameValues || (finish && !finish()))
       writer->StopJwwGaibu();  // nothing may reach the file
   });
+  if (!sameValues && !scanned) return TOnePass::ChangedLate;
   if (!read && !stopped) return TOnePass::ReadFailed;
   return saved ? TOnePass::Written : TOnePass::NotWritten;
 }

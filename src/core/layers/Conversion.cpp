@@ -152,7 +152,10 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
   // but they are only counted as the pieces go by: a file that holds any is written once more,
   // with the notice. A file without them costs nothing more, and its bytes stay as they were.
   std::vector<std::u16string> lead{std::u16string(kEraseSelection)};
-  for (bool noticed = false;; noticed = true) {
+  // Nearly every file gives its header values before its elements; one that changes one later is
+  // run again with a scan of its header lines first, which costs a read of the file.
+  TJGdata::THeaderFrom headerFrom = TJGdata::THeaderFrom::FirstPiece;
+  for (bool noticed = false;;) {
     TEscapeWatch escape;
     int64_t notWrittenBack = 0;
     TConversionTally tally;
@@ -167,7 +170,7 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
           tally += ConvertLayersByColour(piece, table, switches);
         },
         [&] { return store->KnownLineN > 0 && (noticed || warnings().empty()); },
-        {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes);
+        {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes, headerFrom);
     switch (pass) {
       case TJGdata::TOnePass::Written:
         return TFileConversion::Written;
@@ -179,6 +182,11 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
         if (noticed || warnings().empty()) return TFileConversion::NotWritten;
         for (std::u16string& line : HostNoticeLines(warnings()))
           lead.push_back(std::move(line));
+        noticed = true;
+        store = std::make_unique<TJGdata>();
+        continue;
+      case TJGdata::TOnePass::ChangedLate:
+        headerFrom = TJGdata::THeaderFrom::Scan;
         store = std::make_unique<TJGdata>();
         continue;
     }
