@@ -24,6 +24,14 @@ enum ControlId : int {
   kExportTableCommand,      // the grid's context menu: the table shown to a CSV file
   kImportTableCommand,      // and a CSV file into it
   kCopyTableCommand = 200,  // the grid's context menu: copy to tab n, kCopyTableCommand + n
+
+  // The grid's context menu: its editing items.
+  kCutCommand = 300,
+  kCopyCommand,
+  kPasteCommand,
+  kDeleteCommand,
+  kUndoCommand,
+  kRedoCommand,
 };
 
 // The icon in w418.rc.
