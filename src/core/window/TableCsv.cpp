@@ -396,7 +396,5 @@ TTableFileRead ReadTableCsv(std::u16string_view path) {
     got += static_cast<std::size_t>(n);
   }
   bytes.resize(got);
-  if (got > kTableFileMaxBytes && !IsWorkbook(bytes))
-    return Refused(0, texts::TableFileTooLarge(kTableFileMaxBytes));
   return ReadTableCsvBytes(bytes);
 }
