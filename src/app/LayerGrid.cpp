@@ -418,10 +418,10 @@ void LayerGrid::OnContextMenu(POINT screen) {
     ClientToScreen(hwnd_, &screen);
   }
   HMENU menu = CreatePopupMenu();
-  AppendEditItems(menu);
   const std::wstring item =
       Wide(events_.RowsInUseOnly() ? window_texts::kShowAllRows : window_texts::kShowRowsInUse);
   AppendMenuW(menu, MF_STRING, kRowsInUseCommand, item.c_str());
+  AppendEditItems(menu);
   AppendTableItems(menu);
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr));
@@ -445,10 +445,10 @@ void LayerGrid::AppendEditItems(HMENU menu) {
       {kPasteCommand, window_texts::kPasteMenu}, {kDeleteCommand, window_texts::kDeleteMenu},
       {kUndoCommand, window_texts::kUndoMenu},   {kRedoCommand, window_texts::kRedoMenu}};
   for (const auto& [command, caption] : items) {
-    if (command == kUndoCommand) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    if (command == kCutCommand || command == kUndoCommand)
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, command, Wide(caption).c_str());
   }
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
 }
 
 void LayerGrid::AppendTableItems(HMENU menu) {
