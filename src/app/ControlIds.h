@@ -27,6 +27,13 @@ enum ControlId : int {
 
   kPickValueCommand = 250,    // the grid's context menu: the picker of the current cell
   kPickedValueCommand = 300,  // the picker: value n, kPickedValueCommand + n
+  // The grid's context menu: its editing items.
+  kCutCommand = 400,
+  kCopyCommand,
+  kPasteCommand,
+  kDeleteCommand,
+  kUndoCommand,
+  kRedoCommand,
 };
 
 // The icon in w418.rc.

@@ -12,12 +12,19 @@ namespace {
 // A path as long as the system allows, not MAX_PATH.
 constexpr DWORD kPathUnits = 32768;
 
-// "CSV (*.csv)" first, then every file: a spreadsheet may have saved it as .txt.
-std::wstring Filter() {
+// "CSV (*.csv)" first, then (to read) tab-separated text as a spreadsheet saves it, then every
+// file. What is written is always CSV.
+std::wstring Filter(bool save) {
   std::wstring filter = Wide(window_texts::kTableFileFilterName);
   filter += L'\0';
   filter += L"*.csv";
   filter += L'\0';
+  if (!save) {
+    filter += Wide(window_texts::kTabSeparatedFilterName);
+    filter += L'\0';
+    filter += L"*.txt;*.tsv";
+    filter += L'\0';
+  }
   filter += Wide(window_texts::kAllFilesFilterName);
   filter += L'\0';
   filter += L"*.*";
@@ -30,7 +37,7 @@ std::optional<std::u16string> Ask(HWND owner, std::u16string_view title,
   std::vector<wchar_t> path(kPathUnits, L'\0');
   const std::wstring suggested = Wide(suggestedName.substr(0, kPathUnits - 1));
   std::copy(suggested.begin(), suggested.end(), path.begin());
-  const std::wstring filter = Filter();
+  const std::wstring filter = Filter(save);
   const std::wstring caption = Wide(title);
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "ControlIds.h"
 #include "ValuePicker.h"
@@ -451,16 +453,35 @@ void LayerGrid::OnContextMenu(POINT screen) {
   AppendMenuW(menu, MF_STRING, kRowsInUseCommand, item.c_str());
   const std::wstring picker = Wide(window_texts::kPickerMenu);
   AppendMenuW(menu, MF_STRING, kPickValueCommand, picker.c_str());
+  AppendEditItems(menu);
   AppendTableItems(menu);
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr));
   DestroyMenu(menu);  // with its submenu
+  if (chosen == kCutCommand) events_.CutRequested();
+  if (chosen == kCopyCommand) events_.CopyRequested();
+  if (chosen == kPasteCommand) events_.PasteRequested();
+  if (chosen == kDeleteCommand) events_.ClearRequested();
+  if (chosen == kUndoCommand) events_.UndoRequested();
+  if (chosen == kRedoCommand) events_.RedoRequested();
   if (chosen == kRowsInUseCommand) events_.RowsInUseToggled();
   if (chosen == kPickValueCommand) ShowPicker();
   if (chosen == kExportTableCommand) events_.ExportTableRequested();
   if (chosen == kImportTableCommand) events_.ImportTableRequested();
   if (chosen >= kCopyTableCommand && chosen < kCopyTableCommand + kTableCount)
     events_.CopyTableRequested(static_cast<int>(chosen) - kCopyTableCommand);
+}
+
+void LayerGrid::AppendEditItems(HMENU menu) {
+  const std::pair<UINT, std::u16string_view> items[] = {
+      {kCutCommand, window_texts::kCutMenu},     {kCopyCommand, window_texts::kCopyMenu},
+      {kPasteCommand, window_texts::kPasteMenu}, {kDeleteCommand, window_texts::kDeleteMenu},
+      {kUndoCommand, window_texts::kUndoMenu},   {kRedoCommand, window_texts::kRedoMenu}};
+  for (const auto& [command, caption] : items) {
+    if (command == kCutCommand || command == kUndoCommand)
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, command, Wide(caption).c_str());
+  }
 }
 
 void LayerGrid::AppendTableItems(HMENU menu) {
@@ -483,9 +504,8 @@ void LayerGrid::AppendTableItems(HMENU menu) {
 
 LRESULT LayerGrid::OnGetDlgCode(const MSG* message) {
   LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-  // With editing on, Enter opens the cell; otherwise it is the default button's.
-  if (message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_RETURN &&
-      (model_.Options() & goEditing))
+  // Enter on the grid moves the current cell, in either mode: it never reaches OK.
+  if (message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_RETURN)
     code |= DLGC_WANTMESSAGE;
   return code;
 }
@@ -534,11 +554,13 @@ void LayerGrid::OnKeyDown(UINT key) {
       }
       break;
     case VK_F2:
-    case VK_RETURN:
       BeginEdit(true);
       return;
     case VK_F4:
       ShowPicker();
+      return;
+    case VK_RETURN:
+      events_.EnterPressed(false);
       return;
     case VK_DELETE:
     case VK_BACK:
@@ -555,6 +577,12 @@ void LayerGrid::OnKeyDown(UINT key) {
       return;
     case 'V':
       if (ControlDown()) events_.PasteRequested();
+      return;
+    case 'X':
+      if (ControlDown()) events_.CutRequested();
+      return;
+    case 'D':
+      if (ControlDown()) events_.FillDownRequested();
       return;
     case 'U':
       if (ControlDown()) events_.RowsInUseToggled();
@@ -616,6 +644,7 @@ bool LayerGrid::OnEditorKeyDown(UINT key) {
   switch (key) {
     case VK_RETURN:
       EndEdit(true);
+      events_.EnterPressed(true);
       return true;
     case VK_ESCAPE:
       EndEdit(false);

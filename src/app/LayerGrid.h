@@ -3,10 +3,11 @@
 // into the model's moves. Beside each row's name it shows how many selected elements the row
 // holds; rows without any are dimmed. Cells are
 // edited in place in an EDIT child when the model's options allow editing: a typed character
-// starts an edit of the current cell, F2 and Enter edit its text, Enter or leaving the cell
-// commits, Esc cancels; no input method runs, in the grid or its editor. Delete and Backspace,
-// Ctrl+C and Ctrl+V are reported; Ctrl+A selects the table when range selection is on. Its
-// context menu offers the rows in use and the tables: copy, export, import. What a
+// starts an edit of the current cell, F2 edits its text, Enter or leaving the cell commits, Esc
+// cancels; no input method runs, in the grid or its editor. Enter, Delete and Backspace, Ctrl+X,
+// Ctrl+C, Ctrl+V and Ctrl+D are reported; Ctrl+A selects the table when range selection is on.
+// Its context menu offers cut, copy, paste, delete, undo and redo, the rows in use and the
+// tables: copy, export, import. What a
 // committed text, a double click or those keys mean is the behaviour's: the grid only reports
 // them.
 #pragma once
@@ -35,6 +36,13 @@ class LayerGridEvents {
   // Ctrl+C and Ctrl+V on the grid.
   virtual void CopyRequested() = 0;
   virtual void PasteRequested() = 0;
+  // Ctrl+X and Ctrl+D on the grid; undo and redo from its context menu.
+  virtual void CutRequested() = 0;
+  virtual void FillDownRequested() = 0;
+  virtual void UndoRequested() = 0;
+  virtual void RedoRequested() = 0;
+  // Enter on the grid, or in its editor once the text is committed.
+  virtual void EnterPressed(bool inEditor) = 0;
   // A double click anywhere in the grid, fixed cells included.
   virtual void GridDoubleClicked() = 0;
   // The context menu's item or Ctrl+U: only the rows in use, or all rows again.
@@ -105,6 +113,7 @@ class LayerGrid final : public BaseWindow<LayerGrid> {
   void OnLButtonUp();
   void OnLButtonDblClk();
   void OnContextMenu(POINT screen);
+  void AppendEditItems(HMENU menu);
   void AppendTableItems(HMENU menu);
   LRESULT OnGetDlgCode(const MSG* message);
   void OnKeyDown(UINT key);

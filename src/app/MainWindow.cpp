@@ -441,7 +441,13 @@ void MainWindow::OnCommand(int id, int code) {
       if (code == EN_CHANGE && !updating_) form_.Edit1Change(WindowText(Control(kCommentEdit)));
       break;
     case kBulkInputEdit:
-      if (code == EN_CHANGE && !updating_) form_.Edit2Change(WindowText(Control(kBulkInputEdit)));
+      if (code == EN_CHANGE && !updating_) {
+        // Only an edit of the text fills: Wine notifies Ctrl+A too, the flag unset.
+        HWND field = Control(kBulkInputEdit);
+        const bool edited = SendMessageW(field, EM_GETMODIFY, 0, 0) != 0;
+        SendMessageW(field, EM_SETMODIFY, FALSE, 0);
+        form_.Edit2Change(WindowText(field), edited);
+      }
       break;
     default:
       break;
@@ -516,6 +522,7 @@ bool MainWindow::TranslateDialogKey(MSG& message) {
   if (hwnd_ == nullptr || !IsInside(message.hwnd, hwnd_)) return false;
   if (UndoKey(message)) return true;
   if (NextTableKey(message)) return true;
+  if (EnterKey(message)) return true;
   if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
       GetKeyState(VK_MENU) >= 0) {
     MoveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
@@ -547,6 +554,17 @@ bool MainWindow::NextTableKey(const MSG& message) {
   if (step == 0) return false;
   grid_.CommitEdit();  // the table being left takes the text a cell shows, as on a click
   form_.SelectNextTab(step);
+  return true;
+}
+
+bool MainWindow::EnterKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
+  TEnterPlace place = TEnterPlace::Elsewhere;
+  if (message.hwnd == Control(kCommentEdit)) place = TEnterPlace::Comment;
+  if (message.hwnd == Control(kBulkInputEdit)) place = TEnterPlace::BulkInput;
+  if (place == TEnterPlace::Elsewhere) return false;  // the grid's own, or the dialog manager's
+  if (form_.EnterPressed(place) != TEnterOutcome::FocusGrid) return false;
+  SetFocus(grid_.Handle());
   return true;
 }
 
@@ -764,6 +782,28 @@ void MainWindow::CopyRequested() {
 
 void MainWindow::PasteRequested() {
   if (const std::optional<std::u16string> text = TextOnClipboard(hwnd_)) form_.PasteText(*text);
+}
+
+void MainWindow::CutRequested() {
+  PutTextOnClipboard(hwnd_, form_.CutSelectedCells());
+}
+
+void MainWindow::FillDownRequested() {
+  form_.FillDown();
+}
+
+void MainWindow::UndoRequested() {
+  form_.Undo();
+}
+
+void MainWindow::RedoRequested() {
+  form_.Redo();
+}
+
+void MainWindow::EnterPressed(bool inEditor) {
+  if (form_.EnterPressed(inEditor ? TEnterPlace::CellEditor : TEnterPlace::Grid) ==
+      TEnterOutcome::FocusGrid)
+    SetFocus(grid_.Handle());
 }
 
 void MainWindow::GridDoubleClicked() {

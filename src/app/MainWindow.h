@@ -66,6 +66,11 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void ClearRequested() override;
   void CopyRequested() override;
   void PasteRequested() override;
+  void CutRequested() override;
+  void FillDownRequested() override;
+  void UndoRequested() override;
+  void RedoRequested() override;
+  void EnterPressed(bool inEditor) override;
   void GridDoubleClicked() override;
   void RowsInUseToggled() override;
   bool RowsInUseOnly() const override;
@@ -120,6 +125,8 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp, from any control: the next or previous
   // table. True when the key was taken.
   bool NextTableKey(const MSG& message);
+  // Enter in the comment or the bulk field: back to the grid, never OK. True when taken.
+  bool EnterKey(const MSG& message);
   void ShowStatus();
   void PaintStatusLine(HWND status, HDC dc);
   void SetControlText(ControlId id, std::u16string_view text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -942,6 +943,182 @@ TEST_F(MainWindowBehaviour, PasteFillsFromTheCurrentCell) {
   }
 }
 
+// Enter where a value is typed ends that value: the cell editor and the grid move down, the bulk
+// field and the comment give the grid the focus back. Only elsewhere is OK the default, and none
+// of them converts or saves on its own.
+TEST_F(MainWindowBehaviour, EnterEndsAValueAndNeverConverts) {
+  const struct {
+    const char* what;
+    TEnterPlace place;
+    bool rangeMode;
+    TEnterOutcome outcome;
+    int row;  // the current cell's row after, from row 3
+  } cases[] = {
+      {"cell editor", TEnterPlace::CellEditor, false, TEnterOutcome::FocusGrid, 4},
+      {"grid", TEnterPlace::Grid, false, TEnterOutcome::FocusGrid, 4},
+      {"grid in range mode", TEnterPlace::Grid, true, TEnterOutcome::FocusGrid, 4},
+      {"bulk field", TEnterPlace::BulkInput, true, TEnterOutcome::FocusGrid, 3},
+      {"comment", TEnterPlace::Comment, false, TEnterOutcome::FocusGrid, 3},
+      {"a button", TEnterPlace::Elsewhere, false, TEnterOutcome::PressOk, 3},
+  };
+  WriteBytes(TempFile(), kSmallDrawing);
+  const std::string drawing = ReadBytes(TempFile());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm1& form = Open();
+    if (c.rangeMode) form.StringGrid1DblClick();
+    form.StringGrid1.ClickCell(1, 3, false);
+    if (c.place == TEnterPlace::BulkInput) form.Edit2Change(u"5");
+    EXPECT_EQ(form.EnterPressed(c.place), c.outcome);
+    EXPECT_EQ(form.StringGrid1.Row(), c.row);
+    EXPECT_EQ(form.StringGrid1.Col(), 1);
+    EXPECT_FALSE(form.OKflag);
+    EXPECT_FALSE(view_.closed);
+    EXPECT_FALSE(std::filesystem::exists(DatFile()));
+    EXPECT_EQ(ReadBytes(TempFile()), drawing);
+  }
+}
+
+// The bulk field fills the selection only when its text was edited: a notification without an
+// edit (Wine's for Ctrl+A, a focus or selection change) changes no cell.
+TEST_F(MainWindowBehaviour, BulkFieldFillsOnlyOnAnEdit) {
+  TForm1& form = Open();
+  form.StringGrid1DblClick();
+  form.StringGrid1.ClickCell(1, 3, false);
+  form.Edit2Change(u"B", true);
+  EXPECT_EQ(Cell(1, 3), u"11");
+  form.StringGrid1.ClickCell(1, 6, false);
+  form.Edit2Change(u"B", false);
+  EXPECT_EQ(Cell(1, 6), u"-1");
+  EXPECT_EQ(form.Edit2, u"B");
+  form.Undo();  // the edit of row 3 is the last step
+  EXPECT_EQ(Cell(1, 3), u"-1");
+  form.Edit2Change(u"4", true);
+  EXPECT_EQ(Cell(1, 3), u"4");  // the undo selected row 3 again
+}
+
+// A block whose first column names rows pastes each value into its named row, wherever the
+// current cell is; a first column of numbers stays values.
+TEST_F(MainWindowBehaviour, PasteByRowNamesFillsTheNamedRows) {
+  const std::u16string row2 = ColourRowLabel(2), row11 = ColourRowLabel(11);
+  struct Case {
+    const char* what;
+    std::u16string pasted;
+    int col;                                               // the current cell, in row 100
+    std::vector<std::pair<int, std::u16string>> expected;  // row: both columns
+  };
+  const Case cases[] = {
+      {"names and two values",
+       row2 + u"\t3\t4\r\n" + row11 + u"\t5\t6\r\n",
+       2,
+       {{2, u"3\t4\n"}, {11, u"5\t6\n"}, {100, u"7\t8\n"}, {3, u"7\t8\n"}}},
+      {"with the file's title line, a blank line and the comment line",
+       u"線色\tレイヤグループ\tレイヤ\r\n\r\n" + row11 + u"\t1\t2\r\nコメント\tx\r\n",
+       1,
+       {{11, u"1\t2\n"}, {100, u"7\t8\n"}}},
+      {"titles tell the columns", u"線色\tレイヤ\r\n" + row2 + u"\t9\r\n", 1, {{2, u"7\t9\n"}}},
+      {"one value goes to the current column",
+       row2 + u"\t9\r\n" + row11 + u"\t0\r\n",
+       2,
+       {{2, u"7\t9\n"}, {11, u"7\t0\n"}}},
+      {"names as people type them",
+       u"線色　２\tＢ\t1\r\nＳＸＦ線色　１\t2\t3\r\n",
+       1,
+       {{2, u"11\t1\n"}, {11, u"2\t3\n"}}},
+      {"a name twice: its last line",
+       row2 + u"\t1\t1\r\n" + row2 + u"\t2\t2\r\n",
+       1,
+       {{2, u"2\t2\n"}}},
+      {"numbers are values",
+       u"2\t3\r\n11\t5\r\n",
+       1,
+       {{100, u"2\t3\n"}, {101, u"11\t5\n"}, {2, u"7\t8\n"}}},
+      {"a name below values makes no names block",
+       u"1\t2\r\n" + row2 + u"\t3\r\n",
+       1,
+       {{100, u"1\t2\n"}, {101, u"-1\t3\n"}, {2, u"7\t8\n"}}},
+  };
+  WriteBytes(TempFile(), kSmallDrawing);
+  TSettings settings;
+  settings.LayTbl[1].lgrp.fill(7);
+  settings.LayTbl[1].lay.fill(8);
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm1& form = Open();
+    form.StringGrid1.ClickCell(c.col, 100, false);
+    form.PasteText(c.pasted);
+    for (const auto& [row, cells] : c.expected)
+      EXPECT_EQ(Cells(form, row, row), cells) << "row " << row;
+    form.Undo();  // one step
+    EXPECT_EQ(Cells(form, 2, 2) + Cells(form, 11, 11) + Cells(form, 100, 101),
+              u"7\t8\n7\t8\n7\t8\n7\t8\n");
+  }
+}
+
+// What is no value 0 to 15 still becomes -1, and the status line says how many cells took -1
+// so, until the next edit.
+TEST_F(MainWindowBehaviour, CellsThatTookMinusOneAreCounted) {
+  const std::u16string row2 = ColourRowLabel(2);
+  const struct {
+    const char* what;
+    std::function<void(TForm1&)> act;
+    int mistakes;
+    bool rangeMode = false;
+  } cases[] = {
+      {"a block", [](TForm1& f) { f.PasteText(u"16\tg\r\n1\t-1\r\n\t \r\n"); }, 2},
+      {"a names block", [&](TForm1& f) { f.PasteText(row2 + u"\tx\t99\r\n"); }, 2},
+      {"one value into a range",
+       [](TForm1& f) {
+         f.StringGrid1.DragTo(2, 4);
+         f.PasteText(u"-2");
+       },
+       6},
+      {"a typed cell", [](TForm1& f) { f.CellEdited(1, 2, u"１６"); }, 1},
+      {"a bulk value",
+       [](TForm1& f) {
+         f.StringGrid1.DragTo(1, 3);
+         f.Edit2Change(u"17");
+       },
+       2, true},
+      {"values alone", [](TForm1& f) { f.PasteText(u"1\t-1\r\nA\t \r\n"); }, 0},
+  };
+  WriteBytes(TempFile(), kSmallDrawing);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm1& form = Open();
+    if (c.rangeMode) form.StringGrid1DblClick();
+    form.StringGrid1.ClickCell(1, 2, false);
+    const std::u16string hint = form.LabelM;
+    c.act(form);
+    EXPECT_EQ(form.LabelM, c.mistakes > 0 ? texts::CellsTookLeaveAsIs(c.mistakes) : hint);
+    form.CellEdited(1, 5, u"3");
+    EXPECT_EQ(form.LabelM, hint);
+  }
+}
+
+// Ctrl+D copies the selection's top row into its other rows; cut copies and clears. Each is one
+// step.
+TEST_F(MainWindowBehaviour, FillDownAndCutAreOneStepEach) {
+  TForm1& form = Open();
+  form.StringGrid1DblClick();
+  form.CellEdited(1, 2, u"3");
+  form.CellEdited(2, 2, u"4");
+  form.CellEdited(2, 4, u"9");
+  form.StringGrid1.ClickCell(1, 2, false);
+  form.StringGrid1.DragTo(2, 5);
+  form.FillDown();
+  EXPECT_EQ(Cells(form, 1, 6), u"-1\t-1\n3\t4\n3\t4\n3\t4\n3\t4\n-1\t-1\n");
+  form.Undo();
+  EXPECT_EQ(Cells(form, 2, 5), u"3\t4\n-1\t-1\n-1\t9\n-1\t-1\n");
+  form.StringGrid1.ClickCell(2, 2, false);
+  form.StringGrid1.DragTo(2, 4);
+  EXPECT_EQ(form.CutSelectedCells(), u"4\r\n-1\r\n9");
+  EXPECT_EQ(Cells(form, 2, 4), u"3\t-1\n-1\t-1\n-1\t-1\n");
+  form.Undo();
+  EXPECT_EQ(Cells(form, 2, 4), u"3\t4\n-1\t-1\n-1\t9\n");
+}
+
 // Undo takes back one user action at a time, on the tab where it was made, and selects its
 // cells; redo makes it again until a new change is made. OK stores what is shown then.
 TEST_F(MainWindowBehaviour, UndoAndRedoStepThroughActionsAcrossTabs) {
@@ -1198,6 +1375,15 @@ TEST_F(MainWindowBehaviour, ExportAndImportGoThroughTheFileDialogs) {
   EXPECT_EQ(view_.errors[1],
             texts::TableNotImported(U16(refused), 3, texts::TableFileUnknownRow(u"線色 0")));
   EXPECT_EQ(Cell(1, 1), u"2");
+  // So is a spreadsheet's workbook.
+  const std::filesystem::path workbook = folder_ / "table.xlsx";
+  WriteBytes(workbook, std::string("PK\x03\x04\x14\0\x06\0", 8));
+  view_.fileAnswer = U16(workbook);
+  form.ImportTable();
+  ASSERT_EQ(view_.errors.size(), 3u);
+  EXPECT_EQ(view_.errors[2],
+            texts::TableNotImported(U16(workbook), 0, texts::kTableFileIsWorkbook));
+  EXPECT_EQ(Cell(1, 1), u"2");
 
   const std::filesystem::path saved = folder_ / "saved.csv";
   WriteBytes(saved,
@@ -1205,7 +1391,8 @@ TEST_F(MainWindowBehaviour, ExportAndImportGoThroughTheFileDialogs) {
                                   platform::TextEncoding::Ansi));
   view_.fileAnswer = U16(saved);
   form.ImportTable();
-  EXPECT_EQ(view_.openAsked, 2);
+  EXPECT_EQ(form.LabelM, texts::TableImported(3, U16(saved)));
+  EXPECT_EQ(view_.openAsked, 3);
   EXPECT_EQ(form.TabIndex, 2);
   EXPECT_EQ(Cells(form, 1, 3), u"-1\t-1\n-1\t-1\n5\t1\n");
   EXPECT_EQ(form.Edit1, u"after");

@@ -146,6 +146,29 @@ TEST(TableCsv, RefusesOtherFilesAtTheirLine) {
   EXPECT_FALSE(ReadTableCsvBytes(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)).Table);
 }
 
+// A spreadsheet's workbook (the zip of .xlsx and .ods, the compound file of .xls) is told as
+// one, whatever its size, rather than as lines of garbage.
+TEST(TableCsv, RefusesWorkbooksAsSuch) {
+  ScratchFolder folder("table-csv");
+  const std::string signatures[] = {std::string("PK\x03\x04\x14\0\x06\0", 8),
+                                    std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)};
+  for (const std::string& signature : signatures) {
+    SCOPED_TRACE(signature.substr(0, 2));
+    std::string workbook = signature + "線色 1,1,2\r\n";
+    const TTableFileRead small = ReadTableCsvBytes(workbook);
+    EXPECT_FALSE(small.Table);
+    EXPECT_EQ(small.Line, 0u);
+    EXPECT_EQ(Narrow(small.Problem), Narrow(window_texts::kTableFileIsWorkbook));
+    workbook.append(kTableFileMaxBytes, 'x');
+    WriteBytes(folder / "book.xlsx", workbook);
+    const TTableFileRead big = ReadTableCsv(U16(folder / "book.xlsx"));
+    EXPECT_FALSE(big.Table);
+    EXPECT_EQ(Narrow(big.Problem), Narrow(window_texts::kTableFileIsWorkbook));
+  }
+  // A text whose title line merely begins with the letters is a table.
+  EXPECT_TRUE(ReadTableCsvBytes("PK\x03\r\n線色 1,1,2\r\n").Table);
+}
+
 // The last line of the file, without its line end.
 std::u16string LastLine(const std::string& bytes) {
   std::u16string text = platform::DecodeText(bytes, TextEncoding::Utf8);

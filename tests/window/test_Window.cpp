@@ -416,7 +416,8 @@ TEST_F(WindowTest, TypedKeysReachTheCellsAndATabSwitchCommitsTheOpenEditor) {
 
 TEST_F(WindowTest, EditorKeys) {
   Open();
-  // F2 edits the cell's text, Esc cancels; Enter edits and Enter commits; Down commits and moves.
+  // F2 edits the cell's text, all selected, Esc cancels; Enter commits and moves down, and on
+  // the grid Enter moves down; Down commits and moves.
   ClickCell(1, 2);
   PressKey(VK_F2);
   TypeText(L"9");
@@ -426,12 +427,19 @@ TEST_F(WindowTest, EditorKeys) {
   EXPECT_FALSE(Closed());  // Esc in the editor is the editor's
   EXPECT_EQ(Form().StringGrid1.Cells(1, 2), u"-1");
 
-  PressKey(VK_RETURN);
-  TypeText(L"4");
+  PressKey(VK_F2);
+  TypeText(L"4");  // replaces the text shown
   PressKey(VK_RETURN);
   Settle();
   EXPECT_FALSE(Closed());  // Enter in the editor is the editor's
+  EXPECT_FALSE(window_->Grid().Editing());
   EXPECT_EQ(Form().StringGrid1.Cells(1, 2), u"4");
+  EXPECT_EQ(Form().StringGrid1.Row(), 3);
+  PressKey(VK_RETURN);
+  Settle();
+  EXPECT_FALSE(Closed());
+  EXPECT_FALSE(window_->Grid().Editing());
+  EXPECT_EQ(Form().StringGrid1.Row(), 4);
 
   TypeText(L"5");
   PressKey(VK_DOWN);
@@ -439,8 +447,8 @@ TEST_F(WindowTest, EditorKeys) {
   PressKey(VK_RIGHT, {VK_SHIFT});  // in the editor: moves the caret, no selection
   PressKey(VK_TAB);                // leaves the grid, committing
   Settle();
-  EXPECT_EQ(Form().StringGrid1.Cells(1, 2), u"5");
-  EXPECT_EQ(Form().StringGrid1.Cells(1, 3), u"6");
+  EXPECT_EQ(Form().StringGrid1.Cells(1, 4), u"5");
+  EXPECT_EQ(Form().StringGrid1.Cells(1, 5), u"6");
   EXPECT_EQ(GetFocus(), Control(kPointsCheckBox));
   EXPECT_EQ(Form().TabIndex, 0);
 }
@@ -542,6 +550,133 @@ TEST_F(WindowTest, SelectingARangeForTheBulkInput) {
   ClickCell(1, 2);
   ClickCell(2, 4, {VK_SHIFT});
   EXPECT_EQ(Form().StringGrid1.Selection(), (TGridRect{2, 4, 2, 4}));
+}
+
+// Enter where a value is typed ends the value and never converts, in either mode: the editor and
+// the grid move down, the bulk field and the comment give the grid the focus. Ctrl+A in the bulk
+// field (which Wine notifies as a change) fills nothing.
+TEST_F(WindowTest, EnterEndsTheValueTypedAndNeverConverts) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  const std::string drawing = ReadBytes(TempFile());
+  Open();
+  HWND grid = window_->Grid().Handle();
+  const TStringGridModel& model = Form().StringGrid1;
+  ClickCell(1, 3);
+  TypeText(L"5");
+  PressKey(VK_RETURN);
+  Settle();
+  EXPECT_EQ(model.Cells(1, 3), u"5");
+  EXPECT_EQ(model.Row(), 4);
+  PressKey(VK_RETURN);
+  Settle();
+  EXPECT_EQ(model.Row(), 5);
+  ClickControl(kCommentEdit);
+  TypeText(L"memo");
+  PressKey(VK_RETURN);
+  Settle();
+  EXPECT_EQ(GetFocus(), grid);
+  EXPECT_EQ(Form().Edit1, u"memo");
+  ASSERT_FALSE(Closed());
+
+  DoubleClickCell(1, 1);  // range mode
+  ASSERT_TRUE(Form().sgmode);
+  ClickCell(0, 6);
+  ClickCell(1, 6);
+  ClickControl(kBulkInputEdit);
+  TypeText(L"5");
+  PressKey(VK_RETURN);
+  Settle();
+  EXPECT_EQ(model.Cells(1, 6), u"5");
+  EXPECT_EQ(GetFocus(), grid);
+  PressKey(VK_RETURN);
+  Settle();
+  EXPECT_EQ(model.Row(), 7);
+  ASSERT_FALSE(Closed());
+
+  ClickCell(1, 8);
+  ClickControl(kBulkInputEdit);
+  PressKey('A', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(model.Cells(1, 8), u"-1");
+  TypeText(L"B");  // replaces the text selected: an edit
+  Settle();
+  EXPECT_EQ(model.Cells(1, 8), u"11");
+  EXPECT_EQ(model.Cells(1, 6), u"5");
+  PressKey(VK_RETURN);
+  Settle();
+  EXPECT_FALSE(Closed());
+  EXPECT_EQ(ReadBytes(TempFile()), drawing);
+  EXPECT_FALSE(std::filesystem::exists(DatFile()));
+  ClickControl(kCancelButton);
+  ASSERT_TRUE(WaitUntilClosed());
+}
+
+// A block with row names goes to its rows wherever the current cell is, a value that is no value
+// is counted in the status line; Ctrl+D fills down, and the grid's menu cuts, undoes, redoes,
+// pastes, deletes and copies; OK writes what was made so.
+TEST_F(WindowTest, PasteByNamesFillDownAndTheMenusEditingItems) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  MainWindow& window = Open();
+  const TStringGridModel& model = Form().StringGrid1;
+  ASSERT_TRUE(PutTextOnClipboard(
+      nullptr, ColourRowLabel(3) + u"\t3\t4\r\n" + ColourRowLabel(15) + u"\t5\t6\r\n"));
+  ClickCell(2, 100);
+  PressKey('V', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 3).text, L"3");
+  EXPECT_EQ(DrawnValue(2, 3).text, L"4");
+  EXPECT_EQ(DrawnValue(2, 15).text, L"6");
+  EXPECT_EQ(model.Cells(2, 100), u"-1");
+  ASSERT_TRUE(PutTextOnClipboard(nullptr, u"16\tg\r\n"));
+  ClickCell(1, 20);
+  PressKey('V', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(TextOf(kStatusLabel), window_texts::CellsTookLeaveAsIs(2));
+
+  DoubleClickCell(1, 1);  // range mode
+  ClickCell(0, 3);
+  ClickCell(1, 3);
+  ClickCell(2, 5, {VK_SHIFT});
+  PressKey('D', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 5).text, L"3");
+  EXPECT_EQ(DrawnValue(2, 4).text, L"4");
+
+  auto menuItem = [&](WORD key) {
+    PressKey(VK_APPS);
+    PressKey(key);
+    Settle();
+  };
+  ClickCell(1, 4);
+  ClickCell(2, 4, {VK_SHIFT});
+  menuItem('T');  // cut
+  ASSERT_TRUE(PumpUntil(window, [&] { return model.Cells(1, 4) == u"-1"; }));
+  EXPECT_EQ(TextOnClipboard(nullptr), u"3\t4");
+  EXPECT_EQ(model.Cells(2, 4), u"-1");
+  menuItem('Z');  // undo
+  ASSERT_TRUE(PumpUntil(window, [&] { return model.Cells(1, 4) == u"3"; }));
+  menuItem('R');  // redo
+  ASSERT_TRUE(PumpUntil(window, [&] { return model.Cells(1, 4) == u"-1"; }));
+  ClickCell(1, 6);
+  menuItem('P');  // paste
+  ASSERT_TRUE(PumpUntil(window, [&] { return model.Cells(2, 6) == u"4"; }));
+  menuItem('D');  // delete
+  ASSERT_TRUE(PumpUntil(window, [&] { return model.Cells(1, 6) == u"-1"; }));
+  ClickCell(2, 15);
+  menuItem('O');  // copy
+  ASSERT_TRUE(PumpUntil(window, [&] { return TextOnClipboard(nullptr) == u"6"; }));
+
+  ClickControl(kOkButton);
+  ASSERT_TRUE(WaitUntilClosed());
+  TLayerTable table;
+  table.lgrp[3] = 3;
+  table.lay[3] = 4;
+  table.lgrp[5] = 3;
+  table.lay[5] = 4;
+  table.lay[6] = 4;
+  table.lgrp[15] = 5;
+  table.lay[15] = 6;
+  EXPECT_EQ(ReadBytes(TempFile()), ExpectedExchangeFile(table, {}));
 }
 
 // What the selection holds, seen before OK: the counts the grid draws follow a check box, the
@@ -913,6 +1048,7 @@ TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
   }
   EXPECT_EQ(DrawnValue(2, 3).text, L"6");
   EXPECT_EQ(TextOf(kCommentEdit), u"元");
+  EXPECT_EQ(TextOf(kStatusLabel), window_texts::TableImported(3, U16(edited)));
   ClickCell(1, 1);
   PressKey('Z', {VK_CONTROL});
   Settle();
@@ -935,6 +1071,22 @@ TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
   }
   EXPECT_EQ(DrawnValue(1, 1).text, L"-1");
   EXPECT_EQ(DrawnValue(1, 3).text, L"7");
+
+  // A spreadsheet's workbook: told to save it as CSV first, and nothing changes.
+  const std::filesystem::path workbook = dir_ / "table.xlsx";
+  WriteBytes(workbook, std::string("PK\x03\x04\x14\0\x06\0\x08\0", 10));
+  {
+    BoxAnswerer box(W(window_texts::kErrorTitle), {Answer::Ok});
+    FileDialogAnswerer answerer(W(window_texts::kImportTableTitle), workbook.wstring());
+    PressKey(VK_APPS);
+    PressKey('I');
+    ASSERT_TRUE(PumpUntil(
+        window, [&] { return !box.Seen().empty(); }, 20000));
+    Settle();
+    EXPECT_EQ(box.Seen().front().text, W(window_texts::TableNotImported(
+                                           U16(workbook), 0, window_texts::kTableFileIsWorkbook)));
+  }
+  EXPECT_EQ(DrawnValue(1, 3).text, L"7");
   ClickControl(kCancelButton);
   ASSERT_TRUE(WaitUntilClosed());
 }
@@ -945,7 +1097,7 @@ TEST_F(WindowTest, OkConvertsAndWritesBothFiles) {
   const struct {
     std::vector<int> checked;  // check boxes, 0 = "点"
     const char* how;
-  } cases[] = {{{0, 2, 4}, "OK button"}, {{1, 3}, "Enter in the comment"}, {{3, 4}, "Alt+Y"}};
+  } cases[] = {{{0, 2, 4}, "OK button"}, {{1, 3}, "Enter on a check box"}, {{3, 4}, "Alt+Y"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     std::filesystem::remove(DatFile());
@@ -977,6 +1129,10 @@ TEST_F(WindowTest, OkConvertsAndWritesBothFiles) {
     } else if (std::string_view(c.how) == "Alt+Y") {
       PressKey('Y', {VK_MENU});
     } else {
+      PressKey(VK_RETURN);  // in the comment: back to the grid
+      Settle();
+      ASSERT_FALSE(Closed());
+      PressKey(VK_TAB);  // to the first check box
       PressKey(VK_RETURN);
     }
     ASSERT_TRUE(WaitUntilClosed());

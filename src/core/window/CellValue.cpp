@@ -83,3 +83,9 @@ std::optional<int32_t> ReadCompleteCellValue(std::u16string_view text) {
 int32_t ReadCellValue(std::u16string_view text) {
   return ReadCompleteCellValue(text).value_or(-1);
 }
+
+bool IsMistakenCellText(std::u16string_view text) {
+  if (const std::optional<int32_t> number = ReadCellNumber(text))
+    return *number < -1 || *number > 15;
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return !IsBlank(AsciiForm(c)); });
+}

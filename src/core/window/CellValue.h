@@ -15,6 +15,10 @@
 // and a text that is no number at all.
 int32_t ReadCellValue(std::u16string_view text);
 
+// A text that is neither blank nor a value -1 to 15 ("16", "g"): a cell reads it as -1 all the
+// same, and the user is told how many took -1 so.
+bool IsMistakenCellText(std::u16string_view text);
+
 // The same, but nothing for a text that is no value yet (empty, a sign or a hex prefix alone, or
 // no number): the bulk field, filled as it is typed, waits for a complete value.
 std::optional<int32_t> ReadCompleteCellValue(std::u16string_view text);

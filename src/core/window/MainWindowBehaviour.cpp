@@ -1,6 +1,7 @@
 #include "window/MainWindowBehaviour.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -353,9 +354,29 @@ bool TForm1::RunGaibuProc() {
 }
 
 void TForm1::ShowStatus(std::u16string_view text, TStatusAlign align) {
+  noticeShown_ = false;
   LabelM = text;
   LabelMAlign = align;
   view_.Changed(TFormPart::Status);
+}
+
+void TForm1::ShowNotice(std::u16string_view text) {
+  ShowStatus(text, TStatusAlign::Center);
+  noticeShown_ = true;
+}
+
+// The mode's hint again; while the host's file is read its progress takes the line back.
+void TForm1::EndNotice() {
+  if (noticeShown_ && !reading_) ShowModeStatus();
+  noticeShown_ = false;
+}
+
+void TForm1::NoticeMistakes(int cells) {
+  if (cells > 0) {
+    ShowNotice(window_texts::CellsTookLeaveAsIs(cells));
+  } else {
+    EndNotice();
+  }
 }
 
 // --- Table editor ------------------------------------------------------------------------------
@@ -419,8 +440,9 @@ void TForm1::StringGrid1DblClick() {
   UpdateLiveTotal();
 }
 
-void TForm1::Edit2Change(std::u16string_view text) {
+void TForm1::Edit2Change(std::u16string_view text, bool edited) {
   Edit2 = text;
+  if (!edited) return;
   // Filled as it is typed, once the text is a value: emptying the field to type another value
   // changes no cell. The keystrokes of one value into one selection are one step.
   const std::optional<int32_t> value = ReadCompleteCellValue(text);
@@ -432,6 +454,27 @@ void TForm1::Edit2Change(std::u16string_view text) {
   const bool recorded = join || !changes.empty();
   ChangeCells(std::move(changes), area, join);
   bulkStepOpen_ = recorded;
+  const int selectedCells = static_cast<int>(StringGrid1.SelectedRows().size()) *
+                            std::max(0, area.Right - std::max(area.Left, 1) + 1);
+  NoticeMistakes(IsMistakenCellText(text) ? selectedCells : 0);
+}
+
+TEnterOutcome TForm1::EnterPressed(TEnterPlace place) {
+  switch (place) {
+    case TEnterPlace::CellEditor:
+    case TEnterPlace::Grid:
+      StringGrid1.MoveBy(0, 1, false);
+      view_.Changed(TFormPart::Grid);
+      return TEnterOutcome::FocusGrid;
+    case TEnterPlace::BulkInput:
+      bulkStepOpen_ = false;  // the value is done: the next one is a step of its own
+      return TEnterOutcome::FocusGrid;
+    case TEnterPlace::Comment:
+      return TEnterOutcome::FocusGrid;
+    case TEnterPlace::Elsewhere:
+      break;
+  }
+  return TEnterOutcome::PressOk;
 }
 
 void TForm1::CellEdited(int col, int row, std::u16string_view text) {
@@ -443,6 +486,7 @@ void TForm1::CellEdited(int col, int row, std::u16string_view text) {
   // The editor showed the typed text: the cell shows the value again even when it is unchanged.
   StringGrid1.SetCells(col, row, IntText(value));
   ChangeCells(std::move(changes), {col, row, col, row});
+  NoticeMistakes(IsMistakenCellText(text) ? 1 : 0);
 }
 
 int32_t TForm1::CellValue(int col, int row) const {
@@ -492,13 +536,22 @@ std::u16string TForm1::SelectedCellsText() const {
 void TForm1::PasteText(std::u16string_view text) {
   const TTextRows rows = SplitTabSeparated(text);
   if (rows.empty()) return;
+  const std::vector<int> selectedRows = StringGrid1.SelectedRows();
+  const int left = std::max(StringGrid1.Selection().Left, 1);
   if (rows.size() == 1 && rows[0].size() == 1) {
-    ChangeCells(ChangesToSelection(ReadCellValue(rows[0][0])), StringGrid1.Selection());
+    const TGridRect rect = StringGrid1.Selection();
+    ChangeCells(ChangesToSelection(ReadCellValue(rows[0][0])), rect);
+    NoticeMistakes(IsMistakenCellText(rows[0][0])
+                       ? static_cast<int>(selectedRows.size()) * std::max(0, rect.Right - left + 1)
+                       : 0);
     return;
   }
-  const std::vector<int> selectedRows = StringGrid1.SelectedRows();
+  if (const std::optional<std::vector<TNamedCell>> named = CellsByRowName(rows, left)) {
+    PasteNamedCells(*named);
+    return;
+  }
   if (selectedRows.empty()) return;
-  const int left = std::max(StringGrid1.Selection().Left, 1);
+  int mistakes = 0;
   const int firstIndex = StringGrid1.ShownIndexOf(selectedRows.front());
   TGridRect area{left, selectedRows.front(), left, selectedRows.front()};
   std::vector<TCellChange> changes;
@@ -510,6 +563,7 @@ void TForm1::PasteText(std::u16string_view text) {
       const int col = left + static_cast<int>(j);
       if (col >= TStringGridModel::kColCount) break;
       const int32_t value = ReadCellValue(rows[i][j]);
+      if (IsMistakenCellText(rows[i][j])) ++mistakes;
       const int32_t before = CellValue(col, row);
       if (before != value) changes.push_back({col, row, before, value});
       area.Right = std::max(area.Right, col);
@@ -518,6 +572,55 @@ void TForm1::PasteText(std::u16string_view text) {
   }
   SelectArea(area);
   ChangeCells(std::move(changes), area);
+  NoticeMistakes(mistakes);
+}
+
+void TForm1::PasteNamedCells(const std::vector<TNamedCell>& cells) {
+  // A row named twice takes its last line, as one change per cell.
+  std::array<std::optional<std::u16string_view>, 2 * (kColourRows + 1)> texts;
+  for (const TNamedCell& cell : cells)
+    texts[static_cast<std::size_t>(cell.Row * 2 + cell.Col - 1)] = cell.Text;
+  std::vector<TCellChange> changes;
+  TGridRect area{TStringGridModel::kColCount, kColourRows + 1, 0, 0};
+  int mistakes = 0;
+  for (int row = 1; row <= kColourRows; ++row) {
+    for (int col = 1; col <= 2; ++col) {
+      const std::optional<std::u16string_view> text =
+          texts[static_cast<std::size_t>(row * 2 + col - 1)];
+      if (!text) continue;
+      if (IsMistakenCellText(*text)) ++mistakes;
+      const int32_t value = ReadCellValue(*text);
+      const int32_t before = CellValue(col, row);
+      if (before != value) changes.push_back({col, row, before, value});
+      area = {std::min(area.Left, col), std::min(area.Top, row), std::max(area.Right, col),
+              std::max(area.Bottom, row)};
+    }
+  }
+  if (area.Right == 0) return;  // names without values
+  SelectArea(area);
+  ChangeCells(std::move(changes), area);
+  NoticeMistakes(mistakes);
+}
+
+std::u16string TForm1::CutSelectedCells() {
+  std::u16string text = SelectedCellsText();
+  ClearSelectedCells();
+  return text;
+}
+
+void TForm1::FillDown() {
+  const TGridRect rect = StringGrid1.Selection();
+  const std::vector<int> rows = StringGrid1.SelectedRows();
+  if (rows.size() < 2) return;
+  std::vector<TCellChange> changes;
+  for (int col = std::max(rect.Left, 1); col <= rect.Right; ++col) {
+    const int32_t value = CellValue(col, rows.front());
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      const int32_t before = CellValue(col, rows[i]);
+      if (before != value) changes.push_back({col, rows[i], before, value});
+    }
+  }
+  ChangeCells(std::move(changes), rect);
 }
 
 void TForm1::Undo() {
@@ -588,6 +691,7 @@ void TForm1::ImportTable() {
     return;
   }
   ReplaceShownTable(*read.Table);
+  ShowNotice(window_texts::TableImported(TabIndex + 1, *path));
 }
 
 void TForm1::ReplaceShownTable(const TLayerTable& table) {

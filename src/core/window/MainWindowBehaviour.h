@@ -22,6 +22,7 @@
 #include "window/BackgroundJob.h"
 #include "window/GridLabels.h"
 #include "window/LayerNames.h"
+#include "window/PastedBlock.h"
 #include "window/ScreenPlacement.h"
 #include "window/StringGridModel.h"
 #include "window/TableEditHistory.h"
@@ -39,6 +40,11 @@ enum class TFormPart {
 };
 
 enum class TStatusAlign { Center, Right };
+
+// Where Enter was pressed, and what the front end does then. Enter where a value is typed ends
+// that value and never converts; elsewhere OK is the default button.
+enum class TEnterPlace { CellEditor, Grid, BulkInput, Comment, Elsewhere };
+enum class TEnterOutcome { FocusGrid, PressOk };
 
 // What the behaviour needs from the front end.
 class TFormView {
@@ -173,7 +179,12 @@ class TForm1 {
   void TabControl1Changing();
   void TabControl1Change();
   void StringGrid1DblClick();
-  void Edit2Change(std::u16string_view text);
+  // `edited`: the user changed the field's text (its modified flag); a change notification
+  // without an edit (Wine sends one for Ctrl+A) fills no cell.
+  void Edit2Change(std::u16string_view text, bool edited = true);
+  // Enter: in the cell editor (its text committed first) and in the grid the current cell
+  // moves down; in the bulk field and the comment the grid takes the focus again.
+  TEnterOutcome EnterPressed(TEnterPlace place);
 
   // A user's tab switch: TabControl1Changing, the new tab, TabControl1Change.
   void SelectTab(int index);
@@ -194,7 +205,14 @@ class TForm1 {
   std::u16string SelectedCellsText() const;
   // Paste: one value fills every selected cell; a block fills the rows on show from the
   // selection's top left cell down and right, and what lies past the table's edges is dropped.
+  // A block whose first column names rows (with or without a table file's title line) fills
+  // each named row instead, wherever the current cell is. The status line tells how many cells
+  // took -1 for a text that is no value, here and for a typed value.
   void PasteText(std::u16string_view text);
+  // Cut: the selected cells' text, and the cells to -1 as Delete does.
+  std::u16string CutSelectedCells();
+  // Ctrl+D: the top row of the selection into the other selected rows on show.
+  void FillDown();
   void Undo();
   void Redo();
 
@@ -229,6 +247,11 @@ class TForm1 {
   const std::u16string& CommentOf(int index) const;
   void SelectArea(const TGridRect& area);
   void ShowStatus(std::u16string_view text, TStatusAlign align);
+  // A word on what was just done, in place of the mode's hint until the next edit.
+  void ShowNotice(std::u16string_view text);
+  void EndNotice();
+  void NoticeMistakes(int cells);
+  void PasteNamedCells(const std::vector<TNamedCell>& cells);
   // Reads the host's file into JG if it is one the host wrote; what keeps it from being
   // converted, or nothing.
   // Runs in the background; `stopRequested` stops it.
@@ -256,6 +279,7 @@ class TForm1 {
   TTableEditHistory history_;
   // The last step is a bulk value still being typed: its next keystrokes join it.
   bool bulkStepOpen_ = false;
+  bool noticeShown_ = false;  // the status line shows a notice, not the mode's hint
   // The reading: started and its result not yet taken; the store it fills and what it found
   // (both the background's until it has ended); OK waits for it.
   bool reading_ = false;

@@ -18,6 +18,14 @@ namespace {
 
 namespace texts = window_texts;
 
+// A spreadsheet's own file, not its CSV: the zip of an .xlsx or .ods, the compound file of an
+// .xls.
+bool IsWorkbook(std::string_view bytes) {
+  constexpr std::string_view kZip("PK\x03\x04", 4);
+  constexpr std::string_view kCompoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  return bytes.starts_with(kZip) || bytes.starts_with(kCompoundFile);
+}
+
 // --- Writing -----------------------------------------------------------------------------------
 
 void AppendField(std::u16string& line, std::u16string_view field) {
@@ -123,15 +131,8 @@ std::u16string RowKey(std::u16string_view name) {
 
 // The row a first field names, 0 for none: a row's name, or its number 1 to 266.
 int RowOf(std::u16string_view field) {
-  static const std::unordered_map<std::u16string, int> rows = [] {
-    std::unordered_map<std::u16string, int> names;
-    for (int row = 1; row <= kColourRows; ++row)
-      names.emplace(RowKey(ColourRowLabel(row)), row);
-    names.emplace(RowKey(u"ソリッド任意色"), 10);  // the same name in full-width kana
-    return names;
-  }();
+  if (const int named = ColourRowNamed(field)) return named;
   const std::u16string key = RowKey(field);
-  if (const auto named = rows.find(key); named != rows.end()) return named->second;
   if (key.empty() || key.size() > 3 ||
       !std::all_of(key.begin(), key.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
     return 0;
@@ -307,7 +308,20 @@ bool WriteTableCsv(std::u16string_view path, const TLayerTable& table) {
   return platform::WriteFileAtomically(path, TableCsvBytes(table));
 }
 
+int ColourRowNamed(std::u16string_view field) {
+  static const std::unordered_map<std::u16string, int> rows = [] {
+    std::unordered_map<std::u16string, int> names;
+    for (int row = 1; row <= kColourRows; ++row)
+      names.emplace(RowKey(ColourRowLabel(row)), row);
+    names.emplace(RowKey(u"ソリッド任意色"), 10);  // the same name in full-width kana
+    return names;
+  }();
+  const auto named = rows.find(RowKey(field));
+  return named != rows.end() ? named->second : 0;
+}
+
 TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
+  if (IsWorkbook(bytes)) return Refused(0, std::u16string(texts::kTableFileIsWorkbook));
   if (bytes.size() > kTableFileMaxBytes)
     return Refused(0, texts::TableFileTooLarge(kTableFileMaxBytes));
   const std::u16string text = DecodeFile(bytes);
@@ -372,9 +386,7 @@ TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
 TTableFileRead ReadTableCsv(std::u16string_view path) {
   platform::TFileReader reader;
   if (!reader.Open(path)) return Refused(0, std::u16string(texts::kTableFileUnreadable));
-  if (reader.Size() > kTableFileMaxBytes)
-    return Refused(0, texts::TableFileTooLarge(kTableFileMaxBytes));
-  // The size may have changed since: never more than the limit and a byte is read.
+  // Never more than the limit and a byte is read: a workbook of any size is told as one.
   std::string bytes(kTableFileMaxBytes + 1, '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {

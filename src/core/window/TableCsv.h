@@ -35,6 +35,12 @@ std::string TableCsvBytes(const TLayerTable& table);
 // Replaces the file atomically; false when it could not be written (the old file then stays).
 bool WriteTableCsv(std::u16string_view path, const TLayerTable& table);
 
+// A workbook (.xlsx, .ods, .xls), known by its first bytes, is refused with a word on saving it
+// as CSV.
 TTableFileRead ReadTableCsvBytes(std::string_view bytes);
 // Reads at most kTableFileMaxBytes + 1 bytes of the file.
 TTableFileRead ReadTableCsv(std::u16string_view path);
+
+// The colour row a row's name stands for as the grid and the file write it (blanks and full-width
+// letters aside), 0 for none; a number names no row here.
+int ColourRowNamed(std::u16string_view field);

@@ -212,6 +212,18 @@ std::u16string TableNotExported(std::u16string_view path) {
          u"）";
 }
 
+std::u16string TableImported(int n, std::u16string_view path) {
+  const std::size_t slash = path.find_last_of(u"\\/");
+  const std::u16string_view name =
+      slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+  return TableNumber(n) + u" に " + std::u16string(name) + u" を読み込みました";
+}
+
+std::u16string CellsTookLeaveAsIs(int count) {
+  return u"0～15 でない値 " + Decimal(static_cast<std::size_t>(count)) +
+         u" 個は -1（変更しない）にしました";
+}
+
 std::u16string TableNotImported(std::u16string_view path, std::size_t line,
                                 std::u16string_view problem) {
   std::u16string text = u"このファイルは設定表として読み込めません。設定表は変わりません。\r\n" +

@@ -45,6 +45,16 @@ std::u16string LiveTotal(int64_t moved, int64_t staying);
 std::u16string WithWarnings(std::u16string total, std::span<const TConversionWarning> warnings);
 inline constexpr std::u16string_view kShowRowsInUse = u"要素のある行だけ表示(&U)\tCtrl+U";
 inline constexpr std::u16string_view kShowAllRows = u"すべての行を表示(&A)\tCtrl+U";
+// The grid's editing items, their keys shown; their letters leave the other items' alone.
+inline constexpr std::u16string_view kCutMenu = u"切り取り(&T)\tCtrl+X";
+inline constexpr std::u16string_view kCopyMenu = u"コピー(&O)\tCtrl+C";
+inline constexpr std::u16string_view kPasteMenu = u"貼り付け(&P)\tCtrl+V";
+inline constexpr std::u16string_view kDeleteMenu = u"削除(&D)\tDelete";
+inline constexpr std::u16string_view kUndoMenu = u"元に戻す(&Z)\tCtrl+Z";
+inline constexpr std::u16string_view kRedoMenu = u"やり直し(&R)\tCtrl+Y";
+// The status line after a paste or a typed value: how many cells took -1 for a text that is no
+// value 0 to 15.
+std::u16string CellsTookLeaveAsIs(int count);
 
 // The confirmation before a column is cleared.
 inline constexpr std::u16string_view kConfirmTitle = u"確認";
@@ -93,10 +103,13 @@ inline constexpr std::u16string_view kImportTableMenu = u"ファイルからこ�
 std::u16string OverwriteTableQuestion(int from, int to);
 std::u16string TableFileName(int n);  // the save dialog's suggestion
 inline constexpr std::u16string_view kTableFileFilterName = u"CSV (*.csv)";
+inline constexpr std::u16string_view kTabSeparatedFilterName = u"タブ区切りテキスト (*.txt;*.tsv)";
 inline constexpr std::u16string_view kAllFilesFilterName = u"すべてのファイル (*.*)";
 inline constexpr std::u16string_view kExportTableTitle = u"設定表の書き出し";
 inline constexpr std::u16string_view kImportTableTitle = u"設定表の読み込み";
 std::u16string TableNotExported(std::u16string_view path);
+// The status line after a file was read into table `n`: the file's name.
+std::u16string TableImported(int n, std::u16string_view path);
 // Why a file was not read into the table (`line` 0: the file as a whole).
 std::u16string TableNotImported(std::u16string_view path, std::size_t line,
                                 std::u16string_view problem);
@@ -105,6 +118,8 @@ inline constexpr std::u16string_view kTableFileRowTitle = u"線色";
 inline constexpr std::u16string_view kTableFileCommentKey = u"コメント";
 // What is wrong with a file, or with one of its lines.
 inline constexpr std::u16string_view kTableFileUnreadable = u"ファイルを読めません";
+inline constexpr std::u16string_view kTableFileIsWorkbook =
+    u"表計算ソフトのブック形式のファイルです。CSV で保存してから読み込んでください";
 std::u16string TableFileTooLarge(std::size_t maxBytes);
 inline constexpr std::u16string_view kTableFileNoRows =
     u"設定表の行がありません（1 列目に「線色 1」などの行名か、1～266 の行番号が必要です）";
