@@ -122,6 +122,26 @@ inline constexpr std::u16string_view kTableFileLoneSurrogate =
     u"文字として読めない符号（対になっていないサロゲート）があります";
 std::u16string TableFileCommentTooLong(std::size_t maxUnits);
 
+// All twenty tables: the drop-down beside the tabs, and all of them in one CSV file.
+std::u16string TableListItem(int n, std::u16string_view comment);  // "③  comment"
+inline constexpr std::u16string_view kExportAllTablesMenu =
+    u"すべての設定表をファイルへ書き出す(&W)...";
+inline constexpr std::u16string_view kImportAllTablesMenu =
+    u"ファイルからすべての設定表へ読み込む(&L)...";
+inline constexpr std::u16string_view kAllTablesFileName = u"設定表すべて.csv";
+// `numbers`: the tables that hold anything and would change, as "①②⑤".
+std::u16string OverwriteAllTablesQuestion(std::u16string_view numbers);
+std::u16string AllTablesNotImported(std::u16string_view path, std::size_t line,
+                                    std::u16string_view problem);
+inline constexpr std::u16string_view kAllTablesFileColumnCount =
+    u"列の数が足りません（すべての設定表のファイルは、線色と ①～⑳ のレイヤグループとレイヤの "
+    u"41 列です）";
+inline constexpr std::u16string_view kAllTablesFileExtraField =
+    u"⑳レイヤの列より右に値があります（カンマを含む文字は \"\" で囲みます）";
+std::u16string AllTablesFileCommentInLayerColumn(int n);
+inline constexpr std::u16string_view kTableFileWorkbook =
+    u"表計算ソフトのブックの形式です。CSV で保存してから読み込んでください";
+
 // The help text beside the grid, one entry per line, each with its leading ideographic spaces.
 std::span<const std::u16string_view> HelpLines();
 
