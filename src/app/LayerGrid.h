@@ -44,6 +44,9 @@ class LayerGridEvents {
   virtual void CopyTableRequested(int index) = 0;
   virtual void ExportTableRequested() = 0;
   virtual void ImportTableRequested() = 0;
+  // And all twenty tables to one file, or one file into all twenty.
+  virtual void ExportAllTablesRequested() = 0;
+  virtual void ImportAllTablesRequested() = 0;
   // Selected elements in a colour row: shown beside the row's name; a row without any is dimmed.
   virtual int64_t RowElements(int row) const = 0;
 

@@ -75,6 +75,8 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void CopyTableRequested(int index) override;
   void ExportTableRequested() override;
   void ImportTableRequested() override;
+  void ExportAllTablesRequested() override;
+  void ImportAllTablesRequested() override;
 
   friend class BaseWindow<MainWindow>;
   static LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -89,6 +91,7 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   LRESULT OnNotify(const NMHDR& header);
   LRESULT OnCtlColor(HDC dc, HWND control);
   void OnActivate(bool active);
+  void OnTableListCommand(int code);
   void OnClose();
   void OnDestroy();
   void OnReadingProgressed();
@@ -116,6 +119,7 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   // table. True when the key was taken.
   bool NextTableKey(const MSG& message);
   void ShowStatus();
+  void ShowTableList();
   void PaintStatusLine(HWND status, HDC dc);
   void SetControlText(ControlId id, std::u16string_view text);
 

@@ -104,6 +104,7 @@ void TForm1::FormShowBeforeReading() {
   TabIndex = LayN - 1;  // selected from the program: nothing is stored
   view_.Changed(TFormPart::Tab);
   ShowTable(LayN);
+  view_.Changed(TFormPart::TableList);
   view_.Changed(TFormPart::CheckBoxes);
 }
 
