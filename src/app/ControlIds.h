@@ -23,6 +23,9 @@ enum ControlId : int {
   kRowsInUseCommand,        // the grid's context menu: only the rows in use, or all rows
   kExportTableCommand,      // the grid's context menu: the table shown to a CSV file
   kImportTableCommand,      // and a CSV file into it
+  kExportAllTablesCommand,  // the grid's context menu: all twenty tables to one CSV file
+  kImportAllTablesCommand,  // and one file into all twenty
+  kTableList,               // the drop-down beside the tabs naming every table
   kCopyTableCommand = 200,  // the grid's context menu: copy to tab n, kCopyTableCommand + n
 
   kPickValueCommand = 250,    // the grid's context menu: the picker of the current cell

@@ -468,6 +468,8 @@ void LayerGrid::OnContextMenu(POINT screen) {
   if (chosen == kPickValueCommand) ShowPicker();
   if (chosen == kExportTableCommand) events_.ExportTableRequested();
   if (chosen == kImportTableCommand) events_.ImportTableRequested();
+  if (chosen == kExportAllTablesCommand) events_.ExportAllTablesRequested();
+  if (chosen == kImportAllTablesCommand) events_.ImportAllTablesRequested();
   if (chosen >= kCopyTableCommand && chosen < kCopyTableCommand + kTableCount)
     events_.CopyTableRequested(static_cast<int>(chosen) - kCopyTableCommand);
 }
@@ -498,6 +500,10 @@ void LayerGrid::AppendTableItems(HMENU menu) {
   AppendMenuW(menu, MF_STRING, kExportTableCommand, exportItem.c_str());
   const std::wstring importItem = Wide(window_texts::kImportTableMenu);
   AppendMenuW(menu, MF_STRING, kImportTableCommand, importItem.c_str());
+  const std::wstring exportAll = Wide(window_texts::kExportAllTablesMenu);
+  AppendMenuW(menu, MF_STRING, kExportAllTablesCommand, exportAll.c_str());
+  const std::wstring importAll = Wide(window_texts::kImportAllTablesMenu);
+  AppendMenuW(menu, MF_STRING, kImportAllTablesCommand, importAll.c_str());
 }
 
 // --- Keys ---------------------------------------------------------------------------------------

@@ -55,6 +55,9 @@ class LayerGridEvents {
   virtual void CopyTableRequested(int index) = 0;
   virtual void ExportTableRequested() = 0;
   virtual void ImportTableRequested() = 0;
+  // And all twenty tables to one file, or one file into all twenty.
+  virtual void ExportAllTablesRequested() = 0;
+  virtual void ImportAllTablesRequested() = 0;
   // Selected elements in a colour row: shown beside the row's name; a row without any is dimmed.
   virtual int64_t RowElements(int row) const = 0;
   // A value cell's text as drawn (its number and name), its mark (drawn as a colour) and its

@@ -31,9 +31,9 @@ constexpr COLORREF kMemoColour = RGB(187, 235, 244);  // colour value 16051131
 
 // The Tab key visits these, in this order; the memo is no stop, nor are the tab strip's arrows.
 constexpr ControlId kTabOrder[] = {
-    kTabControl,         kCommentEdit,       kLayerGrid,         kPointsCheckBox, kTextsCheckBox,
-    kDimensionsCheckBox, kSolidsCheckBox,    kAnyColourCheckBox, kBulkInputEdit,  kOkButton,
-    kCancelButton,       kClearGroupsButton, kClearLayersButton};
+    kTabControl,    kTableList,          kCommentEdit,       kLayerGrid,         kPointsCheckBox,
+    kTextsCheckBox, kDimensionsCheckBox, kSolidsCheckBox,    kAnyColourCheckBox, kBulkInputEdit,
+    kOkButton,      kCancelButton,       kClearGroupsButton, kClearLayersButton};
 
 struct TControlSpec {
   ControlId id;
@@ -119,6 +119,7 @@ void MainWindow::CreateControls() {
       // The tab control first; it is put beneath the controls on its page below.
       {kTabControl, WC_TABCONTROLW, u"", stop | TCS_FIXEDWIDTH | WS_CLIPSIBLINGS, 0},
       {kCommentEdit, L"EDIT", u"", stop | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+      {kTableList, WC_COMBOBOXW, u"", stop | CBS_DROPDOWNLIST | WS_VSCROLL, 0},
       {kHelpMemo, L"EDIT", u"", child | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_VSCROLL,
        WS_EX_CLIENTEDGE},
       {kPointsCheckBox, L"BUTTON", window_texts::kCheckBoxCaptions[0], stop | BS_AUTOCHECKBOX, 0},
@@ -161,6 +162,9 @@ void MainWindow::CreateControls() {
     SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&item));
   }
   tabTips_.Create(tabs);
+  // Its entries' texts come with the tables (TFormPart::TableList).
+  for (int n = 0; n < kTableCount; ++n)
+    SendMessageW(Control(kTableList), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L""));
 
   const std::wstring help = HelpText();
   SetWindowTextW(Control(kHelpMemo), help.c_str());
@@ -171,9 +175,9 @@ void MainWindow::CreateControls() {
 void MainWindow::ApplyDpi() {
   fonts_.Create(dpi_);
   for (int id :
-       {kTabControl, kCommentEdit, kHelpMemo, kPointsCheckBox, kTextsCheckBox, kDimensionsCheckBox,
-        kSolidsCheckBox, kAnyColourCheckBox, kBulkInputLabel, kBulkInputEdit, kStatusLabel,
-        kOkButton, kCancelButton, kClearGroupsButton, kClearLayersButton}) {
+       {kTabControl, kTableList, kCommentEdit, kHelpMemo, kPointsCheckBox, kTextsCheckBox,
+        kDimensionsCheckBox, kSolidsCheckBox, kAnyColourCheckBox, kBulkInputLabel, kBulkInputEdit,
+        kStatusLabel, kOkButton, kCancelButton, kClearGroupsButton, kClearLayersButton}) {
     HWND control = GetDlgItem(hwnd_, id);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Window()), FALSE);
   }
@@ -223,6 +227,10 @@ void MainWindow::ApplyDpi() {
       {fonts_.Gothic(), window_texts::kClearLayersCaption}};
   for (int i = 0; i < 4; ++i)
     captionRoom_.ButtonWidths[i] = extent(buttons[i].first, buttons[i].second).cx + buttonMargin;
+  // The drop-down's closed field, as the control sizes it for its font.
+  RECT field{};
+  GetWindowRect(Control(kTableList), &field);
+  captionRoom_.TableListHeight = field.bottom - field.top;
   // One line of the status font, its ascent and descent whole.
   captionRoom_.StatusHeight = metrics.tmHeight + metrics.tmExternalLeading;
   laidOut_ = true;
@@ -264,6 +272,11 @@ void MainWindow::LayoutControls() {
   place(Control(kCommentEdit), at.CommentEdit);
   place(grid_.Handle(), at.Grid);
   place(Control(kHelpMemo), at.HelpMemo);
+  // A drop-down's height is its field's and the list's below it: every table without scrolling.
+  RECT dropped = at.TableList;
+  const auto itemHeight = SendMessageW(Control(kTableList), CB_GETITEMHEIGHT, 0, 0);
+  dropped.bottom += static_cast<LONG>(itemHeight) * kTableCount + layout::Scale(2, dpi_);
+  place(Control(kTableList), dropped);
   for (int box = 0; box < 5; ++box)
     place(Control(static_cast<ControlId>(kPointsCheckBox + box)), at.CheckBoxes[box]);
   placeLabel(Control(kBulkInputLabel), at.BulkInputLabel, {0, 0});
@@ -449,6 +462,9 @@ void MainWindow::OnCommand(int id, int code) {
         form_.Edit2Change(WindowText(field), edited);
       }
       break;
+    case kTableList:
+      OnTableListCommand(code);
+      break;
     default:
       break;
   }
@@ -465,6 +481,21 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
       return 0;
     default:
       return 0;
+  }
+}
+
+void MainWindow::OnTableListCommand(int code) {
+  HWND list = Control(kTableList);
+  // A table is chosen by a click or Enter in the dropped list, or by the arrow keys on the
+  // closed field; moving over the dropped list only points at one.
+  const bool dropped = SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+  if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !dropped)) {
+    const auto chosen = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    if (chosen == CB_ERR) return;
+    grid_.CommitEdit();  // the table being left takes the text a cell shows
+    form_.SelectTab(static_cast<int>(chosen));
+  } else if (code == CBN_CLOSEUP || code == CBN_SELENDCANCEL) {
+    Changed(TFormPart::TableList);  // closed without a choice: the table shown again
   }
 }
 
@@ -599,6 +630,24 @@ void MainWindow::SetControlText(ControlId id, std::u16string_view text) {
   updating_ = false;
 }
 
+void MainWindow::ShowTableList() {
+  HWND list = Control(kTableList);
+  for (int index = 0; index < kTableCount; ++index) {
+    const std::wstring item = Wide(form_.TableListItem(index));
+    const auto length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    std::wstring shown(length > 0 ? static_cast<std::size_t>(length) : 0, L'\0');
+    SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(shown.data()));
+    if (shown == item) continue;
+    // A combo box's entry is replaced, not edited.
+    SendMessageW(list, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+    SendMessageW(list, CB_INSERTSTRING, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(item.c_str()));
+  }
+  if (SendMessageW(list, CB_GETCURSEL, 0, 0) != form_.TabIndex)
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(form_.TabIndex), 0);
+}
+
 void MainWindow::ShowStatus() {
   HWND status = Control(kStatusLabel);
   LONG_PTR style = GetWindowLongPtrW(status, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
@@ -670,6 +719,9 @@ void MainWindow::Changed(TFormPart part) {
     case TFormPart::Tab:
       // Set from here, the tab control sends no change notifications.
       SendMessageW(Control(kTabControl), TCM_SETCURSEL, static_cast<WPARAM>(form_.TabIndex), 0);
+      break;
+    case TFormPart::TableList:
+      ShowTableList();
       break;
     case TFormPart::Status:
       ShowStatus();
@@ -870,4 +922,12 @@ void MainWindow::ExportTableRequested() {
 
 void MainWindow::ImportTableRequested() {
   form_.ImportTable();
+}
+
+void MainWindow::ExportAllTablesRequested() {
+  form_.ExportAllTables();
+}
+
+void MainWindow::ImportAllTablesRequested() {
+  form_.ImportAllTables();
 }

@@ -85,6 +85,8 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void CopyTableRequested(int index) override;
   void ExportTableRequested() override;
   void ImportTableRequested() override;
+  void ExportAllTablesRequested() override;
+  void ImportAllTablesRequested() override;
 
   friend class BaseWindow<MainWindow>;
   static LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -99,6 +101,7 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   LRESULT OnNotify(const NMHDR& header);
   LRESULT OnCtlColor(HDC dc, HWND control);
   void OnActivate(bool active);
+  void OnTableListCommand(int code);
   void OnClose();
   void OnDestroy();
   void OnReadingProgressed();
@@ -128,6 +131,7 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   // Enter in the comment or the bulk field: back to the grid, never OK. True when taken.
   bool EnterKey(const MSG& message);
   void ShowStatus();
+  void ShowTableList();
   void PaintStatusLine(HWND status, HDC dc);
   void SetControlText(ControlId id, std::u16string_view text);
 

@@ -124,6 +124,10 @@ TPlacement PlaceControls(const TCaptionRoom& room, UINT dpi, SIZE client) {
 
   p.HelpMemo = Moved(Scale(kHelpMemo, dpi), dx, 0);
   p.HelpMemo.bottom += belowCheckBoxes;
+  p.TableList = Moved(Scale(kTableList, dpi), dx, 0);
+  p.TableList.bottom =
+      p.TableList.top + std::max(room.TableListHeight, Scale(kTableList.Height, dpi));
+  p.HelpMemo.top = p.TableList.bottom + Scale(kTableListGap, dpi);
   p.TabControl = Scale(kTabControl, dpi);
   p.TabControl.right += dx;
   p.TabControl.bottom += dy;

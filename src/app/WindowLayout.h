@@ -47,6 +47,10 @@ inline constexpr int kGridRowHeight = 24;
 inline constexpr int kGridColWidths[3] = {120, 99, 60};
 
 inline constexpr TLayoutRect kHelpMemo{335, 0, 186, 294};
+// Beside the tabs, over the help text, which begins below it: every table at a glance, whatever
+// number of tabs the strip has room to show. Its height is the closed field's.
+inline constexpr TLayoutRect kTableList{335, 8, 186, 24};
+inline constexpr int kTableListGap = 4;  // between it and the help text
 inline constexpr TLayoutRect kCheckBoxes[5] = {{8, 255, 41, 17},
                                                {48, 255, 53, 17},
                                                {104, 255, 83, 17},
@@ -65,6 +69,7 @@ struct TCaptionRoom {
   int CheckBoxHeight = 0;
   int ButtonWidths[4] = {};  // OK, Cancel, the two clear buttons: text and margins
   int StatusHeight = 0;      // one line of the status line's font
+  int TableListHeight = 0;   // the drop-down's closed field in its font
 };
 
 // Where the controls sit in a client area of any size at least MinimumClient: the designed
@@ -73,6 +78,7 @@ struct TCaptionRoom {
 struct TPlacement {
   RECT Panel1, Panel2;
   RECT TabControl, CommentEdit, Grid, HelpMemo;
+  RECT TableList;      // its closed field; the list drops below it
   POINT CommentLabel;  // labels size themselves to their text
   RECT CheckBoxes[5];
   POINT BulkInputLabel;

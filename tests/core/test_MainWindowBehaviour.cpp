@@ -40,6 +40,7 @@ class RecordingView : public TFormView {
  public:
   void Changed(TFormPart part) override {
     if (part == TFormPart::Status) statusTexts.push_back(form->LabelM);
+    if (part == TFormPart::TableList) ++tableListChanges;
   }
   bool Confirm(std::u16string_view message) override {
     questions.emplace_back(message);
@@ -78,6 +79,7 @@ class RecordingView : public TFormView {
   std::optional<std::u16string> fileAnswer;
   std::vector<std::u16string> suggestedNames;
   int openAsked = 0;
+  int tableListChanges = 0;
   struct TProgressLog {
     std::mutex mutex;
     std::vector<int> percents;  // as the reading reported them
@@ -1411,6 +1413,148 @@ TEST_F(MainWindowBehaviour, ExportAndImportGoThroughTheFileDialogs) {
   EXPECT_EQ(stored.LayTbl[3].Comment, u"after");
   EXPECT_EQ(stored.LayTbl[3].lgrp[3], 5);
   EXPECT_EQ(stored.LayTbl[3].lgrp[1], -1);
+}
+
+// The drop-down beside the tabs names each table by number and comment, and is told whenever
+// the table shown or a comment changes, however that came about.
+TEST_F(MainWindowBehaviour, TableListFollowsTabsAndComments) {
+  TSettings settings;
+  settings.LayTbl[4].Comment = u"外構 & 植栽";
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  TForm1& form = Open();
+  EXPECT_EQ(form.TableListItem(0), u"①");
+  EXPECT_EQ(form.TableListItem(3), u"④  外構 & 植栽");
+  EXPECT_EQ(form.TableListItem(20), u"");
+  const std::function<void()> actions[] = {
+      [&] { form.Edit1Change(u"1F 平面"); },
+      [&] { form.SelectTab(3); },
+      [&] { form.SelectNextTab(1); },
+      [&] {
+        view_.answers = {true};
+        form.CopyTableTo(0);
+      },
+      [&] { form.Undo(); },
+  };
+  for (const auto& action : actions) {
+    const int before = view_.tableListChanges;
+    action();
+    EXPECT_GT(view_.tableListChanges, before);
+  }
+  EXPECT_EQ(form.TableListItem(0), u"①  1F 平面");  // the copy undone, the typed comment back
+  EXPECT_EQ(form.TabIndex, 0);
+}
+
+// All twenty tables in one file: the shown one as shown, one question for every table that holds
+// anything and would change, one undo step for all.
+TEST_F(MainWindowBehaviour, AllTablesGoThroughOneFileAndOneUndoStep) {
+  TSettings settings;
+  settings.LayTbl[2].lgrp[5] = 4;        // will change: asked
+  settings.LayTbl[9].Comment = u"memo";  // will change: asked
+  settings.LayTbl[12].lay[1] = 3;        // the file holds the same: not asked
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  Open().ExportAllTables();  // cancelled
+  EXPECT_EQ(view_.suggestedNames, std::vector<std::u16string>{u"設定表すべて.csv"});
+  TAllTables incoming = settings.LayTbl;
+  incoming[1].lgrp[3] = 9;
+  incoming[1].Comment = u"from the file";
+  incoming[2].lgrp[5] = 1;
+  incoming[9].Comment = u"";
+  incoming[9].lay[266] = 15;
+  incoming[20].lgrp[10] = 0;
+  const std::filesystem::path file = folder_ / "all.csv";
+  WriteBytes(file, AllTablesCsvBytes(incoming));
+
+  const struct {
+    const char* what;
+    bool shownTyped;  // a value typed into the table shown first
+    std::deque<bool> answers;
+    std::u16string asked;  // the tables named in the question
+    bool read;
+  } cases[] = {
+      {"the shown table empty: tables ② and ⑨ named", false, {false}, u"②⑨", false},
+      {"agreed", false, {true}, u"②⑨", true},
+      {"a value typed into the shown table", true, {true}, u"①②⑨", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    view_.questions.clear();
+    view_.answers = c.answers;
+    if (c.shownTyped) TypeIntoCell(2, 2, u"5");
+    const TAllTables before = [&] {
+      TAllTables tables = form_->LayTbl;
+      tables[1].lay[2] = c.shownTyped ? 5 : -1;
+      return tables;
+    }();
+    view_.fileAnswer = U16(file);
+    form_->ImportAllTables();
+    ASSERT_EQ(view_.questions.size(), 1u);
+    EXPECT_EQ(Narrow(view_.questions[0]), Narrow(texts::OverwriteAllTablesQuestion(c.asked)));
+    if (!c.read) {
+      EXPECT_EQ(form_->LayTbl[2].lgrp[5], 4);
+      EXPECT_EQ(Cell(1, 3), u"-1");
+      continue;
+    }
+    EXPECT_EQ(Cell(1, 3), u"9");  // into the grid of the table shown
+    EXPECT_EQ(Cell(2, 2), u"-1");
+    EXPECT_EQ(form_->Edit1, u"from the file");
+    EXPECT_EQ(form_->TableListItem(0), u"①  from the file");
+    form_->SelectTab(19);
+    EXPECT_EQ(Cell(1, 10), u"0");
+
+    form_->Undo();  // every table at once, back on the tab where it was read
+    EXPECT_EQ(form_->TabIndex, 0);
+    EXPECT_EQ(Cell(1, 3), u"-1");
+    EXPECT_EQ(Cell(2, 2), c.shownTyped ? u"5" : u"-1");
+    EXPECT_EQ(form_->Edit1, u"");
+    form_->SelectTab(19);  // the tables not shown are stored again as they were
+    form_->SelectTab(0);
+    for (int n = 2; n <= kTableCount; ++n) {
+      EXPECT_EQ(form_->LayTbl[n].lgrp, before[n].lgrp) << n;
+      EXPECT_EQ(form_->LayTbl[n].lay, before[n].lay) << n;
+      EXPECT_EQ(form_->LayTbl[n].Comment, before[n].Comment) << n;
+    }
+    form_->Redo();
+    EXPECT_EQ(form_->LayTbl[9].lay[266], 15);
+    EXPECT_EQ(form_->LayTbl[9].Comment, u"");
+    EXPECT_EQ(form_->LayTbl[2].lgrp[5], 1);
+
+    // What is exported is every table, the shown one as it shows.
+    TypeIntoCell(1, 4, u"2");
+    view_.fileAnswer = U16(folder_ / "out.csv");
+    form_->ExportAllTables();
+    TAllTables expected = incoming;
+    expected[1].lgrp[4] = 2;
+    EXPECT_EQ(ReadBytes(folder_ / "out.csv"), AllTablesCsvBytes(expected));
+  }
+
+  // Only empty tables change: nothing to ask.
+  Open();
+  view_.questions.clear();
+  TAllTables quiet = settings.LayTbl;
+  quiet[1].lgrp[1] = 6;
+  quiet[20].Comment = u"new";
+  WriteBytes(file, AllTablesCsvBytes(quiet));
+  view_.fileAnswer = U16(file);
+  form_->ImportAllTables();
+  EXPECT_TRUE(view_.questions.empty());
+  EXPECT_EQ(Cell(1, 1), u"6");
+  EXPECT_EQ(form_->LayTbl[20].Comment, u"new");
+
+  // A file refused at its line changes nothing, and a one-table file is no file of all tables.
+  Open();
+  const std::filesystem::path oneTable = folder_ / "one.csv";
+  WriteBytes(oneTable, TableCsvBytes(incoming[1]));
+  view_.errors.clear();
+  view_.fileAnswer = U16(oneTable);
+  form_->ImportAllTables();
+  ASSERT_EQ(view_.errors.size(), 1u);
+  EXPECT_EQ(Narrow(view_.errors[0]), Narrow(texts::AllTablesNotImported(
+                                         U16(oneTable), 2, texts::kAllTablesFileColumnCount)));
+  EXPECT_EQ(Cell(1, 3), u"-1");
+  EXPECT_EQ(form_->LayTbl[2].lgrp[5], 4);
+  form_->Undo();  // nothing to undo
+  EXPECT_EQ(form_->LayTbl[2].lgrp[5], 4);
 }
 
 // Elements the write-back drops are told in the status line and asked about once at OK: No

@@ -781,9 +781,9 @@ TEST_F(WindowTest, ClearButtonsAskWithTheSystemsYesNoBox) {
 TEST_F(WindowTest, TabVisitsTheControlsInTheirOrderAndLeavesTheGrid) {
   Open();
   const ControlId order[] = {
-      kCommentEdit,       kLayerGrid,         kPointsCheckBox, kTextsCheckBox, kDimensionsCheckBox,
-      kSolidsCheckBox,    kAnyColourCheckBox, kBulkInputEdit,  kOkButton,      kCancelButton,
-      kClearGroupsButton, kClearLayersButton, kTabControl};
+      kTableList,          kCommentEdit,       kLayerGrid,         kPointsCheckBox, kTextsCheckBox,
+      kDimensionsCheckBox, kSolidsCheckBox,    kAnyColourCheckBox, kBulkInputEdit,  kOkButton,
+      kCancelButton,       kClearGroupsButton, kClearLayersButton, kTabControl};
   for (ControlId id : order) {
     PressKey(VK_TAB);
     Settle();
@@ -1022,10 +1022,8 @@ TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
     FileDialogAnswerer answerer(W(window_texts::kExportTableTitle), exported.wstring());
     PressKey(VK_APPS);
     PressKey('E');
-    ASSERT_TRUE(PumpUntil(
-        window, [&] { return answerer.Answered(); }, 20000));
-    ASSERT_TRUE(PumpUntil(
-        window, [&] { return std::filesystem::exists(exported); }, 10000));
+    ASSERT_TRUE(PumpUntil(window, [&] { return answerer.Answered(); }));
+    ASSERT_TRUE(PumpUntil(window, [&] { return std::filesystem::exists(exported); }));
     EXPECT_NE(answerer.Suggested().find(L"設定表03"), std::wstring::npos) << answerer.Suggested();
   }
   TLayerTable copied;
@@ -1041,10 +1039,8 @@ TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
     FileDialogAnswerer answerer(W(window_texts::kImportTableTitle), edited.wstring());
     PressKey(VK_APPS);
     PressKey('I');
-    ASSERT_TRUE(PumpUntil(
-        window, [&] { return answerer.Answered(); }, 20000));
-    ASSERT_TRUE(PumpUntil(
-        window, [&] { return Form().StringGrid1.Cells(1, 3) == u"5"; }, 10000));
+    ASSERT_TRUE(PumpUntil(window, [&] { return answerer.Answered(); }));
+    ASSERT_TRUE(PumpUntil(window, [&] { return Form().StringGrid1.Cells(1, 3) == u"5"; }));
   }
   EXPECT_EQ(DrawnValue(2, 3).text, L"6");
   EXPECT_EQ(TextOf(kCommentEdit), u"元");
@@ -1062,8 +1058,7 @@ TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
     FileDialogAnswerer answerer(W(window_texts::kImportTableTitle), refused.wstring());
     PressKey(VK_APPS);
     PressKey('I');
-    ASSERT_TRUE(PumpUntil(
-        window, [&] { return !box.Seen().empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil(window, [&] { return !box.Seen().empty(); }));
     Settle();
     EXPECT_EQ(box.Seen().front().text,
               W(window_texts::TableNotImported(U16(refused), 2,
@@ -1080,13 +1075,143 @@ TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
     FileDialogAnswerer answerer(W(window_texts::kImportTableTitle), workbook.wstring());
     PressKey(VK_APPS);
     PressKey('I');
-    ASSERT_TRUE(PumpUntil(
-        window, [&] { return !box.Seen().empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil(window, [&] { return !box.Seen().empty(); }));
     Settle();
     EXPECT_EQ(box.Seen().front().text, W(window_texts::TableNotImported(
                                            U16(workbook), 0, window_texts::kTableFileIsWorkbook)));
   }
   EXPECT_EQ(DrawnValue(1, 3).text, L"7");
+  ClickControl(kCancelButton);
+  ASSERT_TRUE(WaitUntilClosed());
+}
+
+// The drop-down beside the tabs: a table picked by the mouse and by keys switches as a tab does,
+// the tab strip and the drop-down follow each other and the comments, and OK converts with the
+// table picked.
+TEST_F(WindowTest, TableListPicksATableByMouseAndKeysAndOkConvertsWithIt) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  TSettings settings;
+  settings.LayTbl[15].Comment = u"外構";
+  settings.LayTbl[15].lgrp[3] = 5;
+  settings.LayTbl[15].lay[4] = 2;
+  settings.LayTbl[16].lgrp[3] = 9;
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  MainWindow& window = Open();
+  HWND list = Control(kTableList);
+  HWND tabs = Control(kTabControl);
+  auto entry = [&](int index) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(list, CB_GETLBTEXTLEN, index, 0)),
+                      L'\0');
+    SendMessageW(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    return text;
+  };
+  EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), kTableCount);
+  EXPECT_EQ(entry(14), L"⑮  外構");
+  EXPECT_EQ(entry(0), L"①");
+
+  // It follows the tab strip, the keys and the comment.
+  ClickTab(2);
+  EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 2);
+  PressKey(VK_NEXT, {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil(window, [&] { return Form().TabIndex == 3; }));
+  EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 3);
+  ClickControl(kCommentEdit);
+  TypeText(L"屋根");
+  Settle();
+  EXPECT_EQ(entry(3), L"④  屋根");
+  TypeIntoCell(1, 1, L"4");  // left uncommitted: the switch stores it
+
+  // By the mouse: the list dropped, ⑮ clicked.
+  ClickAt(CentreOf(list));
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(list, &info));
+  ASSERT_TRUE(PumpUntil(window, [&] { return IsWindowVisible(info.hwndList) != FALSE; }));
+  RECT item{};
+  SendMessageW(info.hwndList, LB_GETITEMRECT, 14, reinterpret_cast<LPARAM>(&item));
+  ClickAt(CentreOf(info.hwndList, item));
+  ASSERT_TRUE(PumpUntil(window, [&] { return Form().TabIndex == 14; }));
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 14);
+  EXPECT_EQ(Form().LayTbl[4].lgrp[1], 4);
+  EXPECT_EQ(DrawnValue(1, 3).text, L"5");
+
+  // By keys on the closed field, the focus on it: down to ⑯, up to ⑮ again.
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(PumpUntil(window, [&] { return Form().TabIndex == 15; }));
+  EXPECT_EQ(DrawnValue(1, 3).text, L"9");
+  PressKey(VK_UP);
+  ASSERT_TRUE(PumpUntil(window, [&] { return Form().TabIndex == 14; }));
+  EXPECT_EQ(GetFocus(), list);
+
+  // Away by keys, back by the mouse, and OK.
+  PressKey(VK_NEXT, {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil(window, [&] { return Form().TabIndex == 15; }));
+  EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 15);
+  ClickAt(CentreOf(list));
+  ASSERT_TRUE(PumpUntil(window, [&] { return IsWindowVisible(info.hwndList) != FALSE; }));
+  SendMessageW(info.hwndList, LB_GETITEMRECT, 14, reinterpret_cast<LPARAM>(&item));
+  ClickAt(CentreOf(info.hwndList, item));
+  ASSERT_TRUE(PumpUntil(window, [&] { return Form().TabIndex == 14; }));
+  ClickControl(kOkButton);
+  ASSERT_TRUE(WaitUntilClosed());
+  EXPECT_EQ(ReadBytes(TempFile()), ExpectedExchangeFile(settings.LayTbl[15], settings.switches));
+  TSettings stored;
+  ASSERT_EQ(LoadSettingsFile(U16(DatFile()), stored), TSettingsFileRead::Loaded);
+  EXPECT_EQ(stored.LayN, 15);
+  EXPECT_EQ(stored.LayTbl[4].Comment, u"屋根");
+}
+
+// All twenty tables through the grid's menu and the system's dialogs: written as the core writes
+// them, read back after one question, undone as one step.
+TEST_F(WindowTest, AllTablesExportAndImportThroughTheDialogs) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  TSettings settings;
+  settings.LayTbl[7].Comment = u"=仮, \"案\"";
+  settings.LayTbl[7].lgrp[2] = 3;
+  ASSERT_TRUE(SaveSettingsFile(U16(DatFile()), settings));
+  MainWindow& window = Open();
+  TypeIntoCell(2, 5, L"B");  // the table shown, as shown
+
+  const std::filesystem::path exported = dir_ / "all.csv";
+  {
+    FileDialogAnswerer answerer(W(window_texts::kExportTableTitle), exported.wstring());
+    ClickCell(1, 1);
+    PressKey(VK_APPS);
+    PressKey('W');
+    ASSERT_TRUE(PumpUntil(window, [&] { return answerer.Answered(); }));
+    ASSERT_TRUE(PumpUntil(window, [&] { return std::filesystem::exists(exported); }));
+    EXPECT_NE(answerer.Suggested().find(L"設定表すべて"), std::wstring::npos)
+        << answerer.Suggested();
+  }
+  TAllTables expected = settings.LayTbl;
+  expected[1].lay[5] = 11;
+  EXPECT_EQ(ReadBytes(exported), AllTablesCsvBytes(expected));
+
+  // Another office's set: ① and ⑦ hold values and are named in the one question.
+  TAllTables incoming;
+  incoming[1].lgrp[1] = 8;
+  incoming[7].Comment = u"他社";
+  incoming[20].lay[266] = 1;
+  const std::filesystem::path other = dir_ / "other.csv";
+  WriteBytes(other, AllTablesCsvBytes(incoming));
+  {
+    BoxAnswerer box(W(window_texts::kConfirmTitle), {Answer::Yes});
+    FileDialogAnswerer answerer(W(window_texts::kImportTableTitle), other.wstring());
+    PressKey(VK_APPS);
+    PressKey('F');
+    ASSERT_TRUE(PumpUntil(window, [&] { return !box.Seen().empty(); }));
+    ASSERT_TRUE(PumpUntil(window, [&] { return Form().StringGrid1.Cells(1, 1) == u"8"; }));
+    EXPECT_EQ(box.Seen().front().text, W(window_texts::OverwriteAllTablesQuestion(u"①⑦")));
+  }
+  EXPECT_EQ(DrawnValue(2, 5).text, L"-1");
+  EXPECT_EQ(Form().TableListItem(6), u"⑦  他社");
+  ClickCell(1, 2);
+  PressKey('Z', {VK_CONTROL});
+  Settle();
+  EXPECT_EQ(DrawnValue(1, 1).text, L"-1");
+  EXPECT_EQ(DrawnValue(2, 5).text, L"11");
+  EXPECT_EQ(Form().LayTbl[7].Comment, settings.LayTbl[7].Comment);
+  EXPECT_EQ(Form().LayTbl[20].lay[266], -1);
   ClickControl(kCancelButton);
   ASSERT_TRUE(WaitUntilClosed());
 }

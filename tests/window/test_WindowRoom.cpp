@@ -174,6 +174,10 @@ TEST_F(WindowRoom, EveryCaptionFitsItsControl) {
   EXPECT_LE(Placed(GetDlgItem(Control(kTabControl), kCommentLabel)).right,
             Placed(Control(kCommentEdit)).left);
   EXPECT_LE(Placed(Control(kBulkInputLabel)).right, Placed(Control(kBulkInputEdit)).left);
+  // The drop-down of the tables beside the tab strip, above the help text.
+  EXPECT_LE(Placed(Control(kTabControl)).right, Placed(Control(kTableList)).left);
+  EXPECT_LE(Placed(Control(kTableList)).bottom, Placed(Control(kHelpMemo)).top);
+  EXPECT_LE(Placed(Control(kTableList)).right, Client().cx);
 
   // The status line: a whole line of its font, and each of its texts in its width.
   HWND status = Control(kStatusLabel);

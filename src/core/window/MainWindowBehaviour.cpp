@@ -105,6 +105,7 @@ void TForm1::FormShowBeforeReading() {
   TabIndex = LayN - 1;  // selected from the program: nothing is stored
   view_.Changed(TFormPart::Tab);
   ShowTable(LayN);
+  view_.Changed(TFormPart::TableList);
   view_.Changed(TFormPart::CheckBoxes);
 }
 
@@ -423,6 +424,7 @@ void TForm1::SelectTab(int index) {
   TabIndex = index;
   view_.Changed(TFormPart::Tab);
   TabControl1Change();
+  view_.Changed(TFormPart::TableList);
 }
 
 void TForm1::StringGrid1DblClick() {
@@ -512,7 +514,7 @@ void TForm1::ChangeCells(std::vector<TCellChange> changes, const TGridRect& area
   if (joinLast) {
     history_.ExtendLast(changes);
   } else {
-    history_.Record({TabIndex, area, std::move(changes), std::nullopt});
+    history_.Record({TabIndex, area, std::move(changes), std::nullopt, {}});
   }
   view_.Changed(TFormPart::Grid);
   UpdateLiveTotal();
@@ -634,6 +636,8 @@ void TForm1::Redo() {
 void TForm1::ShowStep(const TTableEdit& step, bool after) {
   bulkStepOpen_ = false;
   SelectTab(step.Tab);  // the table left is stored as it is
+  for (const TOtherTableEdit& other : step.OtherTables)
+    ApplyToStoredTable(other, after);
   for (const TCellChange& change : step.Cells)
     StringGrid1.SetCells(change.Col, change.Row, IntText(after ? change.After : change.Before));
   if (step.Comment) {
@@ -642,6 +646,7 @@ void TForm1::ShowStep(const TTableEdit& step, bool after) {
   }
   SelectArea(step.Area);
   view_.Changed(TFormPart::Grid);
+  view_.Changed(TFormPart::TableList);
   UpdateLiveTotal();
 }
 
@@ -695,7 +700,11 @@ void TForm1::ImportTable() {
 }
 
 void TForm1::ReplaceShownTable(const TLayerTable& table) {
-  TTableEdit step{TabIndex, StringGrid1.Selection(), {}, std::nullopt};
+  PutStep(ShownTableChanges(table));
+}
+
+TTableEdit TForm1::ShownTableChanges(const TLayerTable& table) const {
+  TTableEdit step{TabIndex, StringGrid1.Selection(), {}, std::nullopt, {}};
   for (int row = 1; row <= kColourRows; ++row) {
     const int32_t values[] = {NormalizeLayerValue(table.lgrp[row]),
                               NormalizeLayerValue(table.lay[row])};
@@ -705,16 +714,87 @@ void TForm1::ReplaceShownTable(const TLayerTable& table) {
     }
   }
   if (Edit1 != table.Comment) step.Comment = TCommentChange{Edit1, table.Comment};
+  return step;
+}
+
+void TForm1::PutStep(TTableEdit step) {
   bulkStepOpen_ = false;
   for (const TCellChange& change : step.Cells)
     StringGrid1.SetCells(change.Col, change.Row, IntText(change.After));
   if (step.Comment) {
-    Edit1 = table.Comment;
+    Edit1 = step.Comment->After;
     view_.Changed(TFormPart::Comment);
   }
+  for (const TOtherTableEdit& other : step.OtherTables)
+    ApplyToStoredTable(other, true);
   history_.Record(std::move(step));
   view_.Changed(TFormPart::Grid);
+  view_.Changed(TFormPart::TableList);
   UpdateLiveTotal();
+}
+
+TOtherTableEdit TForm1::ChangesToStoredTable(int index, const TLayerTable& table) const {
+  TOtherTableEdit edit{index, {}, std::nullopt};
+  const TLayerTable& stored = LayTbl[index + 1];
+  for (int row = 1; row <= kColourRows; ++row) {
+    const int32_t before[] = {stored.lgrp[row], stored.lay[row]};
+    const int32_t after[] = {NormalizeLayerValue(table.lgrp[row]),
+                             NormalizeLayerValue(table.lay[row])};
+    for (int col = 1; col <= 2; ++col) {
+      if (before[col - 1] != after[col - 1])
+        edit.Cells.push_back({col, row, before[col - 1], after[col - 1]});
+    }
+  }
+  if (stored.Comment != table.Comment) edit.Comment = TCommentChange{stored.Comment, table.Comment};
+  return edit;
+}
+
+void TForm1::ApplyToStoredTable(const TOtherTableEdit& edit, bool after) {
+  TLayerTable& table = LayTbl[edit.Tab + 1];
+  for (const TCellChange& change : edit.Cells)
+    (change.Col == 1 ? table.lgrp : table.lay)[change.Row] = after ? change.After : change.Before;
+  if (edit.Comment) table.Comment = after ? edit.Comment->After : edit.Comment->Before;
+}
+
+std::u16string TForm1::TableListItem(int index) const {
+  if (index < 0 || index >= kTableCount) return {};
+  return window_texts::TableListItem(index + 1, CommentOf(index));
+}
+
+void TForm1::ExportAllTables() {
+  const std::optional<std::u16string> path = view_.AskSaveFile(window_texts::kAllTablesFileName);
+  if (!path) return;
+  TAllTables tables = LayTbl;
+  tables[TabIndex + 1] = TableShown();
+  if (!WriteAllTablesCsv(*path, tables)) view_.ShowError(window_texts::TableNotExported(*path));
+}
+
+void TForm1::ImportAllTables() {
+  const std::optional<std::u16string> path = view_.AskOpenFile();
+  if (!path) return;
+  const TAllTablesFileRead read = ReadAllTablesCsv(*path);
+  if (!read.Tables) {
+    view_.ShowError(window_texts::AllTablesNotImported(*path, read.Line, read.Problem));
+    return;
+  }
+  const TAllTables& tables = *read.Tables;
+  TTableEdit step = ShownTableChanges(tables[TabIndex + 1]);
+  // The tables that hold anything and would change, for the one question.
+  std::u16string overwritten;
+  for (int index = 0; index < kTableCount; ++index) {
+    bool holdsAnything = false;
+    if (index == TabIndex) {
+      holdsAnything = (!step.Cells.empty() || step.Comment) && !IsEmptyTable(TableShown());
+    } else if (TOtherTableEdit edit = ChangesToStoredTable(index, tables[index + 1]);
+               !edit.Cells.empty() || edit.Comment) {
+      holdsAnything = !IsEmptyTable(LayTbl[index + 1]);
+      step.OtherTables.push_back(std::move(edit));
+    }
+    if (holdsAnything) overwritten += window_texts::TableNumber(index + 1);
+  }
+  if (!overwritten.empty() && !view_.Confirm(window_texts::OverwriteAllTablesQuestion(overwritten)))
+    return;
+  PutStep(std::move(step));
 }
 
 void TForm1::SelectArea(const TGridRect& area) {
@@ -724,6 +804,7 @@ void TForm1::SelectArea(const TGridRect& area) {
 
 void TForm1::Edit1Change(std::u16string_view text) {
   Edit1 = text;
+  view_.Changed(TFormPart::TableList);  // the drop-down names the table by its comment
 }
 
 void TForm1::CheckBoxClick(int box, bool checked) {

@@ -25,6 +25,7 @@
 #include "window/PastedBlock.h"
 #include "window/ScreenPlacement.h"
 #include "window/StringGridModel.h"
+#include "window/TableCsv.h"
 #include "window/TableEditHistory.h"
 #include "window/WindowSize.h"
 
@@ -35,6 +36,7 @@ enum class TFormPart {
   BulkInput,   // Edit2's text and whether Edit2 and LabelA2 are shown
   CheckBoxes,  // CheckBox1 to CheckBox5
   Tab,         // the selected tab
+  TableList,   // the drop-down of the twenty tables: its entries (TableListItem) and selection
   Status,      // the status line (LabelM and the live total): repaint at once, no messages run
                // meanwhile
 };
@@ -230,6 +232,14 @@ class TForm1 {
   // that is refused is reported with its line and changes nothing.
   void ExportTable();
   void ImportTable();
+  // The drop-down beside the tabs: entry `index` names table index + 1 by number and comment,
+  // and choosing it is SelectTab(index).
+  std::u16string TableListItem(int index) const;
+  // All twenty tables to one CSV file, or one file into all twenty: the tables that hold
+  // anything and would change are overwritten only when the user agrees (one question for all);
+  // one undo step. A file that is refused is reported with its line and changes nothing.
+  void ExportAllTables();
+  void ImportAllTables();
 
  private:
   void StoreTable(int n);
@@ -244,6 +254,13 @@ class TForm1 {
   void ShowStep(const TTableEdit& step, bool after);
   // The table shown becomes `table`, values and comment, as one step.
   void ReplaceShownTable(const TLayerTable& table);
+  // What makes the table shown `table`, values and comment, as a step.
+  TTableEdit ShownTableChanges(const TLayerTable& table) const;
+  // Makes the step's changes and records it.
+  void PutStep(TTableEdit step);
+  // The changes that make table `index` (not the one on show) `table`.
+  TOtherTableEdit ChangesToStoredTable(int index, const TLayerTable& table) const;
+  void ApplyToStoredTable(const TOtherTableEdit& edit, bool after);
   const std::u16string& CommentOf(int index) const;
   void SelectArea(const TGridRect& area);
   void ShowStatus(std::u16string_view text, TStatusAlign align);

@@ -142,17 +142,18 @@ int RowOf(std::u16string_view field) {
   return number >= 1 && number <= kColourRows ? number : 0;
 }
 
-// A record keeps the three fields a table's line can have; past them it only notes whether
-// anything stood there, so that a line of a million commas costs no million strings.
+// A record keeps the fields a table's line can have (three for one table, 41 for all twenty);
+// past them it only notes whether anything stood there, so that a line of a million commas costs
+// no million strings.
 struct TRecord {
-  static constexpr std::size_t kKeptFields = 3;
+  std::size_t keptFields = 3;
   std::size_t line = 0;  // where it begins
   std::vector<std::u16string> fields;
   bool moreFields = false;            // a field past the kept ones is not empty
   std::size_t loneSurrogateLine = 0;  // the first line with half a character, 0 for none
 
   void Take(std::u16string&& field) {
-    if (fields.size() < kKeptFields) {
+    if (fields.size() < keptFields) {
       fields.push_back(std::move(field));
     } else if (!Trimmed(field).empty()) {
       moreFields = true;
@@ -164,14 +165,15 @@ struct TRecord {
 // line ends and doubled quotes. What stands around the quotes is kept as it is.
 class TRecordReader {
  public:
-  TRecordReader(std::u16string_view text, char16_t separator)
-      : text_(text), separator_(separator) {}
+  TRecordReader(std::u16string_view text, char16_t separator, std::size_t keptFields = 3)
+      : text_(text), separator_(separator), keptFields_(keptFields) {}
 
   // False at the end of the text, or when a quote is never closed (`unclosed` then).
   bool Next(TRecord& record, bool& unclosed) {
     unclosed = false;
     if (at_ >= text_.size()) return false;
     record = TRecord{};
+    record.keptFields = keptFields_;
     record.line = line_;
     std::u16string field;
     bool quoted = false;
@@ -247,6 +249,7 @@ class TRecordReader {
 
   std::u16string_view text_;
   char16_t separator_;
+  std::size_t keptFields_;
   std::size_t at_ = 0;
   std::size_t line_ = 1;
 };
@@ -383,18 +386,166 @@ TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
   return read;
 }
 
-TTableFileRead ReadTableCsv(std::u16string_view path) {
+namespace {
+
+// At most kTableFileMaxBytes + 1 bytes of the file, enough to tell that it is too large;
+// nothing when it could not be read.
+std::optional<std::string> TableFileBytes(std::u16string_view path) {
   platform::TFileReader reader;
-  if (!reader.Open(path)) return Refused(0, std::u16string(texts::kTableFileUnreadable));
+  if (!reader.Open(path)) return std::nullopt;
   // Never more than the limit and a byte is read: a workbook of any size is told as one.
   std::string bytes(kTableFileMaxBytes + 1, '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
     const std::ptrdiff_t n = reader.Read(bytes.data() + got, bytes.size() - got);
-    if (n < 0) return Refused(0, std::u16string(texts::kTableFileUnreadable));
+    if (n < 0) return std::nullopt;
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   bytes.resize(got);
-  return ReadTableCsvBytes(bytes);
+  return bytes;
+}
+
+}  // namespace
+
+TTableFileRead ReadTableCsv(std::u16string_view path) {
+  const std::optional<std::string> bytes = TableFileBytes(path);
+  if (!bytes) return Refused(0, std::u16string(texts::kTableFileUnreadable));
+  return ReadTableCsvBytes(*bytes);
+}
+
+// --- All twenty tables -------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kAllTablesFields = 1 + 2 * kTableCount;
+
+TAllTablesFileRead RefusedAll(std::size_t line, std::u16string problem) {
+  TAllTablesFileRead read;
+  read.Line = line;
+  read.Problem = std::move(problem);
+  return read;
+}
+
+std::u16string_view FieldAt(const TRecord& record, std::size_t i) {
+  return i < record.fields.size() ? std::u16string_view(record.fields[i]) : u"";
+}
+
+}  // namespace
+
+std::string AllTablesCsvBytes(const TAllTables& tables) {
+  std::u16string text = u"\uFEFF";
+  auto addLine = [&text](const std::vector<std::u16string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) text += u',';
+      AppendField(text, fields[i]);
+    }
+    text += u"\r\n";
+  };
+  std::vector<std::u16string> fields{std::u16string(texts::kTableFileRowTitle)};
+  for (int n = 1; n <= kTableCount; ++n) {
+    fields.push_back(texts::TableNumber(n) + std::u16string(texts::kGroupColumnTitle));
+    fields.push_back(texts::TableNumber(n) + std::u16string(texts::kLayerColumnTitle));
+  }
+  addLine(fields);
+  for (int row = 1; row <= kColourRows; ++row) {
+    fields = {ColourRowLabel(row)};
+    for (int n = 1; n <= kTableCount; ++n) {
+      fields.push_back(IntText(NormalizeLayerValue(tables[n].lgrp[row])));
+      fields.push_back(IntText(NormalizeLayerValue(tables[n].lay[row])));
+    }
+    addLine(fields);
+  }
+  fields = {std::u16string(texts::kTableFileCommentKey)};
+  for (int n = 1; n <= kTableCount; ++n) {
+    fields.push_back(EscapedComment(tables[n].Comment));
+    fields.emplace_back();
+  }
+  addLine(fields);
+  return platform::EncodeText(text, platform::TextEncoding::Utf8);
+}
+
+bool WriteAllTablesCsv(std::u16string_view path, const TAllTables& tables) {
+  return platform::WriteFileAtomically(path, AllTablesCsvBytes(tables));
+}
+
+TAllTablesFileRead ReadAllTablesCsvBytes(std::string_view bytes) {
+  if (bytes.size() > kTableFileMaxBytes)
+    return RefusedAll(0, texts::TableFileTooLarge(kTableFileMaxBytes));
+  if (IsWorkbook(bytes)) return RefusedAll(0, std::u16string(texts::kTableFileIsWorkbook));
+  const std::u16string text = DecodeFile(bytes);
+  TRecordReader reader(text, SeparatorOf(text), kAllTablesFields);
+  TAllTables tables;
+  std::array<std::size_t, kColourRows + 1> rowLine{};  // where each row was given, 0 when not yet
+  std::size_t commentLine = 0;
+  bool anyRow = false;
+  bool first = true;
+  TRecord record;
+  bool unclosed = false;
+  while (reader.Next(record, unclosed)) {
+    if (record.loneSurrogateLine != 0)
+      return RefusedAll(record.loneSurrogateLine, std::u16string(texts::kTableFileLoneSurrogate));
+    if (EmptyFrom(record, 0)) continue;
+    const std::u16string_view key = Trimmed(record.fields[0]);
+    const bool isComment = key == texts::kTableFileCommentKey;
+    const int row = isComment ? 0 : RowOf(key);
+    // The title line: whatever the spreadsheet's user made of it, it names no row.
+    if (first && !isComment && row == 0) {
+      first = false;
+      continue;
+    }
+    first = false;
+    if (record.moreFields)
+      return RefusedAll(record.line, std::u16string(texts::kAllTablesFileExtraField));
+    if (isComment) {
+      if (commentLine != 0)
+        return RefusedAll(record.line, texts::TableFileDuplicateComment(commentLine));
+      commentLine = record.line;
+      for (int n = 1; n <= kTableCount; ++n) {
+        const std::size_t at = 2 * static_cast<std::size_t>(n) - 1;
+        if (!Trimmed(FieldAt(record, at + 1)).empty())
+          return RefusedAll(record.line, texts::AllTablesFileCommentInLayerColumn(n));
+        std::u16string comment = UnescapedComment(FieldAt(record, at));
+        if (comment.find(u'\n') != std::u16string::npos)
+          return RefusedAll(record.line, std::u16string(texts::kTableFileCommentLineBreak));
+        if (comment.size() > kSettingsLineMaxUnits)
+          return RefusedAll(record.line, texts::TableFileCommentTooLong(kSettingsLineMaxUnits));
+        tables[n].Comment = std::move(comment);
+      }
+      continue;
+    }
+    if (row == 0) return RefusedAll(record.line, texts::TableFileUnknownRow(key));
+    if (rowLine[row] != 0)
+      return RefusedAll(record.line, texts::TableFileDuplicateRow(key, rowLine[row]));
+    rowLine[row] = record.line;
+    // A line that a spreadsheet saves always holds every column; a short one is another file.
+    if (record.fields.size() < kAllTablesFields)
+      return RefusedAll(record.line, std::u16string(texts::kAllTablesFileColumnCount));
+    for (int n = 1; n <= kTableCount; ++n) {
+      const std::u16string_view columns[] = {texts::kGroupColumnTitle, texts::kLayerColumnTitle};
+      std::array<int32_t*, 2> targets = {&tables[n].lgrp[row], &tables[n].lay[row]};
+      for (std::size_t c = 0; c < 2; ++c) {
+        const std::u16string_view field = record.fields[2 * static_cast<std::size_t>(n) - 1 + c];
+        const std::optional<int32_t> value = ValueOf(field);
+        if (!value) {
+          return RefusedAll(
+              record.line, texts::TableFileBadValue(
+                               texts::TableNumber(n) + std::u16string(columns[c]), Trimmed(field)));
+        }
+        *targets[c] = *value;
+      }
+    }
+    anyRow = true;
+  }
+  if (unclosed) return RefusedAll(record.line, std::u16string(texts::kTableFileUnclosedQuote));
+  if (!anyRow) return RefusedAll(0, std::u16string(texts::kTableFileNoRows));
+  TAllTablesFileRead read;
+  read.Tables = std::move(tables);
+  return read;
+}
+
+TAllTablesFileRead ReadAllTablesCsv(std::u16string_view path) {
+  const std::optional<std::string> bytes = TableFileBytes(path);
+  if (!bytes) return RefusedAll(0, std::u16string(texts::kTableFileUnreadable));
+  return ReadAllTablesCsvBytes(*bytes);
 }

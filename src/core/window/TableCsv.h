@@ -15,6 +15,7 @@
 // surrogate), which no file this program writes can hold.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -44,3 +45,25 @@ TTableFileRead ReadTableCsv(std::u16string_view path);
 // The colour row a row's name stands for as the grid and the file write it (blanks and full-width
 // letters aside), 0 for none; a number names no row here.
 int ColourRowNamed(std::u16string_view field);
+
+// All twenty tables in one file, to hand a colleague a whole set: the same file as one table's,
+// with forty value columns, "①レイヤグループ,①レイヤ" to "⑳レイヤグループ,⑳レイヤ", and the comment
+// line holding each table's comment in the first of its two columns. Reading takes what a
+// spreadsheet saves of it as one table's reading does; every line of a row holds its name and
+// forty values (an empty one is -1), and a workbook saved in a spreadsheet's own format is
+// refused (the user saves it as CSV first).
+using TAllTables = std::array<TLayerTable, kTableCount + 1>;  // index 1 to 20, as the settings
+
+struct TAllTablesFileRead {
+  std::optional<TAllTables> Tables;  // nothing when the file is refused
+  std::size_t Line = 0;              // where it went wrong, from 1; 0 for the file as a whole
+  std::u16string Problem;            // why, for the user
+};
+
+std::string AllTablesCsvBytes(const TAllTables& tables);
+// Replaces the file atomically; false when it could not be written (the old file then stays).
+bool WriteAllTablesCsv(std::u16string_view path, const TAllTables& tables);
+
+TAllTablesFileRead ReadAllTablesCsvBytes(std::string_view bytes);
+// Reads at most kTableFileMaxBytes + 1 bytes of the file.
+TAllTablesFileRead ReadAllTablesCsv(std::u16string_view path);

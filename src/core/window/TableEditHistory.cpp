@@ -3,7 +3,7 @@
 #include <algorithm>
 
 void TTableEditHistory::Record(TTableEdit edit) {
-  if (edit.Cells.empty() && !edit.Comment) return;
+  if (edit.Cells.empty() && !edit.Comment && edit.OtherTables.empty()) return;
   undone_.clear();
   done_.push_back(std::move(edit));
   if (done_.size() > kMaxSteps) done_.pop_front();

@@ -2,7 +2,7 @@
 // cells it changed with their values before and after, the tab whose table they belong to, and
 // the cells to select when it is undone or redone. One step per user action: a committed cell,
 // a bulk value typed into the field, a paste, a delete, a cleared column, a table read from a
-// file or copied from another.
+// file or copied from another, all twenty tables read from one file.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +26,20 @@ struct TCommentChange {
   std::u16string After;
 };
 
+// What one step changed in a table not on show (all twenty read from one file): column 1 of a
+// cell is the layer group, column 2 the layer, as in the grid.
+struct TOtherTableEdit {
+  int Tab = 0;  // 0 to 19, never the step's own
+  std::vector<TCellChange> Cells;
+  std::optional<TCommentChange> Comment;
+};
+
 struct TTableEdit {
   int Tab = 0;     // 0 to 19
   TGridRect Area;  // selected again on undo and redo
   std::vector<TCellChange> Cells;
   std::optional<TCommentChange> Comment;
+  std::vector<TOtherTableEdit> OtherTables;
 };
 
 class TTableEditHistory {

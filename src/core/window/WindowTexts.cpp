@@ -262,6 +262,32 @@ std::u16string TableFileCommentTooLong(std::size_t maxUnits) {
   return u"コメントが長すぎます（" + Decimal(maxUnits) + u" 文字までです）";
 }
 
+std::u16string TableListItem(int n, std::u16string_view comment) {
+  std::u16string item = TableNumber(n);
+  if (!comment.empty()) item += u"  " + OneLine(comment, 40);
+  return item;
+}
+
+std::u16string OverwriteAllTablesQuestion(std::u16string_view numbers) {
+  return u"設定表 " + std::u16string(numbers) +
+         u" を、ファイルの値とコメントで上書きします。よろしいですか？\r\n（Ctrl+Z "
+         u"で元に戻せます）";
+}
+
+std::u16string AllTablesNotImported(std::u16string_view path, std::size_t line,
+                                    std::u16string_view problem) {
+  std::u16string text =
+      u"このファイルはすべての設定表として読み込めません。設定表は変わりません。\r\n" +
+      std::u16string(path) + u"\r\n";
+  if (line > 0) text += Decimal(line) + u" 行目: ";
+  return text + std::u16string(problem);
+}
+
+std::u16string AllTablesFileCommentInLayerColumn(int n) {
+  return TableNumber(n) + u"レイヤの列に値があります（コメントは" + TableNumber(n) +
+         u"レイヤグループの列に書きます）";
+}
+
 std::span<const std::u16string_view> HelpLines() {
   return kHelpLines;
 }

@@ -145,6 +145,23 @@ std::u16string MarkReason(TPlaceState state, int64_t elements);
 std::u16string NamedColumnTip(std::u16string_view title, std::u16string_view named);
 std::u16string PickerItem(std::u16string_view label, std::u16string_view state, int64_t elements);
 inline constexpr std::u16string_view kPickerMenu = u"一覧から選ぶ(&L)...\tAlt+↓";
+// All twenty tables: the drop-down beside the tabs, and all of them in one CSV file.
+std::u16string TableListItem(int n, std::u16string_view comment);  // "③  comment"
+inline constexpr std::u16string_view kExportAllTablesMenu =
+    u"すべての設定表をファイルへ書き出す(&W)...";
+inline constexpr std::u16string_view kImportAllTablesMenu =
+    u"ファイルからすべての設定表へ読み込む(&F)...";
+inline constexpr std::u16string_view kAllTablesFileName = u"設定表すべて.csv";
+// `numbers`: the tables that hold anything and would change, as "①②⑤".
+std::u16string OverwriteAllTablesQuestion(std::u16string_view numbers);
+std::u16string AllTablesNotImported(std::u16string_view path, std::size_t line,
+                                    std::u16string_view problem);
+inline constexpr std::u16string_view kAllTablesFileColumnCount =
+    u"列の数が足りません（すべての設定表のファイルは、線色と ①～⑳ のレイヤグループとレイヤの "
+    u"41 列です）";
+inline constexpr std::u16string_view kAllTablesFileExtraField =
+    u"⑳レイヤの列より右に値があります（カンマを含む文字は \"\" で囲みます）";
+std::u16string AllTablesFileCommentInLayerColumn(int n);
 
 // The help text beside the grid, one entry per line, each with its leading ideographic spaces.
 std::span<const std::u16string_view> HelpLines();
