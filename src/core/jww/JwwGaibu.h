@@ -165,9 +165,10 @@ class TJGdata {
                             const std::function<void(TJGdata& piece)>& prepare,
                             const std::function<bool()>& finish,
                             const std::array<int32_t, 8>& imposed,
-                            std::size_t pieceBytes = kPieceRead) {
+                            std::size_t pieceBytes = kPieceRead,
+                            THeaderFrom headerFrom = THeaderFrom::FirstPiece) {
     const std::u16string lines[] = {std::u16string(lead)};
-    return ReadAndWriteBack(in, out, lines, prepare, finish, imposed, pieceBytes);
+    return ReadAndWriteBack(in, out, lines, prepare, finish, imposed, pieceBytes, headerFrom);
   }
 
   // --- In-memory builder ----------------------------------------------------------------------
