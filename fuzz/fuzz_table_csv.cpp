@@ -1,7 +1,8 @@
 // Any bytes as a preset table's CSV file: mark and encoding detection, the record splitting with
 // its quotes, row names and values, the comment. Besides the sanitizers: every value read lies
 // in 0 to 15 or is -1; what is read, written and read again is the same table and writes the same
-// bytes; and its comment comes back as it was from the settings file the window saves it to.
+// bytes; and its comment comes back as it was from the settings file the window saves it to. The
+// same bytes as the file of all twenty tables must come back as read too.
 #include <unistd.h>
 
 #include <cstddef>
@@ -46,11 +47,29 @@ bool SurvivesTheSettingsFile(const TLayerTable& table) {
   return same;
 }
 
+// The same bytes as the file of all twenty tables: read, written and read again alike.
+void AllTablesComeBackAsRead(std::string_view bytes) {
+  const TAllTablesFileRead read = ReadAllTablesCsvBytes(bytes);
+  if (!read.Tables) {
+    if (read.Problem.empty()) __builtin_trap();
+    return;
+  }
+  for (int n = 1; n <= kTableCount; ++n)
+    if (!InRange((*read.Tables)[n])) __builtin_trap();
+  const std::string written = AllTablesCsvBytes(*read.Tables);
+  const TAllTablesFileRead reread = ReadAllTablesCsvBytes(written);
+  if (!reread.Tables) __builtin_trap();
+  for (int n = 1; n <= kTableCount; ++n)
+    if (!SameTable((*reread.Tables)[n], (*read.Tables)[n])) __builtin_trap();
+  if (AllTablesCsvBytes(*reread.Tables) != written) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  const TTableFileRead read =
-      ReadTableCsvBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  AllTablesComeBackAsRead(bytes);
+  const TTableFileRead read = ReadTableCsvBytes(bytes);
   if (!read.Table) {
     if (read.Problem.empty()) __builtin_trap();  // a refusal always says why
     return 0;
