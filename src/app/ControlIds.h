@@ -23,6 +23,8 @@ enum ControlId : int {
   kRowsInUseCommand,        // the grid's context menu: only the rows in use, or all rows
   kExportTableCommand,      // the grid's context menu: the table shown to a CSV file
   kImportTableCommand,      // and a CSV file into it
+  kPreviewPane,
+  kPreviewCommand,  // the grid's context menu and F6: the preview pane in the help text's place
   kCopyTableCommand = 200,  // the grid's context menu: copy to tab n, kCopyTableCommand + n
 };
 

@@ -419,11 +419,15 @@ void LayerGrid::OnContextMenu(POINT screen) {
   const std::wstring item =
       Wide(events_.RowsInUseOnly() ? window_texts::kShowAllRows : window_texts::kShowRowsInUse);
   AppendMenuW(menu, MF_STRING, kRowsInUseCommand, item.c_str());
+  const std::wstring preview =
+      Wide(events_.PreviewShown() ? window_texts::kHidePreviewMenu : window_texts::kShowPreviewMenu);
+  AppendMenuW(menu, MF_STRING, kPreviewCommand, preview.c_str());
   AppendTableItems(menu);
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd_, nullptr));
   DestroyMenu(menu);  // with its submenu
   if (chosen == kRowsInUseCommand) events_.RowsInUseToggled();
+  if (chosen == kPreviewCommand) events_.PreviewToggled();
   if (chosen == kExportTableCommand) events_.ExportTableRequested();
   if (chosen == kImportTableCommand) events_.ImportTableRequested();
   if (chosen >= kCopyTableCommand && chosen < kCopyTableCommand + kTableCount)
@@ -463,6 +467,7 @@ void LayerGrid::AfterMove() {
   const int cornerRow = selection.Top == model_.Row() ? selection.Bottom : selection.Top;
   ScrollIntoView(cornerRow);
   InvalidateRect(hwnd_, nullptr, FALSE);
+  events_.SelectionMoved();
 }
 
 void LayerGrid::OnKeyDown(UINT key) {

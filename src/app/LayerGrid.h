@@ -46,6 +46,11 @@ class LayerGridEvents {
   virtual void ImportTableRequested() = 0;
   // Selected elements in a colour row: shown beside the row's name; a row without any is dimmed.
   virtual int64_t RowElements(int row) const = 0;
+  // The current cell or the selection moved by the user's mouse or keys.
+  virtual void SelectionMoved() {}
+  // The context menu's preview item: whether the pane is shown, and the item chosen.
+  virtual bool PreviewShown() const { return false; }
+  virtual void PreviewToggled() {}
 
  protected:
   ~LayerGridEvents() = default;

@@ -44,6 +44,11 @@ std::u16string LiveTotal(int64_t moved, int64_t staying);
 std::u16string WithWarnings(std::u16string total, std::span<const TConversionWarning> warnings);
 inline constexpr std::u16string_view kShowRowsInUse = u"要素のある行だけ表示(&U)\tCtrl+U";
 inline constexpr std::u16string_view kShowAllRows = u"すべての行を表示(&A)\tCtrl+U";
+// The preview pane: shown in the help text's place by F6 and the grid's menu; its own menu.
+inline constexpr std::u16string_view kShowPreviewMenu = u"プレビューを表示(&P)\tF6";
+inline constexpr std::u16string_view kHidePreviewMenu = u"プレビューを隠す(&P)\tF6";
+inline constexpr std::u16string_view kTargetColoursMenu = u"移動先のレイヤグループの色で表示(&G)";
+inline constexpr std::u16string_view kFitPreviewMenu = u"全体を表示(&F)\tHome";
 
 // The confirmation before a column is cleared.
 inline constexpr std::u16string_view kConfirmTitle = u"確認";
