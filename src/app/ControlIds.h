@@ -26,6 +26,8 @@ enum ControlId : int {
   kExportAllTablesCommand,  // the grid's context menu: all twenty tables to one CSV file
   kImportAllTablesCommand,  // and one file into all twenty
   kTableList,               // the drop-down beside the tabs naming every table
+  kPreviewPane,
+  kPreviewCommand,  // the grid's context menu and F6: the preview pane in the help text's place
   kCopyTableCommand = 200,  // the grid's context menu: copy to tab n, kCopyTableCommand + n
 
   kPickValueCommand = 250,    // the grid's context menu: the picker of the current cell

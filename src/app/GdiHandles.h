@@ -45,6 +45,7 @@ BOOL WINAPI DeleteGdiObject(Handle object) {
 using Brush = OwnedHandle<HBRUSH, gdi_detail::DeleteGdiObject<HBRUSH>>;
 using Font = OwnedHandle<HFONT, gdi_detail::DeleteGdiObject<HFONT>>;
 using Bitmap = OwnedHandle<HBITMAP, gdi_detail::DeleteGdiObject<HBITMAP>>;
+using Pen = OwnedHandle<HPEN, gdi_detail::DeleteGdiObject<HPEN>>;
 using MemoryDC = OwnedHandle<HDC, DeleteDC>;
 // An icon loaded at a size of its own (LoadImageW without LR_SHARED) is the loader's to free.
 using Icon = OwnedHandle<HICON, DestroyIcon>;

@@ -453,6 +453,9 @@ void LayerGrid::OnContextMenu(POINT screen) {
   AppendMenuW(menu, MF_STRING, kRowsInUseCommand, item.c_str());
   const std::wstring picker = Wide(window_texts::kPickerMenu);
   AppendMenuW(menu, MF_STRING, kPickValueCommand, picker.c_str());
+  const std::wstring preview =
+      Wide(events_.PreviewShown() ? window_texts::kHidePreviewMenu : window_texts::kShowPreviewMenu);
+  AppendMenuW(menu, MF_STRING, kPreviewCommand, preview.c_str());
   AppendEditItems(menu);
   AppendTableItems(menu);
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(
@@ -466,6 +469,7 @@ void LayerGrid::OnContextMenu(POINT screen) {
   if (chosen == kRedoCommand) events_.RedoRequested();
   if (chosen == kRowsInUseCommand) events_.RowsInUseToggled();
   if (chosen == kPickValueCommand) ShowPicker();
+  if (chosen == kPreviewCommand) events_.PreviewToggled();
   if (chosen == kExportTableCommand) events_.ExportTableRequested();
   if (chosen == kImportTableCommand) events_.ImportTableRequested();
   if (chosen == kExportAllTablesCommand) events_.ExportAllTablesRequested();
@@ -522,6 +526,7 @@ void LayerGrid::AfterMove() {
   const int cornerRow = selection.Top == model_.Row() ? selection.Bottom : selection.Top;
   ScrollIntoView(cornerRow);
   InvalidateRect(hwnd_, nullptr, FALSE);
+  events_.SelectionMoved();
 }
 
 void LayerGrid::OnKeyDown(UINT key) {

@@ -68,6 +68,11 @@ class LayerGridEvents {
   // The picker (F4, Alt+Down, the context menu): the current cell's list, and the value chosen.
   virtual std::vector<TPickerRow> PickerRows() const = 0;
   virtual void ValuePicked(int32_t value) = 0;
+  // The current cell or the selection moved by the user's mouse or keys.
+  virtual void SelectionMoved() {}
+  // The context menu's preview item: whether the pane is shown, and the item chosen.
+  virtual bool PreviewShown() const { return false; }
+  virtual void PreviewToggled() {}
 
  protected:
   ~LayerGridEvents() = default;

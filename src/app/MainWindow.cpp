@@ -69,7 +69,7 @@ bool IsInside(HWND window, HWND ancestor) {
 }  // namespace
 
 MainWindow::MainWindow(std::u16string programFile)
-    : form_(*this, std::move(programFile)), grid_(form_.StringGrid1, *this) {}
+    : form_(*this, std::move(programFile)), grid_(form_.StringGrid1, *this), preview_(*this) {}
 
 MainWindow::~MainWindow() {
   if (hwnd_ != nullptr) {
@@ -144,6 +144,7 @@ void MainWindow::CreateControls() {
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
   }
   grid_.Create(hwnd_, kLayerGrid);
+  preview_.Create(hwnd_, kPreviewPane);
 
   // Label1 is the tab control's own child, so that the page shows through its background.
   HWND tabs = Control(kTabControl);
@@ -277,6 +278,13 @@ void MainWindow::LayoutControls() {
   const auto itemHeight = SendMessageW(Control(kTableList), CB_GETITEMHEIGHT, 0, 0);
   dropped.bottom += static_cast<LONG>(itemHeight) * kTableCount + layout::Scale(2, dpi_);
   place(Control(kTableList), dropped);
+  // The pane beside the grid when there is room, else in the help text's place when asked for.
+  const bool beside = at.Preview.right > at.Preview.left;
+  const bool inHelpPlace = previewInHelpPlace_ && !beside;
+  preview_.SetDpi(dpi_);
+  place(preview_.Handle(), inHelpPlace ? at.HelpMemo : at.Preview);
+  ShowWindow(preview_.Handle(), beside || inHelpPlace ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(Control(kHelpMemo), beside || !inHelpPlace ? SW_SHOWNA : SW_HIDE);
   for (int box = 0; box < 5; ++box)
     place(Control(static_cast<ControlId>(kPointsCheckBox + box)), at.CheckBoxes[box]);
   placeLabel(Control(kBulkInputLabel), at.BulkInputLabel, {0, 0});
@@ -551,6 +559,10 @@ void MainWindow::OnGetMinMaxInfo(MINMAXINFO& limits) {
 
 bool MainWindow::TranslateDialogKey(MSG& message) {
   if (hwnd_ == nullptr || !IsInside(message.hwnd, hwnd_)) return false;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_F6) {
+    TogglePreview();
+    return true;
+  }
   if (UndoKey(message)) return true;
   if (NextTableKey(message)) return true;
   if (EnterKey(message)) return true;
@@ -695,6 +707,7 @@ void MainWindow::Changed(TFormPart part) {
   switch (part) {
     case TFormPart::Grid:
       grid_.Refresh();
+      UpdatePreview();
       break;
     case TFormPart::Comment:
       SetControlText(kCommentEdit, form_.Edit1);
@@ -930,4 +943,35 @@ void MainWindow::ExportAllTablesRequested() {
 
 void MainWindow::ImportAllTablesRequested() {
   form_.ImportAllTables();
+}
+
+// --- The preview pane ---------------------------------------------------------------------------
+
+void MainWindow::TogglePreview() {
+  previewInHelpPlace_ = !previewInHelpPlace_;
+  LayoutControls();
+}
+
+void MainWindow::UpdatePreview() {
+  const TJGdata* store = form_.Reading() ? nullptr : form_.JG.get();
+  if (store != pictured_) {
+    pictured_ = store;
+    picture_ = store != nullptr ? std::make_unique<TPreviewPicture>(*store) : nullptr;
+    preview_.SetPicture(picture_.get(), store != nullptr ? store->LGrpName
+                                                         : std::vector<std::u16string>{});
+  }
+  previewTable_ = form_.TableOnShow();
+  preview_.SetTable(&previewTable_);
+  preview_.SetLitRows(form_.StringGrid1.SelectedRows());
+}
+
+void MainWindow::SelectionMoved() {
+  preview_.SetLitRows(form_.StringGrid1.SelectedRows());
+}
+
+void MainWindow::PreviewRowClicked(int row) {
+  if (!MakeRowCurrent(form_.StringGrid1, row)) return;
+  grid_.ScrollIntoView(row);
+  grid_.Refresh();
+  SelectionMoved();
 }

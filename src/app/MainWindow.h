@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,13 +20,17 @@
 #include "ControlIds.h"
 #include "GdiHandles.h"
 #include "LayerGrid.h"
+#include "PreviewPane.h"
 #include "TabToolTips.h"
 #include "UiFonts.h"
 #include "WindowLayout.h"
 #include "platform/FileSystem.h"
 #include "window/MainWindowBehaviour.h"
 
-class MainWindow final : public BaseWindow<MainWindow>, public TFormView, private LayerGridEvents {
+class MainWindow final : public BaseWindow<MainWindow>,
+                         public TFormView,
+                         private LayerGridEvents,
+                         private PreviewPaneEvents {
  public:
   // `programFile`: see TForm1. Tests pass a program file in a scratch folder.
   explicit MainWindow(std::u16string programFile = platform::ProgramFilePath());
@@ -45,6 +50,10 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   HWND Control(ControlId id) const;
   TForm1& Form() { return form_; }
   LayerGrid& Grid() { return grid_; }
+  PreviewPane& Preview() { return preview_; }
+  // F6 and the grid's menu: the preview pane in the help text's place, or the help text again.
+  void TogglePreview();
+  bool PreviewInHelpPlace() const { return previewInHelpPlace_; }
 
  private:
   // TFormView
@@ -87,6 +96,14 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   void ImportTableRequested() override;
   void ExportAllTablesRequested() override;
   void ImportAllTablesRequested() override;
+  void SelectionMoved() override;
+  bool PreviewShown() const override { return previewInHelpPlace_; }
+  void PreviewToggled() override { TogglePreview(); }
+
+  // PreviewPaneEvents
+  void PreviewRowClicked(int row) override;
+  // The picture of the store read, once it is there; the lit rows and the table shown.
+  void UpdatePreview();
 
   friend class BaseWindow<MainWindow>;
   static LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -140,6 +157,11 @@ class MainWindow final : public BaseWindow<MainWindow>, public TFormView, privat
   std::atomic<HWND> progressTarget_{nullptr};
   TForm1 form_;
   LayerGrid grid_;
+  PreviewPane preview_;
+  std::unique_ptr<TPreviewPicture> picture_;
+  const TJGdata* pictured_ = nullptr;  // the store picture_ was made of
+  TLayerTable previewTable_{};         // the table the target colours follow
+  bool previewInHelpPlace_ = false;
   TabToolTips tabTips_;
   UiFonts fonts_;
   UINT dpi_ = 96;

@@ -128,14 +128,21 @@ TPlacement PlaceControls(const TCaptionRoom& room, UINT dpi, SIZE client) {
   p.TableList.bottom =
       p.TableList.top + std::max(room.TableListHeight, Scale(kTableList.Height, dpi));
   p.HelpMemo.top = p.TableList.bottom + Scale(kTableListGap, dpi);
+  // The extra width goes to the preview pane beside the grid, once it is wide enough for one.
+  const int gap = Scale(kPreviewGap, dpi);
+  const bool paneBeside = dx >= Scale(kPreviewMinWidth, dpi) + 2 * gap;
+  const int besideGrid = paneBeside ? 0 : dx;
   p.TabControl = Scale(kTabControl, dpi);
-  p.TabControl.right += dx;
+  p.TabControl.right += besideGrid;
   p.TabControl.bottom += dy;
+  if (paneBeside)
+    p.Preview = {p.TabControl.right + gap, p.TabControl.top, p.HelpMemo.left - gap,
+                 p.HelpMemo.bottom};
   p.CommentLabel = {Scale(kCommentLabel.x, dpi), Scale(kCommentLabel.y, dpi)};
   p.CommentEdit = Scale(kCommentEdit, dpi);
-  p.CommentEdit.right += dx;
+  p.CommentEdit.right += besideGrid;
   p.Grid = Scale(kLayerGrid, dpi);
-  p.Grid.right += dx;
+  p.Grid.right += besideGrid;
   p.Grid.bottom += dy;
 
   for (int i = 0; i < 5; ++i) {

@@ -51,6 +51,9 @@ inline constexpr TLayoutRect kHelpMemo{335, 0, 186, 294};
 // number of tabs the strip has room to show. Its height is the closed field's.
 inline constexpr TLayoutRect kTableList{335, 8, 186, 24};
 inline constexpr int kTableListGap = 4;  // between it and the help text
+// Extra width narrower than this leaves the grid alone: no pane beside it.
+inline constexpr int kPreviewMinWidth = 80;
+inline constexpr int kPreviewGap = 6;
 inline constexpr TLayoutRect kCheckBoxes[5] = {{8, 255, 41, 17},
                                                {48, 255, 53, 17},
                                                {104, 255, 83, 17},
@@ -73,12 +76,16 @@ struct TCaptionRoom {
 };
 
 // Where the controls sit in a client area of any size at least MinimumClient: the designed
-// layout at the start size; beyond it the tab control with the grid and the help text grow, the
+// layout at the start size; beyond it the preview pane takes the extra width between the tab
+// control and the help text, the tab control with the grid and the help text grow downwards, the
 // check boxes and the bulk input keep to the bottom left, the buttons to the bottom right.
 struct TPlacement {
   RECT Panel1, Panel2;
   RECT TabControl, CommentEdit, Grid, HelpMemo;
   RECT TableList;      // its closed field; the list drops below it
+  // Beside the grid when the window is wider than designed, else empty: the preview pane stands
+  // in the help text's place instead.
+  RECT Preview;
   POINT CommentLabel;  // labels size themselves to their text
   RECT CheckBoxes[5];
   POINT BulkInputLabel;

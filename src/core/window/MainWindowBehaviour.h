@@ -196,6 +196,8 @@ class TForm1 {
   void CheckBoxClick(int box, bool checked);
   // The grid's context menu or its shortcut: only the rows in use, or all rows again.
   void ToggleRowsInUse();
+  // The table the grid shows, with the cells as typed.
+  TLayerTable TableOnShow() const { return TableShown(); }
 
   // --- Spreadsheet keys -----------------------------------------------------------------------
   // Cells read as ReadCellValue reads them and show the value OK stores. Every change to the

@@ -55,6 +55,11 @@ inline constexpr std::u16string_view kRedoMenu = u"やり直し(&R)\tCtrl+Y";
 // The status line after a paste or a typed value: how many cells took -1 for a text that is no
 // value 0 to 15.
 std::u16string CellsTookLeaveAsIs(int count);
+// The preview pane: shown in the help text's place by F6 and the grid's menu; its own menu.
+inline constexpr std::u16string_view kShowPreviewMenu = u"プレビューを表示(&V)\tF6";
+inline constexpr std::u16string_view kHidePreviewMenu = u"プレビューを隠す(&V)\tF6";
+inline constexpr std::u16string_view kTargetColoursMenu = u"移動先のレイヤグループの色で表示(&G)";
+inline constexpr std::u16string_view kFitPreviewMenu = u"全体を表示(&F)\tHome";
 
 // The confirmation before a column is cleared.
 inline constexpr std::u16string_view kConfirmTitle = u"確認";
