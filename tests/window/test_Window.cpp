@@ -13,6 +13,7 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
@@ -1598,4 +1599,33 @@ int main(int argc, char** argv) {
   InitCommonControlsEx(&controls);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+// --- The preview pane ---------------------------------------------------------------------------
+
+TEST_F(WindowTest, PreviewPaneShowsTheSelectionAndAClickMakesItsRowCurrent) {
+  WriteBytes(TempFile(), kSmallDrawing);
+  Open();
+  const HWND pane = window_->Preview().Handle();
+  EXPECT_FALSE(IsWindowVisible(pane));  // at the start size the help text stands there
+  PressKey(VK_F6);
+  ASSERT_TRUE(PumpUntil(*window_, [&] { return IsWindowVisible(pane) != FALSE; }));
+  EXPECT_FALSE(IsWindowVisible(Control(kHelpMemo)));
+  // The drawing has no group scales: paper millimetres are its own. The line of colour 105 lies
+  // at y = 1 (SXF colour 5, row 15), the line of colour 1 at y = 2 (row 1).
+  const struct {
+    double y;
+    int row;
+  } clicks[] = {{1.0, 15}, {2.0, 1}, {1.0, 15}};
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.row);
+    const TPanePointF at = window_->Preview().View().ToPane({7.0, click.y});
+    POINT screen{static_cast<LONG>(std::lround(at.x)), static_cast<LONG>(std::lround(at.y))};
+    ClientToScreen(pane, &screen);
+    ClickAt(screen);
+    ASSERT_TRUE(PumpUntil(*window_, [&] { return Form().StringGrid1.Row() == click.row; }));
+  }
+  PressKey(VK_F6);
+  ASSERT_TRUE(PumpUntil(*window_, [&] { return IsWindowVisible(pane) == FALSE; }));
+  EXPECT_TRUE(IsWindowVisible(Control(kHelpMemo)));
 }
