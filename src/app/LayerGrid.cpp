@@ -155,9 +155,19 @@ void LayerGrid::SetMetrics(UINT dpi, HFONT font, HFONT italic) {
   italic_ = italic;
   rowHeight_ = layout::Scale(layout::kGridRowHeight, dpi);
   for (int col = 0; col < TStringGridModel::kColCount; ++col)
-    colWidths_[col] = layout::Scale(layout::kGridColWidths[col], dpi);
+    designedWidths_[col] = layout::Scale(layout::kGridColWidths[col], dpi);
+  SetExtraWidth(extraWidth_);
   if (editor_ != nullptr) SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(italic), 0);
   OnSize();
+}
+
+void LayerGrid::SetExtraWidth(int extra) {
+  extraWidth_ = std::max(extra, 0);
+  for (int col = 0; col < TStringGridModel::kColCount; ++col)
+    colWidths_[col] = designedWidths_[col];
+  colWidths_[1] += extraWidth_ / 2;
+  colWidths_[2] += extraWidth_ - extraWidth_ / 2;
+  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void LayerGrid::Refresh() {
@@ -453,8 +463,8 @@ void LayerGrid::OnContextMenu(POINT screen) {
   AppendMenuW(menu, MF_STRING, kRowsInUseCommand, item.c_str());
   const std::wstring picker = Wide(window_texts::kPickerMenu);
   AppendMenuW(menu, MF_STRING, kPickValueCommand, picker.c_str());
-  const std::wstring preview =
-      Wide(events_.PreviewShown() ? window_texts::kHidePreviewMenu : window_texts::kShowPreviewMenu);
+  const std::wstring preview = Wide(events_.PreviewShown() ? window_texts::kHidePreviewMenu
+                                                           : window_texts::kShowPreviewMenu);
   AppendMenuW(menu, MF_STRING, kPreviewCommand, preview.c_str());
   AppendEditItems(menu);
   AppendTableItems(menu);

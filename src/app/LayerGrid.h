@@ -89,6 +89,8 @@ class LayerGrid final : public BaseWindow<LayerGrid> {
 
   // Sizes at the monitor's DPI and the fonts: `font` for the fixed cells, `italic` for the values.
   void SetMetrics(UINT dpi, HFONT font, HFONT italic);
+  // The grid is `extra` pixels wider than designed: its two value columns share them.
+  void SetExtraWidth(int extra);
   // The model changed: draw it again; an edit ends when editing was switched off.
   void Refresh();
   // Ends a running edit with the text it shows (before OK or a tab switch takes the cells).
@@ -151,6 +153,8 @@ class LayerGrid final : public BaseWindow<LayerGrid> {
   HFONT italic_ = nullptr;
   int rowHeight_ = 24;
   int colWidths_[TStringGridModel::kColCount] = {84, 125, 70};
+  int designedWidths_[TStringGridModel::kColCount] = {84, 125, 70};  // at the DPI, without extra
+  int extraWidth_ = 0;
   int topIndex_ = 0;  // the first row on show below the header row, as an index of those rows
   int wheelDelta_ = 0;
   bool tracking_ = false;  // the mouse button is down over the cells

@@ -271,6 +271,7 @@ void MainWindow::LayoutControls() {
   placeLabel(GetDlgItem(tabs, kCommentLabel), at.CommentLabel,
              {at.TabControl.left, at.TabControl.top});
   place(Control(kCommentEdit), at.CommentEdit);
+  grid_.SetExtraWidth(at.GridExtra);
   place(grid_.Handle(), at.Grid);
   place(Control(kHelpMemo), at.HelpMemo);
   // A drop-down's height is its field's and the list's below it: every table without scrolling.
@@ -957,8 +958,8 @@ void MainWindow::UpdatePreview() {
   if (store != pictured_) {
     pictured_ = store;
     picture_ = store != nullptr ? std::make_unique<TPreviewPicture>(*store) : nullptr;
-    preview_.SetPicture(picture_.get(), store != nullptr ? store->LGrpName
-                                                         : std::vector<std::u16string>{});
+    preview_.SetPicture(picture_.get(),
+                        store != nullptr ? store->LGrpName : std::vector<std::u16string>{});
   }
   previewTable_ = form_.TableOnShow();
   preview_.SetTable(&previewTable_);

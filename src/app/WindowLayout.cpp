@@ -128,10 +128,13 @@ TPlacement PlaceControls(const TCaptionRoom& room, UINT dpi, SIZE client) {
   p.TableList.bottom =
       p.TableList.top + std::max(room.TableListHeight, Scale(kTableList.Height, dpi));
   p.HelpMemo.top = p.TableList.bottom + Scale(kTableListGap, dpi);
-  // The extra width goes to the preview pane beside the grid, once it is wide enough for one.
+  // The extra width widens the grid's value columns until a name fits, then goes to the preview
+  // pane beside the grid, once that is wide enough for one; short of that the grid takes it all.
   const int gap = Scale(kPreviewGap, dpi);
-  const bool paneBeside = dx >= Scale(kPreviewMinWidth, dpi) + 2 * gap;
-  const int besideGrid = paneBeside ? 0 : dx;
+  const int namesRoom = std::min(dx, Scale(kGridNamesRoom, dpi));
+  const bool paneBeside = dx - namesRoom >= Scale(kPreviewMinWidth, dpi) + 2 * gap;
+  const int besideGrid = paneBeside ? namesRoom : dx;
+  p.GridExtra = besideGrid;
   p.TabControl = Scale(kTabControl, dpi);
   p.TabControl.right += besideGrid;
   p.TabControl.bottom += dy;

@@ -51,7 +51,9 @@ inline constexpr TLayoutRect kHelpMemo{335, 0, 186, 294};
 // number of tabs the strip has room to show. Its height is the closed field's.
 inline constexpr TLayoutRect kTableList{335, 8, 186, 24};
 inline constexpr int kTableListGap = 4;  // between it and the help text
-// Extra width narrower than this leaves the grid alone: no pane beside it.
+// Extra width goes to the grid's two value columns first, up to this much, so that a layer's
+// name fits beside its number; what is left goes to the preview pane, once it is this wide.
+inline constexpr int kGridNamesRoom = 120;
 inline constexpr int kPreviewMinWidth = 80;
 inline constexpr int kPreviewGap = 6;
 inline constexpr TLayoutRect kCheckBoxes[5] = {{8, 255, 41, 17},
@@ -82,10 +84,11 @@ struct TCaptionRoom {
 struct TPlacement {
   RECT Panel1, Panel2;
   RECT TabControl, CommentEdit, Grid, HelpMemo;
-  RECT TableList;      // its closed field; the list drops below it
+  RECT TableList;  // its closed field; the list drops below it
   // Beside the grid when the window is wider than designed, else empty: the preview pane stands
   // in the help text's place instead.
   RECT Preview;
+  int GridExtra = 0;   // how much wider than designed the grid is: its value columns take it
   POINT CommentLabel;  // labels size themselves to their text
   RECT CheckBoxes[5];
   POINT BulkInputLabel;
