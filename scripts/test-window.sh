@@ -4,7 +4,8 @@
 # names another folder) and runs the test on a virtual display (Xvfb) of 1920 x 1440 in Wine's
 # display prefix (scripts/wine.sh: a Japanese system, code page 932, with the X11 graphics driver,
 # the heap check on and no debugger, so that a crash fails the run instead of waiting for a
-# person), once at each of 96, 120, 144 and 192 DPI. A report of the heap check fails the run.
+# person), once at each of 96, 120, 144 and 192 DPI, and once more at 96 DPI under a
+# non-Japanese locale (C.UTF-8). A report of the heap check fails the run.
 # Wine's notes of what it leaves unimplemented (fixme) stay in the log files beside the test, out
 # of the output. Prints how long the stage took.
 set -euo pipefail
@@ -25,11 +26,14 @@ trap wine_stop EXIT
 
 # Every size is scaled for the DPI, and the captions are measured in the font of each: a pass at
 # 96, 120, 144 and 192 DPI (100, 125, 150 and 200 % text size), half a minute each.
+# A pass with a second argument runs under that locale instead (its environment words after
+# wine_env's own, so they win), named in the log's file name.
 run_pass() {
-  local dpi=$1 log=$build/test_window-$1.log status=0
-  echo "== the window under Wine at $dpi DPI (at $((SECONDS - started)) s)"
+  local dpi=$1 locale=("${@:2}") log=$build/test_window-$1${2:+-other-locale}.log status=0
+  echo "== the window under Wine at $dpi DPI ${locale[*]} (at $((SECONDS - started)) s)"
   wine_reg_add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
-  timeout 900 "${wine_env[@]}" "${wine_loader[64]}" "$build/tests/window/test_window.exe" \
+  timeout 900 "${wine_env[@]}" "${locale[@]}" "${wine_loader[64]}" \
+    "$build/tests/window/test_window.exe" \
     --gtest_brief=1 \
     > >(tee "$log") 2> >(tee "$log.err" | grep --line-buffered -v ':fixme:' >&2) || status=$?
   # The heap check reports what it finds and goes on; a report fails the run as a crash would.
@@ -49,5 +53,9 @@ run_pass() {
 for dpi in 96 120 144 192; do
   run_pass "$dpi"
 done
+# Linux users of the host run Wine under whatever locale they have: under a non-Japanese one
+# (code page 1252) the window still finds fonts that hold its digits, ①–⑳ and Japanese; the
+# tests that need a Japanese system skip, saying why.
+run_pass 96 LANG=C.UTF-8 LC_ALL=C.UTF-8 W418_EXPECT_ACP=1252
 
 echo "== window stage took $((SECONDS - started)) s"

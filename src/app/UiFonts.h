@@ -1,6 +1,7 @@
 // The fonts of the main window: the system's Japanese UI font for the window and its controls,
 // its italic for the grid's value cells, and "ＭＳ ゴシック" for the two clear buttons, all 13
-// pixels high at 96 DPI.
+// pixels high at 96 DPI. Where a font lacks glyphs the window draws (Wine under a non-Japanese
+// locale), the first installed Japanese font that holds them all takes its place.
 #pragma once
 
 #ifndef NOMINMAX

@@ -230,6 +230,10 @@ POINT CentreOf(HWND control, const RECT& clientRect) {
   return centre;
 }
 
+bool JapaneseSystem() {
+  return GetACP() == 932;
+}
+
 POINT CentreOf(HWND control) {
   RECT client;
   GetClientRect(control, &client);

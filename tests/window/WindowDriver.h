@@ -49,6 +49,11 @@ std::vector<DrawnText> TextsDrawnBy(HWND control);
 // Those of `texts` drawn inside `area`.
 std::vector<DrawnText> TextsInside(const std::vector<DrawnText>& texts, const RECT& area);
 
+// Whether the system is a Japanese one (code page 932): only there do the system's message boxes
+// speak Japanese and a Shift-JIS file read in the ANSI code page. The pass under another locale
+// (scripts/test-window.sh) skips the tests that need them.
+bool JapaneseSystem();
+
 // What a message box showed and how it was answered.
 enum class Answer { Yes, No, Escape, CloseBox, Ok };
 struct SeenBox {

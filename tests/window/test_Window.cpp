@@ -740,6 +740,9 @@ TEST_F(WindowTest, CountsRowsInUseAndTheLiveTotalAsDrawn) {
 // The confirmation is the system's Yes/No box with its own labels, Yes the default; Esc and the
 // close box answer No.
 TEST_F(WindowTest, ClearButtonsAskWithTheSystemsYesNoBox) {
+  if (!JapaneseSystem())
+    GTEST_SKIP() << "the system's Yes/No box speaks the locale's language, Japanese only on a "
+                    "Japanese system (code page 932)";
   const struct {
     ControlId button;
     Answer answer;
@@ -959,6 +962,9 @@ std::wstring Joined(const std::vector<DrawnText>& texts) {
 // control, committing an open cell; the grid's menu copies the table to another tab (asking
 // first), writes it to a file and reads one back, through the system's dialogs.
 TEST_F(WindowTest, TableTipsKeysCopyExportAndImport) {
+  if (!JapaneseSystem())
+    GTEST_SKIP() << "it imports a Shift-JIS file, read in the system's ANSI code page: code page "
+                    "932 only on a Japanese system";
   WriteBytes(TempFile(), kSmallDrawing);
   TSettings settings;
   settings.LayTbl[3].Comment = u"外構 & 植栽";

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 #include <filesystem>
 #include <string>
@@ -20,12 +21,21 @@
 #include "WindowDriver.h"
 #include "WindowLayout.h"
 #include "layers/SettingsFile.h"
+#include "window/UiFontChoice.h"
 #include "window/WindowSize.h"
 #include "window/WindowTexts.h"
 
 using namespace window_driver;
 
 namespace {
+
+std::string U8(std::wstring_view text) {
+  std::string bytes(text.size() * 3, '\0');
+  bytes.resize(static_cast<std::size_t>(
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                          static_cast<int>(bytes.size()), nullptr, nullptr)));
+  return bytes;
+}
 
 class WindowRoom : public ::testing::Test {
  protected:
@@ -101,6 +111,50 @@ class WindowRoom : public ::testing::Test {
     ASSERT_TRUE(PumpUntil(*window_, [&] { return window_->Handle() == nullptr; }));
   }
 };
+
+// Every control's font holds a glyph for each character the window draws, whatever the locale
+// Wine runs under: a font without them draws digits, ①–⑳ or kana as boxes. The grid draws in
+// the font of the tab control and the labels.
+TEST_F(WindowRoom, EveryControlsFontHoldsTheGlyphsItDraws) {
+  // The pass under another locale runs with the code page that locale gives.
+  if (const char* expected = std::getenv("W418_EXPECT_ACP"))
+    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+  WriteBytes(dir_ / "JWC_TEMP.TXT", kSmallDrawing);
+  Open();
+  const std::u16string drawn = u"0123456789①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳" + ui_fonts::GlyphsTheWindowDraws();
+  const std::u16string clearButtons = ui_fonts::GlyphsOfTheClearButtons();
+  const struct {
+    ControlId id;
+    const std::u16string& glyphs;
+  } controls[] = {{kTabControl, drawn},
+                  {kStatusLabel, drawn},
+                  {kBulkInputLabel, drawn},
+                  {kPointsCheckBox, drawn},
+                  {kHelpMemo, drawn},
+                  {kOkButton, drawn},
+                  {kClearGroupsButton, clearButtons},
+                  {kClearLayersButton, clearButtons}};
+  const WindowDC screen(nullptr);
+  for (const auto& [id, glyphs] : controls) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(Control(id), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr) << id;
+    const SelectedObject selected(screen.Get(), font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(screen.Get(), LF_FACESIZE, face);
+    const std::wstring text = Wide(glyphs);
+    std::vector<WORD> indices(text.size());
+    ASSERT_NE(GetGlyphIndicesW(screen.Get(), text.c_str(), static_cast<int>(text.size()),
+                               indices.data(), GGI_MARK_NONEXISTING_GLYPHS),
+              GDI_ERROR);
+    std::wstring lacking;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (indices[i] == 0xFFFF) lacking.push_back(text[i]);
+    EXPECT_TRUE(lacking.empty()) << "control " << id << " in \"" << U8(face) << "\" lacks "
+                                 << U8(lacking);
+    if (id == kTabControl || id == kClearGroupsButton)
+      std::printf("control %d draws in \"%s\"\n", id, U8(face).c_str());
+  }
+}
 
 // Each caption measured in its control's font fits the control, at this DPI: check boxes with
 // their box and its gap, buttons with their edges, the labels and the status line's text and
