@@ -1517,6 +1517,9 @@ class MenuClicker {
 // (F4, the context menu) and by the mouse (Alt+Down), a protected target is marked and its
 // tooltip says why, and OK writes what the core writes for the table picked.
 TEST_F(WindowTest, PickerSetsValuesByKeysAndMouseAndMarksTellWhy) {
+  if (!JapaneseSystem())
+    GTEST_SKIP() << "the host's Japanese layer names come in the system's ANSI code page: code "
+                    "page 932 only on a Japanese system";
   using namespace layer_state_drawing;
   TStates states;
   states.groups[5] = 21;  // protected
