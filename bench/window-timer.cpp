@@ -119,6 +119,12 @@ int TimeWindow(const wchar_t* program) {
   PostMessageW(window, WM_COMMAND, MAKEWPARAM(kOkButton, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(window, kOkButton)));
   while (child.Poll()) {
+    // A drawing with elements OK cannot write back, or sends to protected layers, is asked
+    // about once: yes, as a user who knows the drawing answers.
+    if (HWND box = FindWindowW(L"#32770", L"確認")) {
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
+    }
     if (NowMs() - ok > kTimeoutMs) return 5;
   }
   const double ended = NowMs();
