@@ -286,6 +286,7 @@ void MainWindow::LayoutControls() {
   place(preview_.Handle(), inHelpPlace ? at.HelpMemo : at.Preview);
   ShowWindow(preview_.Handle(), beside || inHelpPlace ? SW_SHOWNA : SW_HIDE);
   ShowWindow(Control(kHelpMemo), beside || !inHelpPlace ? SW_SHOWNA : SW_HIDE);
+  if (beside || inHelpPlace) UpdatePreview();  // the picture is made once the pane shows
   for (int box = 0; box < 5; ++box)
     place(Control(static_cast<ControlId>(kPointsCheckBox + box)), at.CheckBoxes[box]);
   placeLabel(Control(kBulkInputLabel), at.BulkInputLabel, {0, 0});
@@ -954,6 +955,9 @@ void MainWindow::TogglePreview() {
 }
 
 void MainWindow::UpdatePreview() {
+  // Made only once the pane is on show: the picture of a big selection takes memory (about 50 MB
+  // for a million elements) that a window at its start size never needs.
+  if ((GetWindowLongW(preview_.Handle(), GWL_STYLE) & WS_VISIBLE) == 0) return;
   const TJGdata* store = form_.Reading() ? nullptr : form_.JG.get();
   if (store != pictured_) {
     pictured_ = store;
