@@ -470,9 +470,10 @@ bool WriteAllTablesCsv(std::u16string_view path, const TAllTables& tables) {
 }
 
 TAllTablesFileRead ReadAllTablesCsvBytes(std::string_view bytes) {
+  // A workbook of any size is told as one, as for one table's file.
+  if (IsWorkbook(bytes)) return RefusedAll(0, std::u16string(texts::kTableFileIsWorkbook));
   if (bytes.size() > kTableFileMaxBytes)
     return RefusedAll(0, texts::TableFileTooLarge(kTableFileMaxBytes));
-  if (IsWorkbook(bytes)) return RefusedAll(0, std::u16string(texts::kTableFileIsWorkbook));
   const std::u16string text = DecodeFile(bytes);
   TRecordReader reader(text, SeparatorOf(text), kAllTablesFields);
   TAllTables tables;
