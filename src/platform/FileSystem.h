@@ -86,7 +86,7 @@ inline bool WriteFileAtomically(std::u16string_view path, std::string_view bytes
   return WriteFileAtomically(path, [bytes](const TByteWriter& write) { return write(bytes); });
 }
 
-// Why the last WriteFileAtomically of this thread failed, as far as the system told; None after
+// Why the last WriteFileAtomically (of any thread) failed, as far as the system told; None after
 // a save that succeeded.
 enum class TSaveFailure {
   None,

@@ -24,7 +24,9 @@ namespace {
 
 std::function<bool(std::u16string_view)> writeAccessCheckForTests;
 std::atomic<int> temporaryFileErrorForTests{0};
-thread_local TSaveFailure lastSaveFailure = TSaveFailure::None;
+// The last save's, of any thread: no thread_local here, whose emulated storage under MinGW has
+// crashed the 32-bit programs as they ended. Only w418-apply, saving on its one thread, asks.
+std::atomic<TSaveFailure> lastSaveFailure{TSaveFailure::None};
 
 // What a failed system call on the way to a saved file means for the user.
 TSaveFailure FailureOf(int error) {
@@ -375,7 +377,7 @@ bool WriteFileAtomically(std::u16string_view path,
                          const std::function<bool(const TByteWriter& write)>& produce) {
   lastSaveFailure = TSaveFailure::None;
   lastSaveFailure = SaveAtomically(path, produce);
-  return lastSaveFailure == TSaveFailure::None;
+  return lastSaveFailure.load() == TSaveFailure::None;
 }
 
 TSaveFailure LastSaveFailure() {

@@ -23,7 +23,9 @@ namespace {
 std::function<bool(std::u16string_view)> writeAccessCheckForTests;
 std::atomic<DWORD> temporaryFileErrorForTests{ERROR_SUCCESS};
 std::function<void()> busyWaitObserverForTests;
-thread_local TSaveFailure lastSaveFailure = TSaveFailure::None;
+// The last save's, of any thread: no thread_local here, whose emulated storage under MinGW has
+// crashed the 32-bit programs as they ended. Only w418-apply, saving on its one thread, asks.
+std::atomic<TSaveFailure> lastSaveFailure{TSaveFailure::None};
 
 // ERROR_DISK_QUOTA_EXCEEDED, which older headers lack.
 constexpr DWORD kDiskQuotaExceeded = 1295;
@@ -456,7 +458,7 @@ bool WriteFileAtomically(std::u16string_view path,
                          const std::function<bool(const TByteWriter& write)>& produce) {
   lastSaveFailure = TSaveFailure::None;
   lastSaveFailure = SaveAtomically(path, produce);
-  return lastSaveFailure == TSaveFailure::None;
+  return lastSaveFailure.load() == TSaveFailure::None;
 }
 
 TSaveFailure LastSaveFailure() {
