@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -14,19 +13,13 @@
 
 #include "platform/EarlyWriteback_posix.h"
 #include "platform/FileSystem.h"
-#include "platform/FileSystemTestHooks.h"
+#include "platform/SaveFileAtomically.h"
 #include "platform/StagedWriter.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
 
 namespace {
-
-std::function<bool(std::u16string_view)> writeAccessCheckForTests;
-std::atomic<int> temporaryFileErrorForTests{0};
-// The last save's, of any thread: no thread_local here, whose emulated storage under MinGW has
-// crashed the 32-bit programs as they ended. Only w418-apply, saving on its one thread, asks.
-std::atomic<TSaveFailure> lastSaveFailure{TSaveFailure::None};
 
 // What a failed system call on the way to a saved file means for the user.
 TSaveFailure FailureOf(int error) {
@@ -92,7 +85,7 @@ bool NobodyMayWrite(const struct stat& st) {
 // and a read-only mount all count, which the mode bits alone do not tell. Only a clear "no"
 // refuses; a system that cannot answer for the effective user is asked for the real one.
 bool MayWrite(const std::string& native, std::u16string_view path) {
-  if (writeAccessCheckForTests) return writeAccessCheckForTests(path);
+  if (const auto& mayWrite = detail::TestHooks().mayWrite) return mayWrite(path);
   int answer = ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS);
   if (answer != 0 && (errno == EINVAL || errno == ENOSYS)) answer = ::access(native.c_str(), W_OK);
   return answer == 0 || (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY);
@@ -159,7 +152,7 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
 // linking the descriptor itself takes a privilege.
 int OpenUnnamedFile([[maybe_unused]] const std::string& folder, [[maybe_unused]] mode_t mode) {
 #ifdef O_TMPFILE
-  if (temporaryFileErrorForTests == 0 && ::access("/proc/self/fd", X_OK) == 0)
+  if (detail::TestHooks().temporaryFileError == 0 && ::access("/proc/self/fd", X_OK) == 0)
     return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 #endif
   return -1;
@@ -180,7 +173,7 @@ bool NameUnnamedFile(int fd, const std::string& folderPrefix, const std::string&
 
 int CreateNamedFile(const std::string& folderPrefix, const std::string& name, mode_t mode,
                     std::string& temporary) {
-  if (const int error = temporaryFileErrorForTests) {
+  if (const int error = detail::TestHooks().temporaryFileError) {
     errno = error;
     temporary.clear();
     return -1;
@@ -373,31 +366,14 @@ TSaveFailure SaveAtomically(std::u16string_view path,
 
 }  // namespace
 
-bool WriteFileAtomically(std::u16string_view path,
-                         const std::function<bool(const TByteWriter& write)>& produce) {
-  lastSaveFailure = TSaveFailure::None;
-  lastSaveFailure = SaveAtomically(path, produce);
-  return lastSaveFailure.load() == TSaveFailure::None;
+namespace detail {
+
+TSaveFailure SaveFileAtomically(std::u16string_view path,
+                                const std::function<bool(const TByteWriter& write)>& produce) {
+  return SaveAtomically(path, produce);
 }
 
-TSaveFailure LastSaveFailure() {
-  return lastSaveFailure;
-}
-
-namespace test_hooks {
-
-void SetWriteAccessCheck(std::function<bool(std::u16string_view path)> mayWrite) {
-  writeAccessCheckForTests = std::move(mayWrite);
-}
-
-void SetTemporaryFileError(int nativeError) {
-  temporaryFileErrorForTests = nativeError;
-}
-
-// A save here never waits for a busy file: nothing to observe.
-void SetBusyWaitObserver(std::function<void()>) {}
-
-}  // namespace test_hooks
+}  // namespace detail
 
 TFileReader::~TFileReader() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));

@@ -14,18 +14,11 @@
 #include <utility>
 
 #include "platform/FileSystem.h"
-#include "platform/FileSystemTestHooks.h"
+#include "platform/SaveFileAtomically.h"
 #include "platform/StagedWriter.h"
 
 namespace platform {
 namespace {
-
-std::function<bool(std::u16string_view)> writeAccessCheckForTests;
-std::atomic<DWORD> temporaryFileErrorForTests{ERROR_SUCCESS};
-std::function<void()> busyWaitObserverForTests;
-// The last save's, of any thread: no thread_local here, whose emulated storage under MinGW has
-// crashed the 32-bit programs as they ended. Only w418-apply, saving on its one thread, asks.
-std::atomic<TSaveFailure> lastSaveFailure{TSaveFailure::None};
 
 // ERROR_DISK_QUOTA_EXCEEDED, which older headers lack.
 constexpr DWORD kDiskQuotaExceeded = 1295;
@@ -103,7 +96,7 @@ constexpr wchar_t kOwnTag[] = L".w418-";
 bool CreateUniqueFileBeside(const std::wstring& path, const wchar_t* tag, std::wstring& name,
                             HANDLE& handle) {
   static std::atomic<unsigned> counter{0};
-  if (const DWORD error = temporaryFileErrorForTests) {
+  if (const auto error = static_cast<DWORD>(detail::TestHooks().temporaryFileError)) {
     SetLastError(error);
     return false;
   }
@@ -171,7 +164,7 @@ bool RetryWhileBusy(Attempt&& attempt) {
     const DWORD error = attempt();
     if (error == ERROR_SUCCESS) return true;
     if (tries >= 20 || !Busy(error)) return false;
-    if (busyWaitObserverForTests) busyWaitObserverForTests();
+    if (const auto& busyWait = detail::TestHooks().busyWait) busyWait();
     Sleep(wait);
     wait = std::min<DWORD>(wait * 2, 64);
   }
@@ -313,7 +306,7 @@ bool FileIsReadOnly(std::u16string_view path) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
   if (attributes & FILE_ATTRIBUTE_READONLY) return true;
-  if (writeAccessCheckForTests) return !writeAccessCheckForTests(path);
+  if (const auto& mayWrite = detail::TestHooks().mayWrite) return !mayWrite(path);
   // The file's security decides, which the attributes do not show: ask for the right to write
   // its data. Other programs may hold it open meanwhile (sharing is no matter of rights), and
   // nothing is written.
@@ -454,32 +447,14 @@ TSaveFailure SaveAtomically(std::u16string_view path,
 
 }  // namespace
 
-bool WriteFileAtomically(std::u16string_view path,
-                         const std::function<bool(const TByteWriter& write)>& produce) {
-  lastSaveFailure = TSaveFailure::None;
-  lastSaveFailure = SaveAtomically(path, produce);
-  return lastSaveFailure.load() == TSaveFailure::None;
+namespace detail {
+
+TSaveFailure SaveFileAtomically(std::u16string_view path,
+                                const std::function<bool(const TByteWriter& write)>& produce) {
+  return SaveAtomically(path, produce);
 }
 
-TSaveFailure LastSaveFailure() {
-  return lastSaveFailure;
-}
-
-namespace test_hooks {
-
-void SetWriteAccessCheck(std::function<bool(std::u16string_view path)> mayWrite) {
-  writeAccessCheckForTests = std::move(mayWrite);
-}
-
-void SetTemporaryFileError(int nativeError) {
-  temporaryFileErrorForTests = static_cast<DWORD>(nativeError);
-}
-
-void SetBusyWaitObserver(std::function<void()> observer) {
-  busyWaitObserverForTests = std::move(observer);
-}
-
-}  // namespace test_hooks
+}  // namespace detail
 
 TFileReader::~TFileReader() {
   if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
