@@ -323,13 +323,36 @@ int ColourRowNamed(std::u16string_view field) {
   return named != rows.end() ? named->second : 0;
 }
 
-TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
-  if (IsWorkbook(bytes)) return Refused(0, std::u16string(texts::kTableFileIsWorkbook));
+namespace {
+
+// Why a table file is refused: where, and why for the user.
+struct TRefusal {
+  std::size_t line = 0;  // from 1; 0 for the file as a whole
+  std::u16string problem;
+};
+
+// A comment as the settings file can keep it: one line, no longer than one of its lines.
+std::optional<std::u16string> CommentProblem(const std::u16string& comment) {
+  if (comment.find(u'\n') != std::u16string::npos)
+    return std::u16string(texts::kTableFileCommentLineBreak);
+  if (comment.size() > kSettingsLineMaxUnits)
+    return texts::TableFileCommentTooLong(kSettingsLineMaxUnits);
+  return std::nullopt;
+}
+
+// The lines of a table file as both readers take them: a workbook, a file too large, half a
+// character, a second comment line, an unknown or repeated row, an unclosed quote or no row at
+// all are refused here; the title line and blank lines are passed over. `line(record)` looks at
+// every other line first, `comment(record)` takes the comment line and `row(record, row)` a row's
+// line; each gives the problem that refuses the file, or nothing.
+template <typename OnLine, typename OnComment, typename OnRow>
+std::optional<TRefusal> ReadTableLines(std::string_view bytes, std::size_t keptFields,
+                                       OnLine&& line, OnComment&& comment, OnRow&& row) {
+  if (IsWorkbook(bytes)) return TRefusal{0, std::u16string(texts::kTableFileIsWorkbook)};
   if (bytes.size() > kTableFileMaxBytes)
-    return Refused(0, texts::TableFileTooLarge(kTableFileMaxBytes));
+    return TRefusal{0, texts::TableFileTooLarge(kTableFileMaxBytes)};
   const std::u16string text = DecodeFile(bytes);
-  TRecordReader reader(text, SeparatorOf(text));
-  TLayerTable table;
+  TRecordReader reader(text, SeparatorOf(text), keptFields);
   std::array<std::size_t, kColourRows + 1> rowLine{};  // where each row was given, 0 when not yet
   std::size_t commentLine = 0;
   bool anyRow = false;
@@ -338,49 +361,65 @@ TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
   bool unclosed = false;
   while (reader.Next(record, unclosed)) {
     if (record.loneSurrogateLine != 0)
-      return Refused(record.loneSurrogateLine, std::u16string(texts::kTableFileLoneSurrogate));
+      return TRefusal{record.loneSurrogateLine, std::u16string(texts::kTableFileLoneSurrogate)};
     if (EmptyFrom(record, 0)) continue;
     const std::u16string_view key = Trimmed(record.fields[0]);
     const bool isComment = key == texts::kTableFileCommentKey;
-    const int row = isComment ? 0 : RowOf(key);
+    const int r = isComment ? 0 : RowOf(key);
     // The title line: whatever the spreadsheet's user made of it, it names no row.
-    if (first && !isComment && row == 0) {
+    if (first && !isComment && r == 0) {
       first = false;
       continue;
     }
     first = false;
+    if (std::optional<std::u16string> problem = line(record))
+      return TRefusal{record.line, std::move(*problem)};
     if (isComment) {
       if (commentLine != 0)
-        return Refused(record.line, texts::TableFileDuplicateComment(commentLine));
-      if (!EmptyFrom(record, 2))
-        return Refused(record.line, std::u16string(texts::kTableFileCommentExtraField));
+        return TRefusal{record.line, texts::TableFileDuplicateComment(commentLine)};
       commentLine = record.line;
-      table.Comment = record.fields.size() > 1 ? UnescapedComment(record.fields[1]) : u"";
-      if (table.Comment.find(u'\n') != std::u16string::npos)
-        return Refused(record.line, std::u16string(texts::kTableFileCommentLineBreak));
-      if (table.Comment.size() > kSettingsLineMaxUnits)
-        return Refused(record.line, texts::TableFileCommentTooLong(kSettingsLineMaxUnits));
+      if (std::optional<std::u16string> problem = comment(record))
+        return TRefusal{record.line, std::move(*problem)};
       continue;
     }
-    if (row == 0) return Refused(record.line, texts::TableFileUnknownRow(key));
-    if (rowLine[row] != 0)
-      return Refused(record.line, texts::TableFileDuplicateRow(key, rowLine[row]));
-    rowLine[row] = record.line;
-    const std::u16string_view columns[] = {texts::kGroupColumnTitle, texts::kLayerColumnTitle};
-    std::array<int32_t*, 2> targets = {&table.lgrp[row], &table.lay[row]};
-    for (std::size_t c = 0; c < 2; ++c) {
-      const std::u16string_view field =
-          record.fields.size() > c + 1 ? std::u16string_view(record.fields[c + 1]) : u"";
-      const std::optional<int32_t> value = ValueOf(field);
-      if (!value) return Refused(record.line, texts::TableFileBadValue(columns[c], Trimmed(field)));
-      *targets[c] = *value;
-    }
-    if (!EmptyFrom(record, 3))
-      return Refused(record.line, std::u16string(texts::kTableFileExtraField));
+    if (r == 0) return TRefusal{record.line, texts::TableFileUnknownRow(key)};
+    if (rowLine[r] != 0)
+      return TRefusal{record.line, texts::TableFileDuplicateRow(key, rowLine[r])};
+    rowLine[r] = record.line;
+    if (std::optional<std::u16string> problem = row(record, r))
+      return TRefusal{record.line, std::move(*problem)};
     anyRow = true;
   }
-  if (unclosed) return Refused(record.line, std::u16string(texts::kTableFileUnclosedQuote));
-  if (!anyRow) return Refused(0, std::u16string(texts::kTableFileNoRows));
+  if (unclosed) return TRefusal{record.line, std::u16string(texts::kTableFileUnclosedQuote)};
+  if (!anyRow) return TRefusal{0, std::u16string(texts::kTableFileNoRows)};
+  return std::nullopt;
+}
+
+}  // namespace
+
+TTableFileRead ReadTableCsvBytes(std::string_view bytes) {
+  TLayerTable table;
+  const std::optional<TRefusal> refused = ReadTableLines(
+      bytes, 3, [](const TRecord&) { return std::optional<std::u16string>(); },
+      [&](const TRecord& record) -> std::optional<std::u16string> {
+        if (!EmptyFrom(record, 2)) return std::u16string(texts::kTableFileCommentExtraField);
+        table.Comment = record.fields.size() > 1 ? UnescapedComment(record.fields[1]) : u"";
+        return CommentProblem(table.Comment);
+      },
+      [&](const TRecord& record, int row) -> std::optional<std::u16string> {
+        const std::u16string_view columns[] = {texts::kGroupColumnTitle, texts::kLayerColumnTitle};
+        std::array<int32_t*, 2> targets = {&table.lgrp[row], &table.lay[row]};
+        for (std::size_t c = 0; c < 2; ++c) {
+          const std::u16string_view field =
+              record.fields.size() > c + 1 ? std::u16string_view(record.fields[c + 1]) : u"";
+          const std::optional<int32_t> value = ValueOf(field);
+          if (!value) return texts::TableFileBadValue(columns[c], Trimmed(field));
+          *targets[c] = *value;
+        }
+        if (!EmptyFrom(record, 3)) return std::u16string(texts::kTableFileExtraField);
+        return std::nullopt;
+      });
+  if (refused) return Refused(refused->line, refused->problem);
   TTableFileRead read;
   read.Table = std::move(table);
   return read;
@@ -470,76 +509,44 @@ bool WriteAllTablesCsv(std::u16string_view path, const TAllTables& tables) {
 }
 
 TAllTablesFileRead ReadAllTablesCsvBytes(std::string_view bytes) {
-  // A workbook of any size is told as one, as for one table's file.
-  if (IsWorkbook(bytes)) return RefusedAll(0, std::u16string(texts::kTableFileIsWorkbook));
-  if (bytes.size() > kTableFileMaxBytes)
-    return RefusedAll(0, texts::TableFileTooLarge(kTableFileMaxBytes));
-  const std::u16string text = DecodeFile(bytes);
-  TRecordReader reader(text, SeparatorOf(text), kAllTablesFields);
   TAllTables tables;
-  std::array<std::size_t, kColourRows + 1> rowLine{};  // where each row was given, 0 when not yet
-  std::size_t commentLine = 0;
-  bool anyRow = false;
-  bool first = true;
-  TRecord record;
-  bool unclosed = false;
-  while (reader.Next(record, unclosed)) {
-    if (record.loneSurrogateLine != 0)
-      return RefusedAll(record.loneSurrogateLine, std::u16string(texts::kTableFileLoneSurrogate));
-    if (EmptyFrom(record, 0)) continue;
-    const std::u16string_view key = Trimmed(record.fields[0]);
-    const bool isComment = key == texts::kTableFileCommentKey;
-    const int row = isComment ? 0 : RowOf(key);
-    // The title line: whatever the spreadsheet's user made of it, it names no row.
-    if (first && !isComment && row == 0) {
-      first = false;
-      continue;
-    }
-    first = false;
-    if (record.moreFields)
-      return RefusedAll(record.line, std::u16string(texts::kAllTablesFileExtraField));
-    if (isComment) {
-      if (commentLine != 0)
-        return RefusedAll(record.line, texts::TableFileDuplicateComment(commentLine));
-      commentLine = record.line;
-      for (int n = 1; n <= kTableCount; ++n) {
-        const std::size_t at = 2 * static_cast<std::size_t>(n) - 1;
-        if (!Trimmed(FieldAt(record, at + 1)).empty())
-          return RefusedAll(record.line, texts::AllTablesFileCommentInLayerColumn(n));
-        std::u16string comment = UnescapedComment(FieldAt(record, at));
-        if (comment.find(u'\n') != std::u16string::npos)
-          return RefusedAll(record.line, std::u16string(texts::kTableFileCommentLineBreak));
-        if (comment.size() > kSettingsLineMaxUnits)
-          return RefusedAll(record.line, texts::TableFileCommentTooLong(kSettingsLineMaxUnits));
-        tables[n].Comment = std::move(comment);
-      }
-      continue;
-    }
-    if (row == 0) return RefusedAll(record.line, texts::TableFileUnknownRow(key));
-    if (rowLine[row] != 0)
-      return RefusedAll(record.line, texts::TableFileDuplicateRow(key, rowLine[row]));
-    rowLine[row] = record.line;
-    // A line that a spreadsheet saves always holds every column; a short one is another file.
-    if (record.fields.size() < kAllTablesFields)
-      return RefusedAll(record.line, std::u16string(texts::kAllTablesFileColumnCount));
-    for (int n = 1; n <= kTableCount; ++n) {
-      const std::u16string_view columns[] = {texts::kGroupColumnTitle, texts::kLayerColumnTitle};
-      std::array<int32_t*, 2> targets = {&tables[n].lgrp[row], &tables[n].lay[row]};
-      for (std::size_t c = 0; c < 2; ++c) {
-        const std::u16string_view field = record.fields[2 * static_cast<std::size_t>(n) - 1 + c];
-        const std::optional<int32_t> value = ValueOf(field);
-        if (!value) {
-          return RefusedAll(
-              record.line, texts::TableFileBadValue(
-                               texts::TableNumber(n) + std::u16string(columns[c]), Trimmed(field)));
+  const std::optional<TRefusal> refused = ReadTableLines(
+      bytes, kAllTablesFields,
+      [](const TRecord& record) -> std::optional<std::u16string> {
+        if (record.moreFields) return std::u16string(texts::kAllTablesFileExtraField);
+        return std::nullopt;
+      },
+      [&](const TRecord& record) -> std::optional<std::u16string> {
+        for (int n = 1; n <= kTableCount; ++n) {
+          const std::size_t at = 2 * static_cast<std::size_t>(n) - 1;
+          if (!Trimmed(FieldAt(record, at + 1)).empty())
+            return texts::AllTablesFileCommentInLayerColumn(n);
+          std::u16string comment = UnescapedComment(FieldAt(record, at));
+          if (std::optional<std::u16string> problem = CommentProblem(comment)) return problem;
+          tables[n].Comment = std::move(comment);
         }
-        *targets[c] = *value;
-      }
-    }
-    anyRow = true;
-  }
-  if (unclosed) return RefusedAll(record.line, std::u16string(texts::kTableFileUnclosedQuote));
-  if (!anyRow) return RefusedAll(0, std::u16string(texts::kTableFileNoRows));
+        return std::nullopt;
+      },
+      [&](const TRecord& record, int row) -> std::optional<std::u16string> {
+        // A line that a spreadsheet saves always holds every column; a short one is another file.
+        if (record.fields.size() < kAllTablesFields)
+          return std::u16string(texts::kAllTablesFileColumnCount);
+        const std::u16string_view columns[] = {texts::kGroupColumnTitle, texts::kLayerColumnTitle};
+        for (int n = 1; n <= kTableCount; ++n) {
+          std::array<int32_t*, 2> targets = {&tables[n].lgrp[row], &tables[n].lay[row]};
+          for (std::size_t c = 0; c < 2; ++c) {
+            const std::u16string_view field =
+                record.fields[2 * static_cast<std::size_t>(n) - 1 + c];
+            const std::optional<int32_t> value = ValueOf(field);
+            if (!value)
+              return texts::TableFileBadValue(texts::TableNumber(n) + std::u16string(columns[c]),
+                                              Trimmed(field));
+            *targets[c] = *value;
+          }
+        }
+        return std::nullopt;
+      });
+  if (refused) return RefusedAll(refused->line, refused->problem);
   TAllTablesFileRead read;
   read.Tables = std::move(tables);
   return read;
