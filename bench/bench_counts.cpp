@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "ExchangeFileGenerator.h"
+#include "GeneratedSelection.h"
 #include "jww/JwwGaibu.h"
 #include "layers/ColourCounts.h"
 #include "layers/Conversion.h"
@@ -19,25 +19,6 @@
 namespace {
 
 constexpr TConversionSwitches kAllSwitches{true, true, true, true, true};
-
-// The store of a generated file of `elements` elements, read once per size.
-TJGdata& Selection(int64_t elements) {
-  static std::map<int64_t, std::unique_ptr<TJGdata>> stores;
-  std::unique_ptr<TJGdata>& store = stores[elements];
-  if (!store) {
-    TGeneratorOptions options;
-    options.elements = elements;
-    options.seed = 7;
-    const std::string bytes = GenerateExchangeFile(options);
-    const auto path = std::filesystem::temp_directory_path() / "w418-bench-counts-input.txt";
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    store = std::make_unique<TJGdata>();
-    store->OpenTempFile(path.u16string());
-    std::filesystem::remove(path);
-  }
-  return *store;
-}
 
 // A full table: every row sends its elements somewhere.
 TLayerTable FullTable(uint32_t seed) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "ExchangeFileGenerator.h"
+#include "GeneratedSelection.h"
 #include "jww/JwwGaibu.h"
 #include "window/PreviewDrawing.h"
 #include "window/PreviewPicture.h"
@@ -19,24 +19,6 @@
 namespace {
 
 constexpr TPaneSize kPane{600, 500};
-
-TJGdata& Selection(int64_t elements) {
-  static std::map<int64_t, std::unique_ptr<TJGdata>> stores;
-  std::unique_ptr<TJGdata>& store = stores[elements];
-  if (!store) {
-    TGeneratorOptions options;
-    options.elements = elements;
-    options.seed = 7;
-    const std::string bytes = GenerateExchangeFile(options);
-    const auto path = std::filesystem::temp_directory_path() / "w418-bench-preview-input.txt";
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    store = std::make_unique<TJGdata>();
-    store->OpenTempFile(path.u16string());
-    std::filesystem::remove(path);
-  }
-  return *store;
-}
 
 const TPreviewPicture& Picture(int64_t elements) {
   static std::map<int64_t, std::unique_ptr<TPreviewPicture>> pictures;
