@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a build's w418-apply writes byte for byte what a reference w418-apply writes (say,
 # one built from an earlier commit), on:
-#   - the three generated mixes (plain, --rich, --shapes) of ELEMENTS elements (default
+#   - the four generated mixes (plain, --rich, --shapes, --late-header) of ELEMENTS elements (default
 #     1,000,000) in each of the four encodings (ansi, utf8, utf16le, utf16be),
 #   - the exchange files under tests/data/host and tests/data/read, and the host's own files in
 #     ../shared/fixtures/host when that folder is there,
@@ -124,7 +124,7 @@ compare() {
 }
 
 printf 'reference %s\nbuild     %s\n' "$reference" "$(realpath "$candidate")"
-for mix in plain rich shapes; do
+for mix in plain rich shapes late-header; do
   options=()
   [[ $mix != plain ]] && options=("--$mix")
   for encoding in ansi utf8 utf16le utf16be; do

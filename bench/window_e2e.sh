@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end benchmark of the window under Wine, beside w418-apply.exe on the same files: a small
-# drawing (300 elements) and three generated files of 1,000,000 elements (the generator's plain
-# mix, --rich and --shapes), every check box on and a table that moves every colour. For each
+# drawing (300 elements) and four generated files of 1,000,000 elements (the generator's plain
+# mix, --rich, --shapes and --late-header), every check box on and a table that moves every colour. For each
 # file:
 #   shown     from the start of w418.exe until its window is visible and answers messages
 #   ready     until the file is read (the status line no longer shows 読み込み中です)
@@ -60,12 +60,13 @@ printf 'load average: %s; WINEDEBUG=%s; %d runs each, medians; times in s, memor
   "$(cut -d' ' -f1-3 /proc/loadavg)" "$wine_debug" "$runs"
 printf '%-6s %8s  %6s %6s %8s  %9s %9s %7s  %9s %9s\n' file size shown ready OK→exit \
   "peak open" "peak end" "/ size" "apply run" "apply peak"
-for mix in small plain rich shapes; do
+for mix in small plain rich shapes late; do
   case $mix in
     small) options=(-n 300) ;;
     plain) options=(-n "$elements") ;;
     rich) options=(-n "$elements" --rich) ;;
     shapes) options=(-n "$elements" --shapes) ;;
+    late) options=(-n "$elements" --late-header) ;;
   esac
   "$native/tools/w418-gen" "${options[@]}" --seed 1 --encoding ansi -o "$work/pristine.txt" >/dev/null
   size=$(stat -c %s "$work/pristine.txt")

@@ -86,6 +86,17 @@ inline bool WriteFileAtomically(std::u16string_view path, std::string_view bytes
   return WriteFileAtomically(path, [bytes](const TByteWriter& write) { return write(bytes); });
 }
 
+// WriteFileAtomically for a file whose first lines are known only once the rest is written: the
+// file holds `produce`'s bytes with `insertion`'s bytes put in at its offset, which is asked once
+// `produce` succeeded. What `produce` writes waits in a scratch file meanwhile, never in memory.
+struct TInsertion {
+  uint64_t at = 0;  // an offset into what `produce` wrote
+  std::string bytes;
+};
+bool WriteFileAtomicallyWithInsertion(std::u16string_view path,
+                                      const std::function<bool(const TByteWriter& write)>& produce,
+                                      const std::function<TInsertion()>& insertion);
+
 // Why the last WriteFileAtomically (of any thread) failed, as far as the system told; None after
 // a save that succeeded.
 enum class TSaveFailure {

@@ -74,16 +74,16 @@ void EncodeWideLine(std::string_view units, platform::TextEncoding encoding, TRe
   out.append("\r\n");
 }
 
-// Lines [0, count) of the buffer, handed to `write` piece by piece, each followed by CR LF: in
+// Lines [first, count) of the buffer, handed to `write` piece by piece, each followed by CR LF: in
 // UTF-8 or the ANSI code page. Runs of ASCII lines (the coordinates and attribute lines that
 // make up nearly all of a big file) are packed with their CR LF already and go as they are; only
 // the other lines are encoded.
-bool WriteLines(const TMemLines& lines, std::size_t count, bool utf8, TRecentEncodes& recent,
-                const platform::TByteWriter& write) {
+bool WriteLines(const TMemLines& lines, std::size_t first, std::size_t count, bool utf8,
+                TRecentEncodes& recent, const platform::TByteWriter& write) {
   const auto encoding = utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
   std::u16string scratch;
   std::string encoded;
-  std::size_t i = 0;
+  std::size_t i = first;
   while (i < count) {
     const TMemLines::TRun run = lines.run(i, count);
     if (run.lines == 0) break;  // the lines beyond those held are empty
@@ -152,16 +152,23 @@ bool TJGdata::WriteTempFile(std::u16string_view fn) const {
   }
   return platform::WriteFileAtomically(fn, [&](const platform::TByteWriter& write) {
     TRecentEncodes recent;
-    return (!MojiCode || write(kUtf8Mark)) && WriteLines(t_Mem, count, MojiCode, recent, write);
+    return (!MojiCode || write(kUtf8Mark)) && WriteLines(t_Mem, 0, count, MojiCode, recent, write);
   });
 }
 
-bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<void()>& fill) {
+bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<void()>& fill,
+                                    const TLinesBehindFirst& behindFirst) {
   std::exception_ptr failure;
-  const bool written = platform::WriteFileAtomically(fn, [&](const platform::TByteWriter& write) {
+  uint64_t firstLineEnd = 0;  // bytes up to the end of the first line, once it is written
+  TRecentEncodes recent;
+  const auto produce = [&](const platform::TByteWriter& file) {
     bool ok = true, marked = false;
     std::size_t drained = 0;
-    TRecentEncodes recent;
+    uint64_t bytes = 0;
+    const platform::TByteWriter write = [&](std::string_view piece) {
+      bytes += piece.size();
+      return file(piece);
+    };
     // The lines so far leave the buffer for the file; the buffer starts again empty. The mark
     // goes in front of the first lines: a store that writes back while it reads knows the
     // encoding only once the first piece is read.
@@ -169,7 +176,13 @@ bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<
       if (!marked) ok = ok && (!MojiCode || write(kUtf8Mark));
       marked = true;
       const std::size_t count = LinesInUse(t_MemN, t_Mem);
-      ok = ok && WriteLines(t_Mem, count, MojiCode, recent, write);
+      std::size_t first = 0;
+      if (drained == 0 && count > 0) {
+        ok = ok && WriteLines(t_Mem, 0, 1, MojiCode, recent, write);
+        firstLineEnd = bytes;
+        first = 1;
+      }
+      ok = ok && WriteLines(t_Mem, first, count, MojiCode, recent, write);
       drained += count;
       t_MemN = 0;
       t_Mem.clear();
@@ -189,7 +202,27 @@ bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<
     // The host takes a file that still begins with "hq" as "nothing happened".
     if (drained == 0) ok = ok && write("hq\r\n");
     return ok;
-  });
+  };
+  bool written = false;
+  if (!behindFirst) {
+    written = platform::WriteFileAtomically(fn, produce);
+  } else {
+    // Lines known only once everything is written: the file is put together behind the scenes.
+    written = platform::WriteFileAtomicallyWithInsertion(fn, produce, [&] {
+      platform::TInsertion insertion{firstLineEnd, {}};
+      const std::vector<std::u16string> lines =
+          firstLineEnd > 0 ? behindFirst() : std::vector<std::u16string>();
+      if (lines.empty()) return insertion;
+      TMemLines held;
+      for (std::size_t k = 0; k < lines.size(); ++k)
+        held.store(k, lines[k]);
+      WriteLines(held, 0, lines.size(), MojiCode, recent, [&](std::string_view piece) {
+        insertion.bytes.append(piece);
+        return true;
+      });
+      return insertion;
+    });
+  }
   if (failure) std::rethrow_exception(failure);
   return written;
 }

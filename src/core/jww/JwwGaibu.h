@@ -79,7 +79,11 @@ class TJGdata {
   // elements, so that a big write-back never holds its whole output. The buffer is empty
   // afterwards. A failure, a write-back stopped by Esc, or an exception from `fill` (passed on)
   // leaves the file as it was.
-  bool WriteTempFileStreamed(std::u16string_view fn, const std::function<void()>& fill);
+  // `behindFirst`, when given, is asked once everything is written: the lines it gives stand
+  // behind the first line written (the "hd" that opens a write-back), as if sent right after it.
+  using TLinesBehindFirst = std::function<std::vector<std::u16string>()>;
+  bool WriteTempFileStreamed(std::u16string_view fn, const std::function<void()>& fill,
+                             const TLinesBehindFirst& behindFirst = {});
   void S_Comment(std::u16string_view s);
   void S_Area();
   void S_LGrp(int32_t lgrp);
@@ -139,7 +143,8 @@ class TJGdata {
   // pieces are written with are those the first piece leaves (the host writes them before its
   // elements), or with THeaderFrom::Scan those the whole file leaves, found by a scan of the file
   // first; a file that changes one after the first piece is ChangedLate without the scan.
-  // Afterwards this store holds the file's header values and no elements.
+  // `behindLead`, asked once everything is written, gives lines that stand behind the first line
+  // of `lead`. Afterwards this store holds the file's header values and no elements.
   enum class THeaderFrom { FirstPiece, Scan };
   enum class TOnePass {
     Written,
@@ -152,13 +157,11 @@ class TJGdata {
   // Pieces of 4 MB: few enough that the second thread's starts and ends cost little, small
   // enough that a drawing's elements take a few dozen megabytes at most.
   static constexpr std::size_t kPieceRead = 4 << 20;
-  TOnePass ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
-                            std::span<const std::u16string> lead,
-                            const std::function<void(TJGdata& piece)>& prepare,
-                            const std::function<bool()>& finish,
-                            const std::array<int32_t, 8>& imposed,
-                            std::size_t pieceBytes = kPieceRead,
-                            THeaderFrom headerFrom = THeaderFrom::FirstPiece);
+  TOnePass ReadAndWriteBack(
+      std::u16string_view in, std::u16string_view out, std::span<const std::u16string> lead,
+      const std::function<void(TJGdata& piece)>& prepare, const std::function<bool()>& finish,
+      const std::array<int32_t, 8>& imposed, std::size_t pieceBytes = kPieceRead,
+      THeaderFrom headerFrom = THeaderFrom::FirstPiece, const TLinesBehindFirst& behindLead = {});
   // The same with one leading line.
   TOnePass ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
                             std::u16string_view lead,

@@ -43,7 +43,8 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
                                             const std::function<void(TJGdata& piece)>& prepare,
                                             const std::function<bool()>& finish,
                                             const std::array<int32_t, 8>& imposed,
-                                            std::size_t pieceBytes, THeaderFrom headerFrom) {
+                                            std::size_t pieceBytes, THeaderFrom headerFrom,
+                                            const TLinesBehindFirst& behindLead) {
   // The writer keeps its own running state: this store's is the reader's.
   auto writer = std::make_unique<TJGdata>();
   writer->S_Init();
@@ -83,18 +84,22 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
     return !stopped;
   };
 
-  const bool saved = writer->WriteTempFileStreamed(out, [&] {
-    read = OpenTempFileInPieces(in, writePiece, pieceBytes);
-    if (read) {
-      writer->S_LGrp(CurLGrp);
-      writer->S_Lay(CurLay);
-      // After a scan, the file changed between the scan and the reading: the pieces went out
-      // with other values.
-      sameValues = WriteBackValues(std::as_const(*this)) == WriteBackValues(std::as_const(*writer));
-    }
-    if (!read || !sameValues || (finish && !finish()))
-      writer->StopJwwGaibu();  // nothing may reach the file
-  });
+  const bool saved = writer->WriteTempFileStreamed(
+      out,
+      [&] {
+        read = OpenTempFileInPieces(in, writePiece, pieceBytes);
+        if (read) {
+          writer->S_LGrp(CurLGrp);
+          writer->S_Lay(CurLay);
+          // After a scan, the file changed between the scan and the reading: the pieces went out
+          // with other values.
+          sameValues =
+              WriteBackValues(std::as_const(*this)) == WriteBackValues(std::as_const(*writer));
+        }
+        if (!read || !sameValues || (finish && !finish()))
+          writer->StopJwwGaibu();  // nothing may reach the file
+      },
+      behindLead);
   if (!sameValues && !scanned) return TOnePass::ChangedLate;
   if (!read && !stopped) return TOnePass::ReadFailed;
   return saved ? TOnePass::Written : TOnePass::NotWritten;

@@ -148,20 +148,20 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
   const auto unread = [&] {
     return store->LineTooLong ? TFileConversion::LineTooLong : TFileConversion::CannotRead;
   };
-  // The host's notice of the elements it will lose stands right behind "hd", before any element,
-  // but they are only counted as the pieces go by: a file that holds any is written once more,
-  // with the notice. A file without them costs nothing more, and its bytes stay as they were.
-  std::vector<std::u16string> lead{std::u16string(kEraseSelection)};
+  const std::u16string lead[] = {std::u16string(kEraseSelection)};
   // Nearly every file gives its header values before its elements; one that changes one later is
   // run again with a scan of its header lines first, which costs a read of the file.
   TJGdata::THeaderFrom headerFrom = TJGdata::THeaderFrom::FirstPiece;
-  for (bool noticed = false;;) {
+  for (;;) {
     TEscapeWatch escape;
     int64_t notWrittenBack = 0;
     TConversionTally tally;
-    const auto warnings = [&] {
-      return ConversionWarnings(notWrittenBack,
-                                tally.keptTargetProtected + tally.keptOnProtectedLayer);
+    // The host's notice of the elements it will lose stands right behind "hd", before any
+    // element, but they are only counted as the pieces go by: the notice is put in once the
+    // whole file is written back.
+    const auto notices = [&] {
+      return HostNoticeLines(ConversionWarnings(
+          notWrittenBack, tally.keptTargetProtected + tally.keptOnProtectedLayer));
     };
     const TJGdata::TOnePass pass = store->ReadAndWriteBack(
         in, out, lead,
@@ -169,8 +169,8 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
           notWrittenBack += jww::NotWrittenBackCount(piece);
           tally += ConvertLayersByColour(piece, table, switches);
         },
-        [&] { return store->KnownLineN > 0 && (noticed || warnings().empty()); },
-        {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes, headerFrom);
+        [&] { return store->KnownLineN > 0; }, {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes,
+        headerFrom, notices);
     switch (pass) {
       case TJGdata::TOnePass::Written:
         return TFileConversion::Written;
@@ -179,12 +179,7 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
       case TJGdata::TOnePass::NotWritten:
         if (store->KnownLineN == 0) return TFileConversion::NoExchangeLines;
         if (escape.Pressed()) return TFileConversion::StoppedByEsc;
-        if (noticed || warnings().empty()) return TFileConversion::NotWritten;
-        for (std::u16string& line : HostNoticeLines(warnings()))
-          lead.push_back(std::move(line));
-        noticed = true;
-        store = std::make_unique<TJGdata>();
-        continue;
+        return TFileConversion::NotWritten;
       case TJGdata::TOnePass::ChangedLate:
         headerFrom = TJGdata::THeaderFrom::Scan;
         store = std::make_unique<TJGdata>();

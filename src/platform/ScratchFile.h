@@ -1,0 +1,36 @@
+// A file that no one else sees and that goes when it is closed: room on disk for bytes written
+// once and read back once, which memory could not hold.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+class TScratchFile {
+ public:
+  TScratchFile() = default;
+  ~TScratchFile();
+  TScratchFile(const TScratchFile&) = delete;
+  TScratchFile& operator=(const TScratchFile&) = delete;
+
+  // Makes the file in the system's folder for temporary files; false when it cannot.
+  bool Open();
+  // Appends every byte or fails.
+  bool Write(std::string_view bytes);
+  // Bytes written so far.
+  uint64_t Size() const { return size_; }
+  // Hands bytes [from, to) of what was written to `write`, in pieces of up to `room` bytes read
+  // into `buffer`; false when reading or `write` fails.
+  bool CopyTo(uint64_t from, uint64_t to, char* buffer, std::size_t room,
+              const TByteWriter& write) const;
+
+ private:
+  intptr_t handle_ = -1;  // the file descriptor, or on Windows the HANDLE
+  uint64_t size_ = 0;
+};
+
+}  // namespace platform
