@@ -3,7 +3,8 @@
 // reading order and the counts agree and every entry names an element that exists. Reading the
 // same bytes in small pieces and chunks (most of them prepared on the second thread) must give the
 // same store, seen through its write-back; and read and written back in one pass, piece by piece,
-// the bytes of the whole store's write-back.
+// the bytes of the whole store's write-back; and the command's conversion of the file what the
+// window's conversion of the whole store writes.
 #include <unistd.h>
 
 #include <array>
@@ -20,6 +21,7 @@
 #include "TextFile.h"
 #include "jww/ExchangeFile.h"
 #include "jww/JwwGaibu.h"
+#include "layers/Conversion.h"
 
 namespace {
 
@@ -123,9 +125,8 @@ std::string FileBytes(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The one pass, in pieces of `piece` bytes, against the whole store's write-back of the same file.
-bool OnePassWritesWhatTheWholeStoreWrites(std::string_view bytes, std::size_t piece) {
-  // The files of one fuzzing process, removed when it ends.
+// The folder of one fuzzing process's files, removed when it ends.
+const std::filesystem::path& ScratchPath() {
   static const struct TScratch {
     std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("w418-fuzz-" + std::to_string(getpid()));
@@ -135,7 +136,12 @@ bool OnePassWritesWhatTheWholeStoreWrites(std::string_view bytes, std::size_t pi
       std::filesystem::remove_all(path, ec);
     }
   } scratch;
-  const std::filesystem::path& folder = scratch.path;
+  return scratch.path;
+}
+
+// The one pass, in pieces of `piece` bytes, against the whole store's write-back of the same file.
+bool OnePassWritesWhatTheWholeStoreWrites(std::string_view bytes, std::size_t piece) {
+  const std::filesystem::path folder = ScratchPath();
   const auto in = folder / "in.txt", whole = folder / "whole.txt", onePass = folder / "one.txt";
   std::ofstream(in, std::ios::binary | std::ios::trunc)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -173,6 +179,51 @@ bool OnePassWritesWhatTheWholeStoreWrites(std::string_view bytes, std::size_t pi
   return true;
 }
 
+// The command's run, read and written back piece by piece with the host's notices put in behind
+// "hd" at the end, against the window's: the whole store read, converted and written back. Every
+// colour moves and every kind takes part, so that layer states and elements the host loses make
+// notices.
+bool FileConversionWritesWhatTheStoreWrites(std::string_view bytes, std::size_t piece) {
+  const std::filesystem::path folder = ScratchPath();
+  const auto in = folder / "in.txt", command = folder / "command.txt",
+             window = folder / "window.txt";
+  std::ofstream(in, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::filesystem::remove(command);
+  std::filesystem::remove(window);
+  static const TLayerTable table = [] {
+    TLayerTable t;
+    for (int r = 1; r <= kColourRows; ++r) {
+      t.lgrp[static_cast<std::size_t>(r)] = r % 16;
+      t.lay[static_cast<std::size_t>(r)] = (r + 1) % 16;
+    }
+    return t;
+  }();
+  const TConversionSwitches everything{true, true, true, true, true};
+  const TFileConversion converted =
+      ConvertFileAndSave(in.u16string(), table, everything, command.u16string(), piece);
+  TJGdata store;
+  const bool read = store.OpenTempFile(in.u16string());
+  switch (converted) {
+    case TFileConversion::Written:
+      if (!read || store.KnownLineN == 0) return false;
+      store.S_Init();
+      if (ConvertAndSave(store, table, everything, window.u16string()) !=
+          TConversionResult::Written)
+        return false;
+      return FileBytes(command) == FileBytes(window);
+    case TFileConversion::CannotRead:
+    case TFileConversion::LineTooLong:
+      return !read && !std::filesystem::exists(command);
+    case TFileConversion::NoExchangeLines:
+      return read && store.KnownLineN == 0 && !std::filesystem::exists(command);
+    case TFileConversion::StoppedByEsc:
+    case TFileConversion::NotWritten:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -195,5 +246,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!StoreIsWhole(chunked) || chunked.EntN != store.EntN || !SameWriteBack(store, chunked))
     __builtin_trap();
   if (!OnePassWritesWhatTheWholeStoreWrites(bytes, piece)) __builtin_trap();
+  if (!FileConversionWritesWhatTheStoreWrites(bytes, piece)) __builtin_trap();
   return 0;
 }

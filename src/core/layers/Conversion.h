@@ -74,9 +74,9 @@ enum class TFileConversion {
 // The same run as w418-apply makes it, for a file not yet read: `in` is read, converted and saved
 // to `out` in one pass, each piece of the file written back as soon as it is read, so that the
 // elements of the whole file are never held; a file whose header values change after its first
-// elements is read whole first, and one whose elements are not all written back is read twice,
-// since the notice that WriteBackConverted puts behind "hd" needs them counted. A file without a
-// single line the host writes is refused. Unless the result is Written, the file at `out` is left
+// elements is run again with a scan of its header lines first. The notice that WriteBackConverted
+// puts behind "hd" is put in once every element is counted, the rest of the file waiting in a
+// scratch file meanwhile. A file without a single line the host writes is refused. Unless the result is Written, the file at `out` is left
 // exactly as it was.
 TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& table,
                                    const TConversionSwitches& switches, std::u16string_view out,
