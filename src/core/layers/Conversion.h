@@ -76,8 +76,8 @@ enum class TFileConversion {
 // elements of the whole file are never held; a file whose header values change after its first
 // elements is run again with a scan of its header lines first. The notice that WriteBackConverted
 // puts behind "hd" is put in once every element is counted, the rest of the file waiting in a
-// scratch file meanwhile. A file without a single line the host writes is refused. Unless the result is Written, the file at `out` is left
-// exactly as it was.
+// scratch file meanwhile. A file without a single line the host writes is refused. Unless the
+// result is Written, the file at `out` is left exactly as it was.
 TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& table,
                                    const TConversionSwitches& switches, std::u16string_view out,
                                    std::size_t pieceBytes = TJGdata::kPieceRead);
