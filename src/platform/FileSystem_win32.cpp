@@ -449,6 +449,10 @@ TSaveFailure SaveAtomically(std::u16string_view path,
 
 namespace detail {
 
+TSaveFailure FailureOfLastSystemError() {
+  return FailureOf(GetLastError());
+}
+
 TSaveFailure SaveFileAtomically(std::u16string_view path,
                                 const std::function<bool(const TByteWriter& write)>& produce) {
   return SaveAtomically(path, produce);

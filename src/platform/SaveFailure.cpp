@@ -29,6 +29,10 @@ TSaveFailure LastSaveFailure() {
 
 namespace detail {
 
+void SetLastSaveFailure(TSaveFailure failure) {
+  lastSaveFailure = failure;
+}
+
 TFileSystemTestHooks& TestHooks() {
   static TFileSystemTestHooks hooks;
   return hooks;

@@ -1,8 +1,9 @@
-// The save whose first lines come last: the rest waits in a scratch file, then the file is
-// written as the lines and a block copy of the rest, through the one atomic save.
+// The save whose first lines come last: the rest waits in a scratch file beside the target, then
+// the file is written as the lines and a block copy of the rest, through the one atomic save.
 #include <memory>
 
 #include "platform/FileSystem.h"
+#include "platform/SaveFileAtomically.h"
 #include "platform/ScratchFile.h"
 #include "platform/StagedWriter.h"
 
@@ -11,9 +12,9 @@ namespace platform {
 bool WriteFileAtomicallyWithInsertion(std::u16string_view path,
                                       const std::function<bool(const TByteWriter& write)>& produce,
                                       const std::function<TInsertion()>& insertion) {
-  return WriteFileAtomically(path, [&](const TByteWriter& write) {
-    TScratchFile scratch;
-    if (!scratch.Open()) return false;
+  TScratchFile scratch;
+  const bool written = WriteFileAtomically(path, [&](const TByteWriter& write) {
+    if (!scratch.Open(path)) return false;
     TStagedWriter staged([&scratch](std::string_view piece) { return scratch.Write(piece); });
     if (!produce([&staged](std::string_view piece) { return staged.Write(piece); }) ||
         !staged.Flush())
@@ -26,6 +27,11 @@ bool WriteFileAtomicallyWithInsertion(std::u16string_view path,
     return scratch.CopyTo(0, at, buffer.get(), kCopy, write) && write(inserted.bytes) &&
            scratch.CopyTo(at, size, buffer.get(), kCopy, write);
   });
+  // The save saw only that the bytes stopped coming; the scratch file knows why.
+  if (!written && LastSaveFailure() == TSaveFailure::Stopped &&
+      scratch.Failure() != TSaveFailure::None)
+    detail::SetLastSaveFailure(scratch.Failure());
+  return written;
 }
 
 }  // namespace platform

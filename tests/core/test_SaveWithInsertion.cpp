@@ -2,6 +2,7 @@
 // and a save that fails leaves the file as it was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -81,9 +82,31 @@ TEST(SaveWithInsertion, AFailedSaveLeavesTheFileAsItWas) {
   TFileSizeLimit limit(big.size() / 2);
   ASSERT_TRUE(limit.ok());
   EXPECT_FALSE(SaveWithInsertion(path, big, 4096, 10, "h#w418\r\n"));
+  // The system's reason (a file too big), not "the bytes stopped coming".
+  EXPECT_EQ(platform::LastSaveFailure(), platform::TSaveFailure::Other);
   EXPECT_EQ(ReadBytes(path), "hq\r\n");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 #endif
 }
+
+#ifndef _WIN32
+// The bytes wait beside the target, which the save needs writable anyway: a system folder for
+// temporary files that is missing (or full) does not stop the save.
+TEST(SaveWithInsertion, NeedsNoFolderForTemporaryFiles) {
+  ScratchFolder folder;
+  const auto path = folder / "JWC_TEMP.TXT";
+  const char* const previous = std::getenv("TMPDIR");
+  const std::string kept = previous ? previous : "";
+  ::setenv("TMPDIR", (folder / "missing").c_str(), 1);
+  const bool saved = SaveWithInsertion(path, "hd\r\nlg0\r\n", 4, 4, "h#notice\r\n");
+  if (previous) {
+    ::setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ReadBytes(path), "hd\r\nh#notice\r\nlg0\r\n");
+}
+#endif
 
 }  // namespace
