@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "StopToken.h"
 #include "jww/JwwRecords.h"
 #include "jww/TMemLines.h"
 #include "platform/TextCodec.h"
@@ -55,9 +56,10 @@ class TJGdata {
   // Reads the exchange file into the store (adding to what is there); true when it was read.
   // A line longer than the host writes stops the reading: false, with LineTooLong set.
   // `onRead`, when given, hears the bytes read so far and the file's size after every read of
-  // the file; its false stops the reading as a read error does.
-  using TReadProgress = std::function<bool(uint64_t bytesRead, uint64_t fileSize)>;
-  bool OpenTempFile(std::u16string_view fn, const TReadProgress& onRead = {});
+  // the file; `stop` is asked then too, and its yes stops the reading as a read error does.
+  using TReadProgress = std::function<void(uint64_t bytesRead, uint64_t fileSize)>;
+  bool OpenTempFile(std::u16string_view fn, const TReadProgress& onRead = {},
+                    const TStopToken& stop = {});
   // The same from the file's bytes (mark detection, decoding, every line); always true.
   bool ReadTempBytes(std::string_view bytes);
   // Lines read that one of the line forms took; the others were ignored. A file without any
@@ -123,23 +125,30 @@ class TJGdata {
   void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
   // --- Writing back the whole store -----------------------------------------------------------
+  // `stop` is asked before every hundredth entry (and, in S_EntAllp, before each curve number):
+  // its yes empties the output buffer and ends the write-back. The forms without it ask the Esc
+  // key.
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                 int32_t a8);
+  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                int32_t a8, const TStopToken& stop);
   void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                  int32_t a8);
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                 int32_t a8, const TStopToken& stop);
 
   // --- Reading and writing back in one pass ---------------------------------------------------
   // For a run that reads a file only to write it back: reads `in` as OpenTempFile does and saves
   // to `out` the bytes that WriteTempFileStreamed(out, [&] { SendMem each line of `lead`;
   // S_EntAll(imposed) }) would save once the whole file was read, but writes every piece of
   // `pieceBytes` back as soon as it is read, so that the elements of one piece at a time are
-  // held. `prepare` runs on each piece's elements, in a store of their own that has this store's
-  // header values, before they are written; `finish`, once every element is written back,
-  // before the file is put in place: its false leaves the file as it was. The header values the
-  // pieces are written with are those the first piece leaves (the host writes them before its
-  // elements), or with THeaderFrom::Scan those the whole file leaves, found by a scan of the file
-  // first; a file that changes one after the first piece is ChangedLate without the scan.
-  // Afterwards this store holds the file's header values and no elements.
+  // held; `stop` is asked as S_EntAll asks it. `prepare` runs on each piece's elements, in a store
+  // of their own that has this store's header values, before they are written; `finish`, once every
+  // element is written back, before the file is put in place: its false leaves the file as it was.
+  // The header values the pieces are written with are those the first piece leaves (the host writes
+  // them before its elements), or with THeaderFrom::Scan those the whole file leaves, found by a
+  // scan of the file first; a file that changes one after the first piece is ChangedLate without
+  // the scan. Afterwards this store holds the file's header values and no elements.
   enum class THeaderFrom { FirstPiece, Scan };
   enum class TOnePass {
     Written,
@@ -156,7 +165,7 @@ class TJGdata {
                             std::span<const std::u16string> lead,
                             const std::function<void(TJGdata& piece)>& prepare,
                             const std::function<bool()>& finish,
-                            const std::array<int32_t, 8>& imposed,
+                            const std::array<int32_t, 8>& imposed, const TStopToken& stop,
                             std::size_t pieceBytes = kPieceRead,
                             THeaderFrom headerFrom = THeaderFrom::FirstPiece);
   // The same with one leading line.
@@ -164,11 +173,11 @@ class TJGdata {
                             std::u16string_view lead,
                             const std::function<void(TJGdata& piece)>& prepare,
                             const std::function<bool()>& finish,
-                            const std::array<int32_t, 8>& imposed,
+                            const std::array<int32_t, 8>& imposed, const TStopToken& stop,
                             std::size_t pieceBytes = kPieceRead,
                             THeaderFrom headerFrom = THeaderFrom::FirstPiece) {
     const std::u16string lines[] = {std::u16string(lead)};
-    return ReadAndWriteBack(in, out, lines, prepare, finish, imposed, pieceBytes, headerFrom);
+    return ReadAndWriteBack(in, out, lines, prepare, finish, imposed, stop, pieceBytes, headerFrom);
   }
 
   // --- In-memory builder ----------------------------------------------------------------------
@@ -379,7 +388,8 @@ class TJGdata {
 
   // OpenTempFile in pieces of `pieceBytes`, with the engine's hook after every piece.
   bool ReadTempFilePieces(std::u16string_view fn, const TReadProgress& onRead,
-                          std::size_t pieceBytes, const std::function<bool()>& afterPiece);
+                          const TStopToken& stop, std::size_t pieceBytes,
+                          const std::function<bool()>& afterPiece);
   // The same for ReadAndWriteBack: after every piece, `onPiece` gets this store holding the
   // elements read since the piece before (from index 0), which it forgets afterwards; its false
   // stops the reading as a read error does.

@@ -11,14 +11,15 @@
 #include "jww/engine/StoreEngine.h"
 #include "platform/FileSystem.h"
 
-bool TJGdata::OpenTempFile(std::u16string_view fn, const TReadProgress& onRead) {
-  return ReadTempFilePieces(fn, onRead, TEngine::kReadPiece, {});
+bool TJGdata::OpenTempFile(std::u16string_view fn, const TReadProgress& onRead,
+                           const TStopToken& stop) {
+  return ReadTempFilePieces(fn, onRead, stop, TEngine::kReadPiece, {});
 }
 
 bool TJGdata::OpenTempFileInPieces(std::u16string_view fn,
                                    const std::function<bool(TJGdata&)>& onPiece,
                                    std::size_t pieceBytes) {
-  return ReadTempFilePieces(fn, {}, pieceBytes, [&] {
+  return ReadTempFilePieces(fn, {}, {}, pieceBytes, [&] {
     const bool goOn = onPiece(*this);
     ForEachEntArray([&](auto, auto count) { this->*count = 0; });
     engine_->ForgetLineTexts();
@@ -35,7 +36,8 @@ bool TJGdata::ScanHeaderValues(std::u16string_view fn, std::size_t pieceBytes) {
 }
 
 bool TJGdata::ReadTempFilePieces(std::u16string_view fn, const TReadProgress& onRead,
-                                 std::size_t pieceBytes, const std::function<bool()>& afterPiece) {
+                                 const TStopToken& stop, std::size_t pieceBytes,
+                                 const std::function<bool()>& afterPiece) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   platform::TFileReader file;
@@ -44,9 +46,10 @@ bool TJGdata::ReadTempFilePieces(std::u16string_view fn, const TReadProgress& on
   const bool read = engine_->ReadPieces(
       [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
         const std::ptrdiff_t got = file.Read(buffer, size);
-        if (got <= 0 || !onRead) return got;
+        if (got <= 0) return got;
         bytesRead += static_cast<uint64_t>(got);
-        return onRead(bytesRead, file.Size()) ? got : -1;
+        if (onRead) onRead(bytesRead, file.Size());
+        return stop.StopNow() ? -1 : got;
       },
       file.Size(), pieceBytes, TEngine::kReadChunk, afterPiece);
   engine_->ReleaseLineBuffers();

@@ -43,7 +43,8 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
                                             const std::function<void(TJGdata& piece)>& prepare,
                                             const std::function<bool()>& finish,
                                             const std::array<int32_t, 8>& imposed,
-                                            std::size_t pieceBytes, THeaderFrom headerFrom) {
+                                            const TStopToken& stop, std::size_t pieceBytes,
+                                            THeaderFrom headerFrom) {
   // The writer keeps its own running state: this store's is the reader's.
   auto writer = std::make_unique<TJGdata>();
   writer->S_Init();
@@ -76,7 +77,8 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
     const int32_t entries = TEngine::UsedEntries(*writer);
     const int32_t chunk = TEngine::kLinesAheadChunk;
     const auto [a1, a2, a3, a4, a5, a6, a7, a8] = imposed;
-    writer->engine_->WriteEntries(a1, a2, a3, a4, a5, a6, a7, a8, entries >= 2 * chunk ? chunk : 0);
+    writer->engine_->WriteEntries(a1, a2, a3, a4, a5, a6, a7, a8, entries >= 2 * chunk ? chunk : 0,
+                                  stop);
     SwapElements(*this, *writer);
     engine_->SwapLineTexts(*writer->engine_);
     stopped = writer->engine_->drainStopped;

@@ -13,8 +13,8 @@
 
 namespace {
 
-// The Esc key is sampled before every hundredth element (as the engine's S_EntAll does).
-constexpr int32_t kEscapeInterval = 100;
+// The stop token is asked before every hundredth element (as the engine's S_EntAll asks it).
+constexpr int32_t kStopInterval = 100;
 
 int32_t LayerValue(int32_t imposed, int32_t own) {
   return imposed >= 0 && imposed <= 15 ? imposed : own;
@@ -311,12 +311,22 @@ constexpr int32_t kLinesAheadFrom = 20000;
 // The engine writes in reading order (engine/LinesAhead.cpp), every entry through S_EntOne.
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
+  S_EntAll(a1, a2, a3, a4, a5, a6, a7, a8, TStopToken::EscapeKey());
+}
+
+void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                       int32_t a7, int32_t a8, const TStopToken& stop) {
   const bool big = TEngine::UsedEntries(*this) >= kLinesAheadFrom;
-  engine_->WriteAll(a1, a2, a3, a4, a5, a6, a7, a8, big ? TEngine::kLinesAheadChunk : 0);
+  engine_->WriteAll(a1, a2, a3, a4, a5, a6, a7, a8, big ? TEngine::kLinesAheadChunk : 0, stop);
 }
 
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                         int32_t a7, int32_t a8) {
+  S_EntAllp(a1, a2, a3, a4, a5, a6, a7, a8, TStopToken::EscapeKey());
+}
+
+void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                        int32_t a7, int32_t a8, const TStopToken& stop) {
   if (Zusun) SendMem(u"bz");
   const int32_t n = TEngine::UsedEntries(*this);
   TEngine::ReserveLines(*this, n);
@@ -326,7 +336,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   std::vector<std::pair<int32_t, int32_t>> curveLines;
   int32_t open = 0;
   for (int32_t i = 0; i < n; ++i) {
-    if (i % kEscapeInterval == 0 && EscapeDown()) {
+    if (i % kStopInterval == 0 && stop.StopNow()) {
       interrupted = true;
       break;
     }
@@ -352,7 +362,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     const int64_t highest = curveLines.back().first;
     std::size_t k = 0;
     for (int64_t j = 1; j <= highest; ++j) {
-      if (EscapeDown()) {  // once per curve number, also for numbers no line carries
+      if (stop.StopNow()) {  // once per curve number, also for numbers no line carries
         interrupted = true;
         break;
       }

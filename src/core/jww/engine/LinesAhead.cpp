@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "ChunkHelper.h"
-#include "MyFunc.h"
 #include "jww/engine/ElementWriter.h"
 #include "jww/engine/StoreEngine.h"
 
 namespace {
 
-// The Esc key is sampled before every hundredth element.
-constexpr int32_t kEscapeInterval = 100;
+// The stop token is asked before every hundredth element.
+constexpr int32_t kStopInterval = 100;
 // A drained buffer goes to the file after this many entries: some 200 KB of lines.
 constexpr int32_t kDrainInterval = 4096;
 
@@ -103,18 +102,20 @@ void TJGdata::TEngine::WriteElement(jww::TElementWriter& writer, int32_t kind, i
 }
 
 void TJGdata::TEngine::WriteAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                                int32_t a6, int32_t a7, int32_t a8, int32_t chunk) {
+                                int32_t a6, int32_t a7, int32_t a8, int32_t chunk,
+                                const TStopToken& stop) {
   TJGdata& store = store_;
   if (store.Zusun) store.SendMem(u"bz");
   if (!drain) ReserveLines(store, UsedEntries(store));  // a drained buffer holds a few chunks
-  WriteEntries(a1, a2, a3, a4, a5, a6, a7, a8, chunk);
+  WriteEntries(a1, a2, a3, a4, a5, a6, a7, a8, chunk, stop);
   // Leave the host's write layer group and layer as the file gave them.
   store.S_LGrp(store.CurLGrp);
   store.S_Lay(store.CurLay);
 }
 
 void TJGdata::TEngine::WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                                    int32_t a6, int32_t a7, int32_t a8, int32_t chunk) {
+                                    int32_t a6, int32_t a7, int32_t a8, int32_t chunk,
+                                    const TStopToken& stop) {
   TJGdata& store = store_;
   const int32_t n = UsedEntries(store);
   TLinesAhead ahead(*this, n, chunk);
@@ -123,7 +124,7 @@ void TJGdata::TEngine::WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t 
     ~TReset() { ahead = nullptr; }
   } reset{linesAhead_};
   for (int32_t i = 0; i < n; ++i) {
-    if (i % kEscapeInterval == 0 && EscapeDown()) {
+    if (i % kStopInterval == 0 && stop.StopNow()) {
       store.StopJwwGaibu();  // the user gave up: nothing of this output may reach the host
       break;
     }

@@ -91,11 +91,11 @@ class TJGdata::TEngine {
   // S_EntAll with the element lines of most chunks of `chunk` entries formatted on a second
   // thread; 0 writes on this thread alone.
   void WriteAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                int32_t a8, int32_t chunk);
+                int32_t a8, int32_t chunk, const TStopToken& stop);
   // What WriteAll writes between its first line and its closing lines: every entry in reading
-  // order, the Esc key sampled and the buffer drained on the way.
+  // order, `stop` asked and the buffer drained on the way.
   void WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                    int32_t a7, int32_t a8, int32_t chunk);
+                    int32_t a7, int32_t a8, int32_t chunk, const TStopToken& stop);
   // The element lines of entry i of that kind into the store's buffer: formatted ahead during
   // WriteAll, else by its element command.
   void ElementLines(int32_t kind, int32_t i);
