@@ -35,7 +35,7 @@ struct TJGdataInspector {
     return d.engine_->ReadPieces(read, 0, 64, 64);
   }
   void S_EntAllChunked(int32_t a3, int32_t a8, int32_t chunk, const TStopToken& stop = {}) {
-    d.engine_->WriteAll(-1, -1, a3, -1, -1, -1, -1, a8, chunk, stop);
+    d.WriteAll(-1, -1, a3, -1, -1, -1, -1, a8, chunk, stop);
   }
   int32_t ColCode(int32_t col) const { return d.ColCode(col); }
   int32_t LtpCode(int32_t ltp) const { return d.LtpCode(ltp); }

@@ -4,13 +4,15 @@
 //   JwwGaibu.cpp         creation, reset, reading order
 //   JwwRead.cpp          OpenTempFile, ReadTempBytes: the ways in, handed to the engine
 //   JwwReadLines.cpp     what each line means, one function per family of keywords
-//   JwwAttrCommands.cpp  output buffer, header and attribute commands, SaveTempFile
+//   OutputBuffer.h       the output buffer the writer's commands fill (the store owns one)
+//   JwwAttrCommands.cpp  header and attribute commands, SaveTempFile
 //   JwwElemCommands.cpp  element commands and the polyline buffer
 //   JwwWriteBack.cpp     S_EntAll / S_EntAllp and the per-kind writers
 //   JwwBuilder.cpp       A_ setters and adders, GetColorDisp
 //   JwwReadAndWriteBack.cpp  ReadAndWriteBack: a file read and written back in one pass
-// Behind it, for speed alone, the engine (engine/StoreEngine.h): reading in pieces and chunks on
-// two threads, pages backed ahead, element lines formatted ahead, the element writer.
+// Behind it, for speed alone: the reading engine (engine/StoreEngine.h: reading in pieces and
+// chunks on two threads, pages backed ahead), the element writer (engine/ElementWriter.h) and
+// the element lines of a big write-back formatted ahead (engine/LinesAhead.h).
 #pragma once
 
 #include <array>
@@ -24,12 +26,13 @@
 
 #include "StopToken.h"
 #include "jww/JwwRecords.h"
+#include "jww/OutputBuffer.h"
 #include "jww/TMemLines.h"
 #include "platform/TextCodec.h"
 
 class TTempLineTokenizer;
 namespace jww {
-class TElementWriter;
+class TLinesAhead;
 }
 
 class TJGdata {
@@ -332,9 +335,13 @@ class TJGdata {
     visit(&TJGdata::EntSldG, &TJGdata::EntSldGN);
   }
 
-  // Output buffer: one text per line, without line ends.
-  int32_t t_MemN = 0;
-  TMemLines t_Mem;
+  // Output buffer: one text per line, without line ends (the writer's, below).
+ private:
+  jww::TOutputBuffer out_;
+
+ public:
+  int32_t& t_MemN = out_.count;
+  TMemLines& t_Mem = out_.lines;
   // The writer's polyline segments (one entry per segment, no chunks).
   int32_t t_PLineN = 0;
   std::vector<TJwwPLine> t_PLine;
@@ -379,12 +386,6 @@ class TJGdata {
     SetEntAttr(record.att);
     return record;
   }
-
-  // The writers build each line here before SendMem packs it into the buffer; lines known to be
-  // ASCII (numbers, attribute commands) are built as bytes.
-  std::u16string t_MemLine;
-  std::string t_MemAsciiLine;
-  void SendMemAscii(std::string_view line);  // `line` holds ASCII only
 
   // OpenTempFile in pieces of `pieceBytes`, with the engine's hook after every piece.
   bool ReadTempFilePieces(std::u16string_view fn, const TReadProgress& onRead,
@@ -463,14 +464,23 @@ class TJGdata {
                 int32_t a6, int32_t a7, int32_t a8);
   bool S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1, int32_t a2, int32_t a3,
                   int32_t a4, int32_t a5);
-  // The flag lines, then the element's own lines (formatted ahead by the engine, or by its
-  // command); the flag lines are taken back when the element writes nothing.
+  // The flag lines, then the element's own lines (formatted ahead, or by its command); the flag
+  // lines are taken back when the element writes nothing.
   void FlagsThenElement(int32_t attr, int32_t kind, int32_t i);
-  // The buffer index of the next line, the buffer grown by the chunk rule.
-  std::size_t NextMemSlot();
-
-  // The element commands' writer into this store's output buffer.
-  jww::TElementWriter ElementWriter();
+  // The reading-order entries the writers can use.
+  int32_t UsedEntries() const;
+  // Entries a chunk when their lines are formatted on a second thread.
+  static constexpr int32_t kLinesAheadChunk = 4096;
+  // S_EntAll with the element lines of most chunks of `chunk` entries formatted on a second
+  // thread; 0 writes on this thread alone.
+  void WriteAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                int32_t a8, int32_t chunk, const TStopToken& stop);
+  // What WriteAll writes between its first line and its closing lines: every entry in reading
+  // order, `stop` asked and the buffer drained on the way.
+  void WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                    int32_t a7, int32_t a8, int32_t chunk, const TStopToken& stop);
+  // Set while WriteEntries formats element lines on a second thread.
+  jww::TLinesAhead* linesAhead_ = nullptr;
 
   // Running attribute state: the reader and the builder keep the attributes of the next element
   // here; after S_Init the writer remembers in it the last attribute written.
