@@ -27,7 +27,8 @@ TJwwEntLine DefaultSunLine() {
 
 }  // namespace
 
-TJGdata::TJGdata() : engine_(std::make_unique<TEngine>(*this)) {
+TJGdata::TJGdata()
+    : reader_(std::make_unique<jww::TTempReader>(*this, static_cast<jww::TLineDispatch&>(*this))) {
   RGB.fill(0);
   DataInit();
 }

@@ -26,6 +26,7 @@
 
 #include "StopToken.h"
 #include "jww/JwwRecords.h"
+#include "jww/LineDispatch.h"
 #include "jww/OutputBuffer.h"
 #include "jww/TMemLines.h"
 #include "platform/TextCodec.h"
@@ -33,9 +34,10 @@
 class TTempLineTokenizer;
 namespace jww {
 class TLinesAhead;
-}
+class TTempReader;
+}  // namespace jww
 
-class TJGdata {
+class TJGdata : private jww::TLineDispatch {
  public:
   TJGdata();  // runs DataInit
   virtual ~TJGdata();
@@ -353,9 +355,9 @@ class TJGdata {
  private:
   friend struct TJGdataInspector;  // tests look at the running state and feed single lines
 
-  // The machinery behind the store, for speed alone (engine/StoreEngine.h).
-  class TEngine;
-  std::unique_ptr<TEngine> engine_;
+  // The reading machinery (engine/StoreEngine.h); it sees only the public records and the
+  // dispatch below.
+  std::unique_ptr<jww::TTempReader> reader_;
 
   // The reader's place in the host's block of names and states: the group of the last "lg"
   // line with a state (a layer's state belongs to it), and the group and layer of the last "lg"
@@ -402,9 +404,10 @@ class TJGdata {
   // False when the file cannot be read.
   bool ScanHeaderValues(std::u16string_view fn, std::size_t pieceBytes);
   void ReadTempLine(std::u16string_view line);
-  // Dispatches the line that `tokens` split last; `reals`, when given, holds the value of each
-  // token as TokenReal reads it, worked out ahead on another thread.
-  void ReadTempTokens(const TTempLineTokenizer& tokens, const double* reals = nullptr);
+  // The dispatch the reader asks (jww::TLineDispatch): the line that `tokens` split last;
+  // `reals`, when given, holds the value of each token as TokenReal reads it, worked out ahead
+  // on another thread.
+  void ReadTempTokens(const TTempLineTokenizer& tokens, const double* reals = nullptr) override;
   // The dispatch by keyword family (JwwReadLines.cpp): each reads the lines of its keywords and
   // says whether it took the line; the order in which they are asked is the format's.
   struct TTokenLine;
@@ -428,7 +431,7 @@ class TJGdata {
   // An element array is about to be `bytes` long: the engine may be backing its pages ahead.
   void BeforeGrowing(const void* array, std::size_t bytes);
   // Four numbers that no keyword took: a line, or the pending dimension line.
-  void ReadLineRecord(double x1, double y1, double x2, double y2);
+  void ReadLineRecord(double x1, double y1, double x2, double y2) override;
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;
 

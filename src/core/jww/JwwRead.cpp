@@ -13,7 +13,7 @@
 
 bool TJGdata::OpenTempFile(std::u16string_view fn, const TReadProgress& onRead,
                            const TStopToken& stop) {
-  return ReadTempFilePieces(fn, onRead, stop, TEngine::kReadPiece, {});
+  return ReadTempFilePieces(fn, onRead, stop, jww::TTempReader::kReadPiece, {});
 }
 
 bool TJGdata::OpenTempFileInPieces(std::u16string_view fn,
@@ -22,16 +22,16 @@ bool TJGdata::OpenTempFileInPieces(std::u16string_view fn,
   return ReadTempFilePieces(fn, {}, {}, pieceBytes, [&] {
     const bool goOn = onPiece(*this);
     ForEachEntArray([&](auto, auto count) { this->*count = 0; });
-    engine_->ForgetLineTexts();
+    reader_->ForgetLineTexts();
     return goOn;
   });
 }
 
 bool TJGdata::ScanHeaderValues(std::u16string_view fn, std::size_t pieceBytes) {
-  engine_->headerLinesOnly = true;
+  reader_->headerLinesOnly = true;
   const bool read = OpenTempFileInPieces(
       fn, [](TJGdata&) { return true; }, pieceBytes);
-  engine_->headerLinesOnly = false;
+  reader_->headerLinesOnly = false;
   return read;
 }
 
@@ -43,7 +43,7 @@ bool TJGdata::ReadTempFilePieces(std::u16string_view fn, const TReadProgress& on
   platform::TFileReader file;
   if (!file.Open(fn)) return false;
   uint64_t bytesRead = 0;
-  const bool read = engine_->ReadPieces(
+  const bool read = reader_->ReadPieces(
       [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
         const std::ptrdiff_t got = file.Read(buffer, size);
         if (got <= 0) return got;
@@ -51,22 +51,22 @@ bool TJGdata::ReadTempFilePieces(std::u16string_view fn, const TReadProgress& on
         if (onRead) onRead(bytesRead, file.Size());
         return stop.StopNow() ? -1 : got;
       },
-      file.Size(), pieceBytes, TEngine::kReadChunk, afterPiece);
-  engine_->ReleaseLineBuffers();
+      file.Size(), pieceBytes, jww::TTempReader::kReadChunk, afterPiece);
+  reader_->ReleaseLineBuffers();
   return read;
 }
 
 bool TJGdata::ReadTempBytes(std::string_view bytes) {
-  engine_->ReadBytes(bytes, TEngine::kReadChunk);
+  reader_->ReadBytes(bytes, jww::TTempReader::kReadChunk);
   return true;
 }
 
 void TJGdata::ReadTempLine(std::u16string_view line) {
-  TTempLineTokenizer& tokens = engine_->Tokenizer();
+  TTempLineTokenizer& tokens = reader_->Tokenizer();
   tokens.Split(line);
   ReadTempTokens(tokens);
 }
 
 void TJGdata::BeforeGrowing(const void* array, std::size_t bytes) {
-  engine_->BeforeGrowing(array, bytes);
+  reader_->BeforeGrowing(array, bytes);
 }

@@ -72,14 +72,14 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
       return false;
     }
     SwapElements(*this, *writer);
-    engine_->SwapLineTexts(*writer->engine_);
+    reader_->SwapLineTexts(*writer->reader_);
     if (prepare) prepare(*writer);
     const int32_t entries = writer->UsedEntries();
     const int32_t chunk = kLinesAheadChunk;
     const auto [a1, a2, a3, a4, a5, a6, a7, a8] = imposed;
     writer->WriteEntries(a1, a2, a3, a4, a5, a6, a7, a8, entries >= 2 * chunk ? chunk : 0, stop);
     SwapElements(*this, *writer);
-    engine_->SwapLineTexts(*writer->engine_);
+    reader_->SwapLineTexts(*writer->reader_);
     stopped = writer->out_.drainStopped;
     return !stopped;
   };

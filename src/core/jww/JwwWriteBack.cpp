@@ -58,7 +58,7 @@ void TJGdata::FlagsThenElement(int32_t attr, int32_t kind, int32_t i) {
     linesAhead_->SendTo(out_);
   } else {
     jww::TElementWriter writer = out_.ElementWriter();
-    jww::WriteElement(writer, *this, engine_->LineTexts(), kind, i);
+    jww::WriteElement(writer, *this, reader_->LineTexts(), kind, i);
   }
   if (t_MemN == withFlags) t_MemN = before;
 }
@@ -344,7 +344,7 @@ void TJGdata::WriteAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
 void TJGdata::WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                            int32_t a7, int32_t a8, int32_t chunk, const TStopToken& stop) {
   const int32_t n = UsedEntries();
-  jww::TLinesAhead ahead(*this, engine_->LineTexts(), n, chunk);
+  jww::TLinesAhead ahead(*this, reader_->LineTexts(), n, chunk);
   struct TReset {
     jww::TLinesAhead*& ahead;
     ~TReset() { ahead = nullptr; }

@@ -1,6 +1,8 @@
-// The machinery behind the element store, for speed alone: what it does, the store does the same
-// without it, only slower. TJGdata holds one engine and hands it the bulk work:
-//   StoreEngine.cpp    the engine's own state: the line parser
+// The reading machinery behind the element store: it finds, decodes and splits the lines of a
+// file, fast, and hands each to the store's dispatch (TLineDispatch), which alone knows what a
+// line means. It fills only the store's public records (element arrays it reserves and backs
+// ahead, the file's encoding); the store holds one reader and hands it the bulk work:
+//   StoreEngine.cpp    the reader's own state: the line parser
 //   ReadPieces.cpp     a file read in pieces cut at line ends, its arrays reserved as it began
 //   PagesAhead.cpp     the store's pages backed on a second thread while a piece is read
 //   ReadChunks.cpp     a piece read in chunks that a second thread classifies and splits ahead
@@ -19,15 +21,19 @@
 #include <vector>
 
 #include "jww/JwwGaibu.h"
+#include "jww/LineDispatch.h"
 #include "jww/TempLineTokenizer.h"
 #include "platform/TextCodec.h"
 
-class TJGdata::TEngine {
+namespace jww {
+
+class TTempReader {
  public:
-  explicit TEngine(TJGdata& store);
-  ~TEngine();
-  TEngine(const TEngine&) = delete;
-  TEngine& operator=(const TEngine&) = delete;
+  // `records` is the store whose arrays the lines fill, `dispatch` its reading of single lines.
+  TTempReader(TJGdata& records, TLineDispatch& dispatch);
+  ~TTempReader();
+  TTempReader(const TTempReader&) = delete;
+  TTempReader& operator=(const TTempReader&) = delete;
 
   // --- Reading ------------------------------------------------------------------------------
   // Chunks of this many bytes: small enough that the two threads finish a piece close together,
@@ -72,7 +78,7 @@ class TJGdata::TEngine {
   std::span<const std::string_view> LineTexts() const { return lineTexts_; }
   // The kept texts go with the elements when a piece changes stores, and with them when they are
   // forgotten.
-  void SwapLineTexts(TEngine& other) { lineTexts_.swap(other.lineTexts_); }
+  void SwapLineTexts(TTempReader& other) { lineTexts_.swap(other.lineTexts_); }
   void ForgetLineTexts() { lineTexts_.clear(); }
 
  private:
@@ -92,9 +98,15 @@ class TJGdata::TEngine {
   // that no array is copied as it grows, an old and a new copy at once.
   void ReserveLikeTheStart(double scale);
 
+  // A decoded line, split by this reader's parser and dispatched.
+  void ReadTempLine(std::u16string_view line);
+
   TJGdata& store_;
+  TLineDispatch& dispatch_;
   TTempLineTokenizer tokenizer_;
   TPagesAhead* pagesAhead_ = nullptr;        // set while a piece is read
   bool keepLineTexts_ = false;               // set while ReadPieces runs with `afterPiece`
   std::vector<std::string_view> lineTexts_;  // per line element, into the piece being read
 };
+
+}  // namespace jww
