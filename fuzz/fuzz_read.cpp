@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "StopToken.h"
 #include "TJGdataInspector.h"
 
 #include "TextFile.h"
@@ -200,15 +201,15 @@ bool FileConversionWritesWhatTheStoreWrites(std::string_view bytes, std::size_t 
     return t;
   }();
   const TConversionSwitches everything{true, true, true, true, true};
-  const TFileConversion converted =
-      ConvertFileAndSave(in.u16string(), table, everything, command.u16string(), piece);
+  const TFileConversion converted = ConvertFileAndSave(in.u16string(), table, everything,
+                                                       command.u16string(), TStopToken(), piece);
   TJGdata store;
   const bool read = store.OpenTempFile(in.u16string());
   switch (converted) {
     case TFileConversion::Written:
       if (!read || store.KnownLineN == 0) return false;
       store.S_Init();
-      if (ConvertAndSave(store, table, everything, window.u16string()) !=
+      if (ConvertAndSave(store, table, everything, window.u16string(), TStopToken()) !=
           TConversionResult::Written)
         return false;
       return FileBytes(command) == FileBytes(window);

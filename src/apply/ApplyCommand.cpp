@@ -261,13 +261,11 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
     return {0, ColourReport(*store, table, switches), {}};
   }
 
-  // Nobody sits at the keyboard of a batch run: Esc must not cut the write-back short.
-  SetEscapeProbe({});
-
   // The target is usually TEMP itself, which must stay whole on every failure, a full disk
   // included: the window's OK converts and saves the same way. Each piece of TEMP is written
   // back as soon as it is read, so a big drawing is never held whole.
-  switch (ConvertFileAndSave(tempFile, table, switches, outFile)) {
+  // Nobody sits at the keyboard of a batch run: nothing cuts the write-back short.
+  switch (ConvertFileAndSave(tempFile, table, switches, outFile, TStopToken())) {
     case TFileConversion::Written:
       break;
     case TFileConversion::CannotRead:
@@ -281,7 +279,7 @@ TApplyOutcome Apply(const std::vector<std::u16string>& args) {
       return Failure(tooLong);
     case TFileConversion::NoExchangeLines:
       return Failure(noExchangeLines);
-    case TFileConversion::StoppedByEsc:  // no probe is installed
+    case TFileConversion::StoppedByEsc:  // nothing stops it
     case TFileConversion::NotWritten:
       return Failure(NotWrittenBecause(platform::LastSaveFailure(), outFile));
   }

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -194,16 +193,6 @@ long long LeadingDigitExponent(std::u16string_view mantissa, std::u16string_view
     }
   }
   return position + exponent;
-}
-
-// Under Wine every key-state query is a round trip to the Wine server; a key held for this long
-// is still seen while the write-back asks a hundred times less often.
-constexpr std::chrono::milliseconds kEscapeSampleInterval{25};
-
-EscapeProbe& InstalledEscapeProbe() {
-  static EscapeProbe probe =
-      SampledEscapeProbe([] { return platform::EscapeKeyDown(); }, kEscapeSampleInterval);
-  return probe;
 }
 
 }  // namespace
@@ -469,33 +458,7 @@ bool TryDeleteFile(std::u16string_view fileName) {
 }
 
 bool EscapeDown() {
-  const EscapeProbe& probe = InstalledEscapeProbe();
-  return probe ? probe() : false;
-}
-
-EscapeProbe SetEscapeProbe(EscapeProbe probe) {
-  return std::exchange(InstalledEscapeProbe(), std::move(probe));
-}
-
-EscapeProbe SampledEscapeProbe(EscapeProbe probe, std::chrono::milliseconds interval,
-                               EscapeClock clock) {
-  struct TSample {
-    std::mutex mutex;
-    bool taken = false;
-    bool down = false;
-    std::chrono::steady_clock::time_point at;
-  };
-  auto sample = std::make_shared<TSample>();
-  return [sample, probe = std::move(probe), interval, clock = std::move(clock)] {
-    const std::chrono::steady_clock::time_point now = clock();
-    std::lock_guard lock(sample->mutex);
-    if (!sample->taken || now - sample->at >= interval) {
-      sample->down = probe && probe();
-      sample->taken = true;
-      sample->at = now;
-    }
-    return sample->down;
-  };
+  return platform::EscapeKeyDown();
 }
 
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {

@@ -4,7 +4,6 @@
 // throws or reports errors: bad input gives the neutral result (0, 0.0, false, empty text).
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,15 +56,7 @@ void TextToBuffer(char16_t* buffer, std::size_t capacity, std::u16string_view te
 bool FileThere(std::u16string_view fileName);
 bool TryDeleteFile(std::u16string_view fileName);
 
-// Physical state of the Esc key, asked of the installed probe; false when none is installed.
+// Physical state of the Esc key at this moment (StopToken.h samples it for the write-back).
 bool EscapeDown();
-using EscapeProbe = std::function<bool()>;
-// Installs the probe that EscapeDown asks (an empty function removes it); returns the old one.
-EscapeProbe SetEscapeProbe(EscapeProbe probe);
-using EscapeClock = std::function<std::chrono::steady_clock::time_point()>;
-// A probe that asks `probe` at most once per `interval` of `clock` and answers from its last
-// reading in between; the installed probe asks the key this way.
-EscapeProbe SampledEscapeProbe(EscapeProbe probe, std::chrono::milliseconds interval,
-                               EscapeClock clock = std::chrono::steady_clock::now);
 
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b);

@@ -1,5 +1,5 @@
-// The physical state of the Esc key, for interrupting a long write-back. The core asks it through
-// its installed probe (EscapeDown in MyFunc.h), which tests and the apply command replace.
+// The physical state of the Esc key, for interrupting a long write-back. The core asks it
+// through EscapeDown (MyFunc.h), sampled by the window's stop token (StopToken.h).
 #pragma once
 
 namespace platform {

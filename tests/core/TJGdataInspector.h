@@ -16,13 +16,13 @@ struct TJGdataInspector {
   void ReadTempLine(std::u16string_view line) { d.ReadTempLine(line); }
   // Reading and writing back with chunks of a chosen size (chunk 0: one thread).
   void ReadTempBytes(std::string_view bytes, std::size_t chunkSize) {
-    d.engine_->ReadBytes(bytes, chunkSize);
+    d.reader_->ReadBytes(bytes, chunkSize);
   }
   // Reading from a source that gives at most `most` bytes a call, in pieces of `pieceSize`.
   bool ReadTempPieces(std::string_view bytes, std::size_t most, std::size_t pieceSize,
                       std::size_t chunkSize) {
     std::size_t at = 0;
-    return d.engine_->ReadPieces(
+    return d.reader_->ReadPieces(
         [&](char* buffer, std::size_t room) {
           const std::size_t n = std::min({room, most, bytes.size() - at});
           std::copy_n(bytes.data() + at, n, buffer);
@@ -32,10 +32,10 @@ struct TJGdataInspector {
         bytes.size(), pieceSize, chunkSize);
   }
   bool ReadTempSource(const std::function<std::ptrdiff_t(char*, std::size_t)>& read) {
-    return d.engine_->ReadPieces(read, 0, 64, 64);
+    return d.reader_->ReadPieces(read, 0, 64, 64);
   }
-  void S_EntAllChunked(int32_t a3, int32_t a8, int32_t chunk) {
-    d.engine_->WriteAll(-1, -1, a3, -1, -1, -1, -1, a8, chunk);
+  void S_EntAllChunked(int32_t a3, int32_t a8, int32_t chunk, const TStopToken& stop = {}) {
+    d.WriteAll(-1, -1, a3, -1, -1, -1, -1, a8, chunk, stop);
   }
   int32_t ColCode(int32_t col) const { return d.ColCode(col); }
   int32_t LtpCode(int32_t ltp) const { return d.LtpCode(ltp); }

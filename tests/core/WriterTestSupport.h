@@ -1,5 +1,5 @@
 // Helpers for the writer's tests: the output buffer as UTF-8 strings (readable in failure
-// messages) and an Esc probe for one scope.
+// messages).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "MyFunc.h"
 #include "TestFiles.h"
 #include "jww/JwwGaibu.h"
 #include "platform/TextCodec.h"
@@ -29,15 +28,3 @@ inline std::vector<std::string> BufferLines(const TJGdata& d) {
 }
 
 using Lines = std::vector<std::string>;
-
-// Installs an Esc probe for one scope and puts the previous one back.
-class EscapeProbeGuard {
- public:
-  explicit EscapeProbeGuard(EscapeProbe probe) : previous_(SetEscapeProbe(std::move(probe))) {}
-  ~EscapeProbeGuard() { SetEscapeProbe(std::move(previous_)); }
-  EscapeProbeGuard(const EscapeProbeGuard&) = delete;
-  EscapeProbeGuard& operator=(const EscapeProbeGuard&) = delete;
-
- private:
-  EscapeProbe previous_;
-};

@@ -353,7 +353,8 @@ TEST(Conversion, StreamedRunWritesWhatTheWholeWriteBackSaves) {
     auto store = std::make_unique<TJGdata>();
     ASSERT_TRUE(store->OpenTempFile(U16(streamed)));
     store->S_Init();
-    ASSERT_EQ(ConvertAndSave(*store, RowTable(), AllSwitches(), U16(streamed), {}, c.afterwards),
+    ASSERT_EQ(ConvertAndSave(*store, RowTable(), AllSwitches(), U16(streamed), TStopToken(), {},
+                             c.afterwards),
               TConversionResult::Written);
     EXPECT_EQ(store->EntN, 0) << "the elements leave the store once written back";
     EXPECT_EQ(store->EntLineN, 0);
@@ -362,7 +363,7 @@ TEST(Conversion, StreamedRunWritesWhatTheWholeWriteBackSaves) {
     auto reference = std::make_unique<TJGdata>();
     ASSERT_TRUE(reference->OpenTempFile(U16(whole)));
     reference->S_Init();
-    WriteBackConverted(*reference, RowTable(), AllSwitches());
+    WriteBackConverted(*reference, RowTable(), AllSwitches(), TStopToken());
     ASSERT_TRUE(reference->WriteTempFile(U16(whole)));
 
     const std::string bytes = ReadBytes(streamed);
@@ -377,7 +378,7 @@ std::string WholeStoreResult(const std::string& host, const std::filesystem::pat
   auto store = std::make_unique<TJGdata>();
   EXPECT_TRUE(store->OpenTempFile(U16(scratch)));
   store->S_Init();
-  WriteBackConverted(*store, RowTable(), AllSwitches());
+  WriteBackConverted(*store, RowTable(), AllSwitches(), TStopToken());
   EXPECT_TRUE(store->WriteTempFile(U16(scratch)));
   return ReadBytes(scratch);
 }
@@ -407,8 +408,9 @@ TEST(Conversion, OnePassWritesWhatTheRunOnAWholeStoreWrites) {
       SCOPED_TRACE(static_cast<int>(encoding));
       SCOPED_TRACE(piece);
       WriteBytes(temp, host);
-      ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), piece),
-                TFileConversion::Written);
+      ASSERT_EQ(
+          ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), TStopToken(), piece),
+          TFileConversion::Written);
       const std::string bytes = ReadBytes(temp);
       EXPECT_EQ(bytes.size(), expected.size());
       EXPECT_TRUE(bytes == expected);  // not printed: megabytes
@@ -434,8 +436,9 @@ TEST(Conversion, OnePassPrintsALineRecordSpacedOtherwiseAsTheWholeStoreRunDoes) 
     const std::string expected = WholeStoreResult(host, folder / "whole.txt");
     for (const std::size_t piece : {std::size_t{16}, std::size_t{4096}}) {
       WriteBytes(temp, host);
-      ASSERT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), piece),
-                TFileConversion::Written);
+      ASSERT_EQ(
+          ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), TStopToken(), piece),
+          TFileConversion::Written);
       EXPECT_EQ(ReadBytes(temp), expected) << "pieces of " << piece;
     }
   }
@@ -483,8 +486,9 @@ TEST(Conversion, OnePassWritesWhatTheWholeStoreRunWritesWhateverStandsLate) {
     const std::string expected = WholeStoreResult(c.file, folder / "whole.txt");
     for (const std::size_t piece : {std::size_t{16}, std::size_t{64}, std::size_t{4096}}) {
       WriteBytes(temp, c.file);
-      EXPECT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), piece),
-                TFileConversion::Written)
+      EXPECT_EQ(
+          ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(temp), TStopToken(), piece),
+          TFileConversion::Written)
           << "pieces of " << piece;
       EXPECT_TRUE(ReadBytes(temp) == expected) << "pieces of " << piece;  // not printed: long
     }
@@ -517,8 +521,8 @@ TEST(Conversion, OnePassLeavesTheTargetAsItWasWhenItCannotFinish) {
     if (!c.file.empty()) WriteBytes(temp, c.file);
     WriteBytes(out, "before");
     int samples = 0;
-    EscapeProbeGuard guard([&] { return c.escAtSample > 0 && ++samples >= c.escAtSample; });
-    EXPECT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(out), 64 * 1024),
+    const TStopToken esc([&] { return c.escAtSample > 0 && ++samples >= c.escAtSample; });
+    EXPECT_EQ(ConvertFileAndSave(U16(temp), RowTable(), AllSwitches(), U16(out), esc, 64 * 1024),
               c.result);
     EXPECT_EQ(ReadBytes(out), "before");
     const std::vector<std::string> left = c.file.empty()
@@ -529,7 +533,7 @@ TEST(Conversion, OnePassLeavesTheTargetAsItWasWhenItCannotFinish) {
 }
 
 // Esc held during the write-back: the host's file stays exactly as it was and the run says that
-// the user stopped it, not that the save failed; the probe installed before is back afterwards.
+// the user stopped it, not that the save failed.
 TEST(Conversion, EscStopsTheRunAndKeepsTheHostsFile) {
   ScratchFolder folder("conversion-esc");
   const auto temp = folder / "JWC_TEMP.TXT";
@@ -543,46 +547,11 @@ TEST(Conversion, EscStopsTheRunAndKeepsTheHostsFile) {
     ASSERT_TRUE(store->OpenTempFile(U16(temp)));
     store->S_Init();
     int samples = 0;
-    EscapeProbeGuard guard([&] { return ++samples >= pressedAtSample; });
-    EXPECT_EQ(ConvertAndSave(*store, RowTable(), AllSwitches(), U16(temp)),
+    const TStopToken esc([&] { return ++samples >= pressedAtSample; });
+    EXPECT_EQ(ConvertAndSave(*store, RowTable(), AllSwitches(), U16(temp), esc),
               TConversionResult::StoppedByEsc);
     EXPECT_EQ(samples, pressedAtSample);
-    EXPECT_TRUE(EscapeDown()) << "the test's own probe is installed again";
     EXPECT_TRUE(ReadBytes(temp) == host);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
   }
-}
-
-// Under Wine every key-state query is a round trip to the Wine server: the key is asked at most
-// once per interval, and in between the last reading answers.
-TEST(EscapeSampling, AsksTheKeyOncePerIntervalAndAnswersFromTheLastReading) {
-  using std::chrono::milliseconds;
-  std::chrono::steady_clock::time_point now{};
-  bool down = false;
-  int asked = 0;
-  const EscapeProbe probe =
-      SampledEscapeProbe([&] { return ++asked, down; }, milliseconds(25), [&] { return now; });
-  const struct {
-    int at;  // ms
-    bool keyDown;
-    bool answer;
-    int askedSoFar;
-  } steps[] = {
-      {0, false, false, 1},    // the first call always asks
-      {10, true, false, 1},    // pressed since: the last reading answers
-      {24, true, false, 1},    //
-      {25, true, true, 2},     // the interval is over: asked again, and held, it is seen
-      {30, false, true, 2},    // released: still the last reading
-      {50, false, false, 3},   //
-      {1000, true, true, 4},   // a long pause: asked at once
-      {1000, false, true, 4},  // the same moment: no second question
-  };
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.at);
-    now = std::chrono::steady_clock::time_point{} + milliseconds(step.at);
-    down = step.keyDown;
-    EXPECT_EQ(probe(), step.answer);
-    EXPECT_EQ(asked, step.askedSoFar);
-  }
-  EXPECT_FALSE(SampledEscapeProbe({}, milliseconds(25))()) << "nothing to ask: never down";
 }

@@ -64,7 +64,7 @@ class LayerStates : public ::testing::Test {
   // What w418-apply writes: the file read and written back piece by piece.
   std::string OnePassRun(const std::string& bytes, const TLayerTable& table, std::size_t piece) {
     const auto file = Put(bytes);
-    EXPECT_EQ(ConvertFileAndSave(U16(file), table, kSwitches, U16(file), piece),
+    EXPECT_EQ(ConvertFileAndSave(U16(file), table, kSwitches, U16(file), TStopToken(), piece),
               TFileConversion::Written);
     return ReadBytes(file);
   }

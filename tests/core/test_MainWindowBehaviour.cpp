@@ -362,9 +362,8 @@ TEST_F(MainWindowBehaviour, OkConvertsLikeTheCoreAndSavesTheSettings) {
 TEST_F(MainWindowBehaviour, EscDuringOkKeepsTheHostsFileWithoutAnError) {
   WriteBytes(TempFile(), kSmallDrawing);
   TForm1& form = Open();
-  const EscapeProbe previous = SetEscapeProbe([] { return true; });
+  form.EscKey = TStopToken([] { return true; });
   form.Button1Click();
-  SetEscapeProbe(previous);
   EXPECT_TRUE(view_.closed);
   EXPECT_TRUE(view_.errors.empty());
   EXPECT_EQ(ReadBytes(TempFile()), kSmallDrawing);

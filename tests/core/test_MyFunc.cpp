@@ -563,16 +563,8 @@ TEST(MyFuncQueries, FileThereAndTryDeleteFile) {
   fs::remove_all(folder);
 }
 
-TEST(MyFuncQueries, EscapeDownAsksTheInstalledProbe) {
-  bool down = true;
-  EscapeProbe previous = SetEscapeProbe([&down] { return down; });
-  EXPECT_TRUE(EscapeDown());
-  down = false;
+TEST(MyFuncQueries, EscapeDownIsTheKeysStateWithoutAWindowHere) {
   EXPECT_FALSE(EscapeDown());
-  SetEscapeProbe({});
-  EXPECT_FALSE(EscapeDown());  // nothing to ask
-  SetEscapeProbe(previous);
-  EXPECT_FALSE(EscapeDown());  // no key state without a window here
 }
 
 }  // namespace

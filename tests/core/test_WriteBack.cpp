@@ -85,8 +85,8 @@ struct WriteBack : ::testing::Test {
   TJGdata d;
   StoreFiller add{d};
   void SetUp() override { d.S_Init(); }
-  Lines All() {
-    d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  Lines All(const TStopToken& stop = {}) {
+    d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0, stop);
     return BufferLines(d);
   }
 };
@@ -304,8 +304,7 @@ TEST_F(WriteBack, EscapeIsSampledPerCurveNumberInTheSecondPass) {
   add.Line(At(0, 0, 1), 0, 0, 1, 0, 2);
   add.Line(At(0, 0, 1), 1, 0, 2, 0, 2);
   int samples = 0;
-  EscapeProbeGuard guard([&] { return ++samples, false; });
-  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0, TStopToken([&] { return ++samples, false; }));
   EXPECT_EQ(samples, 3);  // position 0, curve 1 (no lines), curve 2
   EXPECT_EQ(BufferLines(d), (Lines{"lg0", "ly0", "lc1", "lt1", "pl", "0 0 1 0", "1 0 2 0", "#"}));
 }
@@ -315,8 +314,7 @@ TEST_F(WriteBack, EscapeInTheSecondPassDropsEverything) {
   add.Point(At(3, 4, 1), 0, 0);
   add.Line(At(3, 4, 1), 0, 0, 1, 0, 1);
   int samples = 0;
-  EscapeProbeGuard guard([&] { return ++samples == 2; });
-  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0, TStopToken([&] { return ++samples == 2; }));
   EXPECT_EQ(samples, 2);
   EXPECT_EQ(BufferLines(d), (Lines{"lg0", "ly0"}));
 }
@@ -464,20 +462,19 @@ TEST_F(StreamedSaveOverAnOldFile, AFailedOrStoppedWriteBackKeepsTheTarget) {
   int samples = 0;
   EXPECT_THROW(d.WriteTempFileStreamed(target.u16string(),
                                        [&] {
-                                         EscapeProbeGuard guard([&] {
+                                         d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0, TStopToken([&] {
                                            if (++samples == 200) throw std::bad_alloc();
                                            return false;
-                                         });
-                                         d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+                                         }));
                                        }),
                std::bad_alloc);
   EXPECT_EQ(ReadBytes(target), "old");
 
   d.S_Init();
   samples = 0;
-  EscapeProbeGuard guard([&] { return ++samples == 200; });
+  const TStopToken stop([&] { return ++samples == 200; });
   EXPECT_FALSE(d.WriteTempFileStreamed(target.u16string(),
-                                       [&] { d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0); }));
+                                       [&] { d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0, stop); }));
   EXPECT_EQ(ReadBytes(target), "old");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
@@ -495,21 +492,19 @@ struct Interruption : WriteBack {
 
 TEST_F(Interruption, EscapeIsSampledBeforeEveryHundredthElement) {
   int samples = 0;
-  EscapeProbeGuard guard([&] { return ++samples, false; });
-  All();
+  All(TStopToken([&] { return ++samples, false; }));
   EXPECT_EQ(samples, 3);  // positions 0, 100 and 200
   EXPECT_EQ(d.t_MemN, 1 + 4 + 250);
 }
 
 TEST_F(Interruption, EscapeHeldAtTheStartDropsTheWholeBuffer) {
-  EscapeProbeGuard guard([] { return true; });
-  EXPECT_EQ(All(), (Lines{"lg0", "ly0"}));  // only the closing lines, forced after S_Init
+  EXPECT_EQ(All(TStopToken([] { return true; })),
+            (Lines{"lg0", "ly0"}));  // only the closing lines, forced after S_Init
 }
 
 TEST_F(Interruption, EscapeHeldLaterLeavesOnlyWhatTheMemoryDoesNotSuppress) {
   int samples = 0;
-  EscapeProbeGuard guard([&] { return ++samples == 2; });
-  EXPECT_TRUE(All().empty());
+  EXPECT_TRUE(All(TStopToken([&] { return ++samples == 2; })).empty());
   ScratchFolder folder;
   EXPECT_TRUE(d.SaveTempFile((folder / "JWC_TEMP.TXT").u16string()));
   EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), "hq\r\n");
@@ -517,8 +512,7 @@ TEST_F(Interruption, EscapeHeldLaterLeavesOnlyWhatTheMemoryDoesNotSuppress) {
 
 TEST_F(Interruption, EscapeAlsoStopsTheSecondThread) {
   int samples = 0;
-  EscapeProbeGuard guard([&] { return ++samples == 2; });
-  TJGdataInspector(d).S_EntAllChunked(-1, 0, 7);
+  TJGdataInspector(d).S_EntAllChunked(-1, 0, 7, TStopToken([&] { return ++samples == 2; }));
   EXPECT_EQ(samples, 2);
   EXPECT_TRUE(BufferLines(d).empty());
 }
@@ -539,20 +533,20 @@ TEST_F(Interruption, EscapePressedAndReleasedBetweenSamplesHasNoEffect) {
 
   bool down = false;
   int samples = 0;
-  EscapeProbeGuard guard([&] {
+  const auto key = [&] {
     const bool now = down;
     ++samples;
     down = false;  // released before the next sample
     return now;
-  });
+  };
   down = true;  // held during one run: it is interrupted
-  All();
+  All(TStopToken(key));
   EXPECT_EQ(d.t_MemN, 2);
 
   d.StopJwwGaibu();
   d.S_Init();
   d.SendMem(u"hd");
-  EXPECT_EQ(All(), full);  // released: the next run is complete
+  EXPECT_EQ(All(TStopToken(key)), full);  // released: the next run is complete
   EXPECT_EQ(samples, 4);
 }
 

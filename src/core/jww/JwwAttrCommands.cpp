@@ -17,7 +17,6 @@
 #include "RecentConversions.h"
 #include "jww/JwwGaibu.h"
 #include "jww/engine/ElementWriter.h"
-#include "jww/engine/StoreEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 
@@ -131,15 +130,7 @@ void TJGdata::S_Init() {
 }
 
 void TJGdata::SendMem(std::u16string_view s) {
-  t_Mem.store(NextMemSlot(), s);
-}
-
-void TJGdata::SendMemAscii(std::string_view line) {
-  t_Mem.storeAscii(NextMemSlot(), line);
-}
-
-std::size_t TJGdata::NextMemSlot() {
-  return jww::NextLineSlot(t_MemN, t_Mem);
+  out_.Send(s);
 }
 
 // A partial file would make the host erase the selection and redraw only part of it, so the text
@@ -188,14 +179,14 @@ bool TJGdata::WriteTempFileStreamed(std::u16string_view fn, const std::function<
       t_Mem.clear();
     };
     try {
-      engine_->drainStopped = false;
-      engine_->drain = drain;
+      out_.drainStopped = false;
+      out_.drain = drain;
       fill();
-      engine_->drain = nullptr;
-      if (engine_->drainStopped) return false;
+      out_.drain = nullptr;
+      if (out_.drainStopped) return false;
       drain();
     } catch (...) {
-      engine_->drain = nullptr;
+      out_.drain = nullptr;
       failure = std::current_exception();  // the file stays as it was; the caller hears of it
       return false;
     }
@@ -236,17 +227,17 @@ bool TJGdata::SaveTempFile(std::u16string_view fn) {
 }
 
 void TJGdata::S_Comment(std::u16string_view s) {
-  t_MemLine.assign(u"h#").append(s);
-  SendMem(t_MemLine);
+  out_.line.assign(u"h#").append(s);
+  out_.Send(out_.line);
 }
 
 void TJGdata::S_Area() {
-  t_MemLine.assign(u"hn");
+  out_.line.assign(u"hn");
   for (const double v : {AreaX1, AreaY1, AreaX2, AreaY2}) {
-    t_MemLine.push_back(u' ');
-    AppendRealText(t_MemLine, v);
+    out_.line.push_back(u' ');
+    AppendRealText(out_.line, v);
   }
-  SendMem(t_MemLine);
+  out_.Send(out_.line);
 }
 
 int32_t TJGdata::ColCode(int32_t col) const {
@@ -292,7 +283,7 @@ int32_t TJGdata::SolidColourValue(int32_t r, int32_t g, int32_t b) {
 
 void TJGdata::S_LGrp(int32_t lgrp) {
   if (!w_FlgLGrp && lgrp == w_LGrp) return;
-  SendMemAscii(KeywordWithHex(t_MemAsciiLine, "lg", lgrp));
+  out_.SendAscii(KeywordWithHex(out_.asciiLine, "lg", lgrp));
   w_LGrp = lgrp;
   w_FlgLGrp = false;
   // A group line is always followed by a layer line.
@@ -301,7 +292,7 @@ void TJGdata::S_LGrp(int32_t lgrp) {
 
 void TJGdata::S_Lay(int32_t lay) {
   if (!w_FlgLay && lay == w_Lay) return;
-  SendMemAscii(KeywordWithHex(t_MemAsciiLine, "ly", lay));
+  out_.SendAscii(KeywordWithHex(out_.asciiLine, "ly", lay));
   w_Lay = lay;
   w_FlgLay = false;
 }
@@ -309,7 +300,7 @@ void TJGdata::S_Lay(int32_t lay) {
 void TJGdata::S_Col(int32_t col, int32_t mode) {
   if (mode == 1) col = ColCode(col);
   if (!w_FlgCol && col == w_Col) return;
-  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "lc", col));
+  out_.SendAscii(KeywordWithInt(out_.asciiLine, "lc", col));
   w_Col = col;
   w_FlgCol = false;
   w_FlgSCol = false;
@@ -318,7 +309,7 @@ void TJGdata::S_Col(int32_t col, int32_t mode) {
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
   if (mode == 1) ltp = LtpCode(ltp);
   if (!w_FlgLtp && ltp == w_Ltp) return;
-  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "lt", ltp));
+  out_.SendAscii(KeywordWithInt(out_.asciiLine, "lt", ltp));
   w_Ltp = ltp;
   w_FlgLtp = false;
 }
@@ -327,7 +318,7 @@ void TJGdata::S_Wid(int32_t wid) {
   if (!WidF) return;  // the host did not ask for widths ("#zw")
   wid = WidthValue(wid);
   if (!w_FlgWid && wid == w_Wid) return;
-  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "lw", wid));
+  out_.SendAscii(KeywordWithInt(out_.asciiLine, "lw", wid));
   w_Wid = wid;
   w_FlgWid = false;
 }
@@ -343,9 +334,9 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
       mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
   if (!w_FlgMjs && mjs == w_Mjs && !freeSizeChanged) return;
   if (mjs != 0) {
-    SendMemAscii(KeywordWithInt(t_MemAsciiLine, "cn", mjs));
+    out_.SendAscii(KeywordWithInt(out_.asciiLine, "cn", mjs));
   } else {
-    std::string& line = t_MemAsciiLine;
+    std::string& line = out_.asciiLine;
     line.assign("cn0 ");
     AppendRealText(line, mw);
     line.push_back(' ');
@@ -354,7 +345,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
     AppendRealText(line, md);
     line.push_back(' ');
     AppendRealText(line, static_cast<double>(col));
-    SendMemAscii(line);
+    out_.SendAscii(line);
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
@@ -367,7 +358,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 void TJGdata::S_Mbs(int32_t mbs) {
   mbs = BasePointValue(mbs);
   if (!w_FlgMbs && mbs == w_Mbs) return;
-  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "cc", mbs));
+  out_.SendAscii(KeywordWithInt(out_.asciiLine, "cc", mbs));
   w_Mbs = mbs;
   w_FlgMbs = false;
 }
@@ -376,8 +367,8 @@ void TJGdata::S_Font(std::u16string_view fnt) {
   fnt = FontValue(fnt);
   if (!w_FlgFont && fnt == w_Font) return;
   // The quote makes the reader keep the blanks of the name.
-  t_MemLine.assign(u"cn\"$").append(fnt);
-  SendMem(t_MemLine);
+  out_.line.assign(u"cn\"$").append(fnt);
+  out_.Send(out_.line);
   w_Font.assign(fnt);
   w_FlgFont = false;
 }
@@ -385,7 +376,7 @@ void TJGdata::S_Font(std::u16string_view fnt) {
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
   if (mode == 1) col = ColCode(col);
   if (!w_FlgPCol && col == w_PtCol) return;
-  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "pn", col));
+  out_.SendAscii(KeywordWithInt(out_.asciiLine, "pn", col));
   w_PtCol = col;
   w_FlgPCol = false;
 }
@@ -393,7 +384,7 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 void TJGdata::S_SCol(int32_t col) {
   if (col < 0 || col > 0xFFFFFF) col = 0;
   if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-  SendMemAscii(KeywordWithInt(t_MemAsciiLine, "lc10 ", col));
+  out_.SendAscii(KeywordWithInt(out_.asciiLine, "lc10 ", col));
   w_SlCol = col;
   w_FlgSCol = false;
   w_Col = 10;
@@ -413,9 +404,9 @@ void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-  if (at1) SendMemAscii("z1");
-  if (at2) SendMemAscii("z2");
-  if (at3) SendMemAscii("z3");
-  if (at4 && !at5) SendMemAscii("z4");  // "z5" includes what "z4" says
-  if (at5) SendMemAscii("z5");
+  if (at1) out_.SendAscii("z1");
+  if (at2) out_.SendAscii("z2");
+  if (at3) out_.SendAscii("z3");
+  if (at4 && !at5) out_.SendAscii("z4");  // "z5" includes what "z4" says
+  if (at5) out_.SendAscii("z5");
 }

@@ -27,7 +27,8 @@ TJwwEntLine DefaultSunLine() {
 
 }  // namespace
 
-TJGdata::TJGdata() : engine_(std::make_unique<TEngine>(*this)) {
+TJGdata::TJGdata()
+    : reader_(std::make_unique<jww::TTempReader>(*this, static_cast<jww::TLineDispatch&>(*this))) {
   RGB.fill(0);
   DataInit();
 }
@@ -153,10 +154,7 @@ void TJGdata::DataFree() {
 }
 
 void TJGdata::StopJwwGaibu() {
-  // Lines already handed to the file cannot be taken back: the streamed save gives up instead.
-  if (engine_->drain) engine_->drainStopped = true;
-  t_MemN = 0;
-  Release(t_Mem);
+  out_.Drop();
 }
 
 void TJGdata::SetEntNo(int32_t a_yn, int32_t a_no) {

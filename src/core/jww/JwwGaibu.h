@@ -4,13 +4,15 @@
 //   JwwGaibu.cpp         creation, reset, reading order
 //   JwwRead.cpp          OpenTempFile, ReadTempBytes: the ways in, handed to the engine
 //   JwwReadLines.cpp     what each line means, one function per family of keywords
-//   JwwAttrCommands.cpp  output buffer, header and attribute commands, SaveTempFile
+//   OutputBuffer.h       the output buffer the writer's commands fill (the store owns one)
+//   JwwAttrCommands.cpp  header and attribute commands, SaveTempFile
 //   JwwElemCommands.cpp  element commands and the polyline buffer
 //   JwwWriteBack.cpp     S_EntAll / S_EntAllp and the per-kind writers
 //   JwwBuilder.cpp       A_ setters and adders, GetColorDisp
 //   JwwReadAndWriteBack.cpp  ReadAndWriteBack: a file read and written back in one pass
-// Behind it, for speed alone, the engine (engine/StoreEngine.h): reading in pieces and chunks on
-// two threads, pages backed ahead, element lines formatted ahead, the element writer.
+// Behind it, for speed alone: the reading engine (engine/StoreEngine.h: reading in pieces and
+// chunks on two threads, pages backed ahead), the element writer (engine/ElementWriter.h) and
+// the element lines of a big write-back formatted ahead (engine/LinesAhead.h).
 #pragma once
 
 #include <array>
@@ -22,16 +24,20 @@
 #include <string_view>
 #include <vector>
 
+#include "StopToken.h"
 #include "jww/JwwRecords.h"
+#include "jww/LineDispatch.h"
+#include "jww/OutputBuffer.h"
 #include "jww/TMemLines.h"
 #include "platform/TextCodec.h"
 
 class TTempLineTokenizer;
 namespace jww {
-class TElementWriter;
-}
+class TLinesAhead;
+class TTempReader;
+}  // namespace jww
 
-class TJGdata {
+class TJGdata : private jww::TLineDispatch {
  public:
   TJGdata();  // runs DataInit
   virtual ~TJGdata();
@@ -55,9 +61,10 @@ class TJGdata {
   // Reads the exchange file into the store (adding to what is there); true when it was read.
   // A line longer than the host writes stops the reading: false, with LineTooLong set.
   // `onRead`, when given, hears the bytes read so far and the file's size after every read of
-  // the file; its false stops the reading as a read error does.
-  using TReadProgress = std::function<bool(uint64_t bytesRead, uint64_t fileSize)>;
-  bool OpenTempFile(std::u16string_view fn, const TReadProgress& onRead = {});
+  // the file; `stop` is asked then too, and its yes stops the reading as a read error does.
+  using TReadProgress = std::function<void(uint64_t bytesRead, uint64_t fileSize)>;
+  bool OpenTempFile(std::u16string_view fn, const TReadProgress& onRead = {},
+                    const TStopToken& stop = {});
   // The same from the file's bytes (mark detection, decoding, every line); always true.
   bool ReadTempBytes(std::string_view bytes);
   // Lines read that one of the line forms took; the others were ignored. A file without any
@@ -127,24 +134,32 @@ class TJGdata {
   void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
   // --- Writing back the whole store -----------------------------------------------------------
+  // `stop` is asked before every hundredth entry (and, in S_EntAllp, before each curve number):
+  // its yes empties the output buffer and ends the write-back. The forms without it ask the Esc
+  // key.
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                 int32_t a8);
+  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                int32_t a8, const TStopToken& stop);
   void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                  int32_t a8);
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                 int32_t a8, const TStopToken& stop);
 
   // --- Reading and writing back in one pass ---------------------------------------------------
   // For a run that reads a file only to write it back: reads `in` as OpenTempFile does and saves
   // to `out` the bytes that WriteTempFileStreamed(out, [&] { SendMem each line of `lead`;
   // S_EntAll(imposed) }) would save once the whole file was read, but writes every piece of
   // `pieceBytes` back as soon as it is read, so that the elements of one piece at a time are
-  // held. `prepare` runs on each piece's elements, in a store of their own that has this store's
-  // header values, before they are written; `finish`, once every element is written back,
-  // before the file is put in place: its false leaves the file as it was. The header values the
-  // pieces are written with are those the first piece leaves (the host writes them before its
-  // elements), or with THeaderFrom::Scan those the whole file leaves, found by a scan of the file
-  // first; a file that changes one after the first piece is ChangedLate without the scan.
-  // `behindLead`, asked once everything is written, gives lines that stand behind the first line
-  // of `lead`. Afterwards this store holds the file's header values and no elements.
+  // held; `stop` is asked as S_EntAll asks it. `prepare` runs on each piece's elements, in a store
+  // of their own that has this store's header values, before they are written; `finish`, once
+  // every element is written back, before the file is put in place: its false leaves the file as
+  // it was. The header values the pieces are written with are those the first piece leaves (the
+  // host writes them before its elements), or with THeaderFrom::Scan those the whole file leaves,
+  // found by a scan of the file first; a file that changes one after the first piece is
+  // ChangedLate without the scan. `behindLead`, asked once everything is written, gives lines
+  // that stand behind the first line of `lead`. Afterwards this store holds the file's header
+  // values and no elements.
   enum class THeaderFrom { FirstPiece, Scan };
   enum class TOnePass {
     Written,
@@ -157,21 +172,24 @@ class TJGdata {
   // Pieces of 4 MB: few enough that the second thread's starts and ends cost little, small
   // enough that a drawing's elements take a few dozen megabytes at most.
   static constexpr std::size_t kPieceRead = 4 << 20;
-  TOnePass ReadAndWriteBack(
-      std::u16string_view in, std::u16string_view out, std::span<const std::u16string> lead,
-      const std::function<void(TJGdata& piece)>& prepare, const std::function<bool()>& finish,
-      const std::array<int32_t, 8>& imposed, std::size_t pieceBytes = kPieceRead,
-      THeaderFrom headerFrom = THeaderFrom::FirstPiece, const TLinesBehindFirst& behindLead = {});
+  TOnePass ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
+                            std::span<const std::u16string> lead,
+                            const std::function<void(TJGdata& piece)>& prepare,
+                            const std::function<bool()>& finish,
+                            const std::array<int32_t, 8>& imposed, const TStopToken& stop,
+                            std::size_t pieceBytes = kPieceRead,
+                            THeaderFrom headerFrom = THeaderFrom::FirstPiece,
+                            const TLinesBehindFirst& behindLead = {});
   // The same with one leading line.
   TOnePass ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
                             std::u16string_view lead,
                             const std::function<void(TJGdata& piece)>& prepare,
                             const std::function<bool()>& finish,
-                            const std::array<int32_t, 8>& imposed,
+                            const std::array<int32_t, 8>& imposed, const TStopToken& stop,
                             std::size_t pieceBytes = kPieceRead,
                             THeaderFrom headerFrom = THeaderFrom::FirstPiece) {
     const std::u16string lines[] = {std::u16string(lead)};
-    return ReadAndWriteBack(in, out, lines, prepare, finish, imposed, pieceBytes, headerFrom);
+    return ReadAndWriteBack(in, out, lines, prepare, finish, imposed, stop, pieceBytes, headerFrom);
   }
 
   // --- In-memory builder ----------------------------------------------------------------------
@@ -326,9 +344,13 @@ class TJGdata {
     visit(&TJGdata::EntSldG, &TJGdata::EntSldGN);
   }
 
-  // Output buffer: one text per line, without line ends.
-  int32_t t_MemN = 0;
-  TMemLines t_Mem;
+  // Output buffer: one text per line, without line ends (the writer's, below).
+ private:
+  jww::TOutputBuffer out_;
+
+ public:
+  int32_t& t_MemN = out_.count;
+  TMemLines& t_Mem = out_.lines;
   // The writer's polyline segments (one entry per segment, no chunks).
   int32_t t_PLineN = 0;
   std::vector<TJwwPLine> t_PLine;
@@ -340,9 +362,9 @@ class TJGdata {
  private:
   friend struct TJGdataInspector;  // tests look at the running state and feed single lines
 
-  // The machinery behind the store, for speed alone (engine/StoreEngine.h).
-  class TEngine;
-  std::unique_ptr<TEngine> engine_;
+  // The reading machinery (engine/StoreEngine.h); it sees only the public records and the
+  // dispatch below.
+  std::unique_ptr<jww::TTempReader> reader_;
 
   // The reader's place in the host's block of names and states: the group of the last "lg"
   // line with a state (a layer's state belongs to it), and the group and layer of the last "lg"
@@ -374,15 +396,10 @@ class TJGdata {
     return record;
   }
 
-  // The writers build each line here before SendMem packs it into the buffer; lines known to be
-  // ASCII (numbers, attribute commands) are built as bytes.
-  std::u16string t_MemLine;
-  std::string t_MemAsciiLine;
-  void SendMemAscii(std::string_view line);  // `line` holds ASCII only
-
   // OpenTempFile in pieces of `pieceBytes`, with the engine's hook after every piece.
   bool ReadTempFilePieces(std::u16string_view fn, const TReadProgress& onRead,
-                          std::size_t pieceBytes, const std::function<bool()>& afterPiece);
+                          const TStopToken& stop, std::size_t pieceBytes,
+                          const std::function<bool()>& afterPiece);
   // The same for ReadAndWriteBack: after every piece, `onPiece` gets this store holding the
   // elements read since the piece before (from index 0), which it forgets afterwards; its false
   // stops the reading as a read error does.
@@ -394,9 +411,10 @@ class TJGdata {
   // False when the file cannot be read.
   bool ScanHeaderValues(std::u16string_view fn, std::size_t pieceBytes);
   void ReadTempLine(std::u16string_view line);
-  // Dispatches the line that `tokens` split last; `reals`, when given, holds the value of each
-  // token as TokenReal reads it, worked out ahead on another thread.
-  void ReadTempTokens(const TTempLineTokenizer& tokens, const double* reals = nullptr);
+  // The dispatch the reader asks (jww::TLineDispatch): the line that `tokens` split last;
+  // `reals`, when given, holds the value of each token as TokenReal reads it, worked out ahead
+  // on another thread.
+  void ReadTempTokens(const TTempLineTokenizer& tokens, const double* reals = nullptr) override;
   // The dispatch by keyword family (JwwReadLines.cpp): each reads the lines of its keywords and
   // says whether it took the line; the order in which they are asked is the format's.
   struct TTokenLine;
@@ -420,7 +438,7 @@ class TJGdata {
   // An element array is about to be `bytes` long: the engine may be backing its pages ahead.
   void BeforeGrowing(const void* array, std::size_t bytes);
   // Four numbers that no keyword took: a line, or the pending dimension line.
-  void ReadLineRecord(double x1, double y1, double x2, double y2);
+  void ReadLineRecord(double x1, double y1, double x2, double y2) override;
   int32_t ColCode(int32_t col) const;
   int32_t LtpCode(int32_t ltp) const;
 
@@ -456,14 +474,23 @@ class TJGdata {
                 int32_t a6, int32_t a7, int32_t a8);
   bool S_EntLineP(int32_t i, int32_t position, int32_t& open, int32_t a1, int32_t a2, int32_t a3,
                   int32_t a4, int32_t a5);
-  // The flag lines, then the element's own lines (formatted ahead by the engine, or by its
-  // command); the flag lines are taken back when the element writes nothing.
+  // The flag lines, then the element's own lines (formatted ahead, or by its command); the flag
+  // lines are taken back when the element writes nothing.
   void FlagsThenElement(int32_t attr, int32_t kind, int32_t i);
-  // The buffer index of the next line, the buffer grown by the chunk rule.
-  std::size_t NextMemSlot();
-
-  // The element commands' writer into this store's output buffer.
-  jww::TElementWriter ElementWriter();
+  // The reading-order entries the writers can use.
+  int32_t UsedEntries() const;
+  // Entries a chunk when their lines are formatted on a second thread.
+  static constexpr int32_t kLinesAheadChunk = 4096;
+  // S_EntAll with the element lines of most chunks of `chunk` entries formatted on a second
+  // thread; 0 writes on this thread alone.
+  void WriteAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                int32_t a8, int32_t chunk, const TStopToken& stop);
+  // What WriteAll writes between its first line and its closing lines: every entry in reading
+  // order, `stop` asked and the buffer drained on the way.
+  void WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                    int32_t a7, int32_t a8, int32_t chunk, const TStopToken& stop);
+  // Set while WriteEntries formats element lines on a second thread.
+  jww::TLinesAhead* linesAhead_ = nullptr;
 
   // Running attribute state: the reader and the builder keep the attributes of the next element
   // here; after S_Init the writer remembers in it the last attribute written.

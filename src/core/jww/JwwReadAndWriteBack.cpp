@@ -38,13 +38,11 @@ void SwapElements(TJGdata& a, TJGdata& b) {
 
 }  // namespace
 
-TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16string_view out,
-                                            std::span<const std::u16string> lead,
-                                            const std::function<void(TJGdata& piece)>& prepare,
-                                            const std::function<bool()>& finish,
-                                            const std::array<int32_t, 8>& imposed,
-                                            std::size_t pieceBytes, THeaderFrom headerFrom,
-                                            const TLinesBehindFirst& behindLead) {
+TJGdata::TOnePass TJGdata::ReadAndWriteBack(
+    std::u16string_view in, std::u16string_view out, std::span<const std::u16string> lead,
+    const std::function<void(TJGdata& piece)>& prepare, const std::function<bool()>& finish,
+    const std::array<int32_t, 8>& imposed, const TStopToken& stop, std::size_t pieceBytes,
+    THeaderFrom headerFrom, const TLinesBehindFirst& behindLead) {
   // The writer keeps its own running state: this store's is the reader's.
   auto writer = std::make_unique<TJGdata>();
   writer->S_Init();
@@ -72,15 +70,15 @@ TJGdata::TOnePass TJGdata::ReadAndWriteBack(std::u16string_view in, std::u16stri
       return false;
     }
     SwapElements(*this, *writer);
-    engine_->SwapLineTexts(*writer->engine_);
+    reader_->SwapLineTexts(*writer->reader_);
     if (prepare) prepare(*writer);
-    const int32_t entries = TEngine::UsedEntries(*writer);
-    const int32_t chunk = TEngine::kLinesAheadChunk;
+    const int32_t entries = writer->UsedEntries();
+    const int32_t chunk = kLinesAheadChunk;
     const auto [a1, a2, a3, a4, a5, a6, a7, a8] = imposed;
-    writer->engine_->WriteEntries(a1, a2, a3, a4, a5, a6, a7, a8, entries >= 2 * chunk ? chunk : 0);
+    writer->WriteEntries(a1, a2, a3, a4, a5, a6, a7, a8, entries >= 2 * chunk ? chunk : 0, stop);
     SwapElements(*this, *writer);
-    engine_->SwapLineTexts(*writer->engine_);
-    stopped = writer->engine_->drainStopped;
+    reader_->SwapLineTexts(*writer->reader_);
+    stopped = writer->out_.drainStopped;
     return !stopped;
   };
 

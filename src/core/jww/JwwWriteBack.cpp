@@ -9,12 +9,13 @@
 
 #include "MyFunc.h"
 #include "jww/JwwGaibu.h"
+#include "jww/engine/LinesAhead.h"
 #include "jww/engine/StoreEngine.h"
 
 namespace {
 
-// The Esc key is sampled before every hundredth element (as the engine's S_EntAll does).
-constexpr int32_t kEscapeInterval = 100;
+// The stop token is asked before every hundredth element (as the engine's S_EntAll asks it).
+constexpr int32_t kStopInterval = 100;
 
 int32_t LayerValue(int32_t imposed, int32_t own) {
   return imposed >= 0 && imposed <= 15 ? imposed : own;
@@ -53,7 +54,12 @@ void TJGdata::FlagsThenElement(int32_t attr, int32_t kind, int32_t i) {
   const int32_t before = t_MemN;
   S_Attr(attr);
   const int32_t withFlags = t_MemN;
-  engine_->ElementLines(kind, i);
+  if (linesAhead_ != nullptr) {
+    linesAhead_->SendTo(out_);
+  } else {
+    jww::TElementWriter writer = out_.ElementWriter();
+    jww::WriteElement(writer, *this, reader_->LineTexts(), kind, i);
+  }
   if (t_MemN == withFlags) t_MemN = before;
 }
 
@@ -305,28 +311,72 @@ namespace {
 // Below this many entries one thread writes everything; a second one would cost more than it
 // saves.
 constexpr int32_t kLinesAheadFrom = 20000;
+// A drained buffer goes to the file after this many entries: some 200 KB of lines.
+constexpr int32_t kDrainInterval = 4096;
 
 }  // namespace
 
-// The engine writes in reading order (engine/LinesAhead.cpp), every entry through S_EntOne.
+int32_t TJGdata::UsedEntries() const {
+  return static_cast<int32_t>(std::min<int64_t>(EntN, static_cast<int64_t>(EntNo.size())));
+}
+
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
-  const bool big = TEngine::UsedEntries(*this) >= kLinesAheadFrom;
-  engine_->WriteAll(a1, a2, a3, a4, a5, a6, a7, a8, big ? TEngine::kLinesAheadChunk : 0);
+  S_EntAll(a1, a2, a3, a4, a5, a6, a7, a8, TStopToken::EscapeKey());
+}
+
+void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                       int32_t a7, int32_t a8, const TStopToken& stop) {
+  const bool big = UsedEntries() >= kLinesAheadFrom;
+  WriteAll(a1, a2, a3, a4, a5, a6, a7, a8, big ? kLinesAheadChunk : 0, stop);
+}
+
+void TJGdata::WriteAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                       int32_t a7, int32_t a8, int32_t chunk, const TStopToken& stop) {
+  if (Zusun) SendMem(u"bz");
+  if (!out_.drain) out_.ReserveFor(UsedEntries());  // a drained buffer holds a few chunks
+  WriteEntries(a1, a2, a3, a4, a5, a6, a7, a8, chunk, stop);
+  // Leave the host's write layer group and layer as the file gave them.
+  S_LGrp(CurLGrp);
+  S_Lay(CurLay);
+}
+
+void TJGdata::WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                           int32_t a7, int32_t a8, int32_t chunk, const TStopToken& stop) {
+  const int32_t n = UsedEntries();
+  jww::TLinesAhead ahead(*this, reader_->LineTexts(), n, chunk);
+  struct TReset {
+    jww::TLinesAhead*& ahead;
+    ~TReset() { ahead = nullptr; }
+  } reset{linesAhead_};
+  for (int32_t i = 0; i < n; ++i) {
+    if (i % kStopInterval == 0 && stop.StopNow()) {
+      StopJwwGaibu();  // the user gave up: nothing of this output may reach the host
+      break;
+    }
+    if (out_.drain && i % kDrainInterval == 0) out_.drain();
+    linesAhead_ = ahead.At(i) ? &ahead : nullptr;
+    S_EntOne(EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
+  }
 }
 
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                         int32_t a7, int32_t a8) {
+  S_EntAllp(a1, a2, a3, a4, a5, a6, a7, a8, TStopToken::EscapeKey());
+}
+
+void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                        int32_t a7, int32_t a8, const TStopToken& stop) {
   if (Zusun) SendMem(u"bz");
-  const int32_t n = TEngine::UsedEntries(*this);
-  TEngine::ReserveLines(*this, n);
+  const int32_t n = UsedEntries();
+  out_.ReserveFor(n);
   bool interrupted = false;
 
   // First pass: everything except the lines of curves, which are collected as (curve, position).
   std::vector<std::pair<int32_t, int32_t>> curveLines;
   int32_t open = 0;
   for (int32_t i = 0; i < n; ++i) {
-    if (i % kEscapeInterval == 0 && EscapeDown()) {
+    if (i % kStopInterval == 0 && stop.StopNow()) {
       interrupted = true;
       break;
     }
@@ -352,7 +402,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     const int64_t highest = curveLines.back().first;
     std::size_t k = 0;
     for (int64_t j = 1; j <= highest; ++j) {
-      if (EscapeDown()) {  // once per curve number, also for numbers no line carries
+      if (stop.StopNow()) {  // once per curve number, also for numbers no line carries
         interrupted = true;
         break;
       }

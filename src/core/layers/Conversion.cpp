@@ -55,26 +55,6 @@ class TElementsRelease {
   std::jthread thread_;
 };
 
-// Notes whether the Esc key stopped the write-back: the store's save only says that nothing was
-// written. Asks the probe installed before it, and puts that one back when it goes.
-class TEscapeWatch {
- public:
-  TEscapeWatch()
-      : previous_(SetEscapeProbe([this] {
-          if (previous_ && previous_()) pressed_ = true;
-          return pressed_;
-        })) {}
-  ~TEscapeWatch() { SetEscapeProbe(std::move(previous_)); }
-  TEscapeWatch(const TEscapeWatch&) = delete;
-  TEscapeWatch& operator=(const TEscapeWatch&) = delete;
-
-  bool Pressed() const { return pressed_; }
-
- private:
-  bool pressed_ = false;
-  EscapeProbe previous_;
-};
-
 // "hd" tells the host to erase the selection before it draws what follows.
 constexpr std::u16string_view kEraseSelection = u"hd";
 
@@ -108,28 +88,28 @@ TConversionTally ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
 }
 
 void WriteBackConverted(TJGdata& store, const TLayerTable& table,
-                        const TConversionSwitches& switches) {
+                        const TConversionSwitches& switches, const TStopToken& stop) {
   const TConversionTally tally = ConvertLayersByColour(store, table, switches);
   store.SendMem(kEraseSelection);
   for (const std::u16string& line :
        HostNoticeLines(ConversionWarnings(jww::NotWrittenBackCount(store),
                                           tally.keptTargetProtected + tally.keptOnProtectedLayer)))
     store.SendMem(line);
-  store.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  store.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0, stop);
 }
 
 TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
                                  const TConversionSwitches& switches, std::u16string_view tempFile,
+                                 const TStopToken& stop,
                                  const std::function<void(TConversionStage)>& onStage,
                                  TElementsAfterwards afterwards) {
   if (onStage) onStage(TConversionStage::Converting);
   // The file being replaced is usually the host's own, still beginning with "hq": kept whole
   // when the save fails or Esc stops it, it tells the host that nothing was done and the
   // selection stays safe. Deleting it instead would leave the host nothing to read.
-  TEscapeWatch escape;
   std::optional<TElementsRelease> release;
   const bool written = store.WriteTempFileStreamed(tempFile, [&] {
-    WriteBackConverted(store, table, switches);
+    WriteBackConverted(store, table, switches, stop);
     if (afterwards == TElementsAfterwards::LeftForTheExit) {
       LeaveForTheExit(TakeElements(store));
     } else {
@@ -138,12 +118,12 @@ TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
     if (onStage) onStage(TConversionStage::Saving);
   });
   if (written) return TConversionResult::Written;
-  return escape.Pressed() ? TConversionResult::StoppedByEsc : TConversionResult::NotWritten;
+  return stop.Stopped() ? TConversionResult::StoppedByEsc : TConversionResult::NotWritten;
 }
 
 TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& table,
                                    const TConversionSwitches& switches, std::u16string_view out,
-                                   std::size_t pieceBytes) {
+                                   const TStopToken& stop, std::size_t pieceBytes) {
   auto store = std::make_unique<TJGdata>();
   const auto unread = [&] {
     return store->LineTooLong ? TFileConversion::LineTooLong : TFileConversion::CannotRead;
@@ -153,7 +133,6 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
   // run again with a scan of its header lines first, which costs a read of the file.
   TJGdata::THeaderFrom headerFrom = TJGdata::THeaderFrom::FirstPiece;
   for (;;) {
-    TEscapeWatch escape;
     int64_t notWrittenBack = 0;
     TConversionTally tally;
     // The host's notice of the elements it will lose stands right behind "hd", before any
@@ -169,7 +148,7 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
           notWrittenBack += jww::NotWrittenBackCount(piece);
           tally += ConvertLayersByColour(piece, table, switches);
         },
-        [&] { return store->KnownLineN > 0; }, {-1, -1, -1, -1, -1, -1, -1, 0}, pieceBytes,
+        [&] { return store->KnownLineN > 0; }, {-1, -1, -1, -1, -1, -1, -1, 0}, stop, pieceBytes,
         headerFrom, notices);
     switch (pass) {
       case TJGdata::TOnePass::Written:
@@ -178,7 +157,7 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
         return unread();
       case TJGdata::TOnePass::NotWritten:
         if (store->KnownLineN == 0) return TFileConversion::NoExchangeLines;
-        if (escape.Pressed()) return TFileConversion::StoppedByEsc;
+        if (stop.Stopped()) return TFileConversion::StoppedByEsc;
         return TFileConversion::NotWritten;
       case TJGdata::TOnePass::ChangedLate:
         headerFrom = TJGdata::THeaderFrom::Scan;
@@ -191,5 +170,6 @@ TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& ta
 bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,
                    std::u16string_view tempFile,
                    const std::function<void(TConversionStage)>& onStage) {
-  return ConvertAndSave(store, table, switches, tempFile, onStage) == TConversionResult::Written;
+  return ConvertAndSave(store, table, switches, tempFile, TStopToken(), onStage) ==
+         TConversionResult::Written;
 }

@@ -29,7 +29,7 @@ TConversionTally ConvertLayersByColour(TJGdata& store, const TLayerTable& table,
 // written back, or kept off protected layers, the host's notice of how many (HostNoticeLines)
 // follows "hd": the host shows it as it reads the file.
 void WriteBackConverted(TJGdata& store, const TLayerTable& table,
-                        const TConversionSwitches& switches);
+                        const TConversionSwitches& switches, const TStopToken& stop);
 
 enum class TConversionStage {
   Converting,  // before the elements are rewritten
@@ -38,7 +38,7 @@ enum class TConversionStage {
 
 enum class TConversionResult {
   Written,
-  StoppedByEsc,  // the user held Esc during the write-back: nothing was written
+  StoppedByEsc,  // the stop token (Esc, held) stopped the write-back: nothing was written
   NotWritten,    // the save failed
 };
 
@@ -53,12 +53,13 @@ enum class TElementsAfterwards {
 
 // The whole run as OK in the window makes it: convert, append "hd", write every
 // element back (S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0)) and save to `tempFile`. The lines go to
-// the file as they are written back, so the whole output is never held in memory. `onStage`
-// lets the window show its status texts. Unless the result is Written, the file at `tempFile`
-// is left exactly as it was. Out of memory is passed on (std::bad_alloc), the file again left as
-// it was.
+// the file as they are written back, so the whole output is never held in memory. `stop` is
+// asked as S_EntAll asks it (the window's is the Esc key). `onStage` lets the window show its
+// status texts. Unless the result is Written, the file at `tempFile` is left exactly as it was. Out
+// of memory is passed on (std::bad_alloc), the file again left as it was.
 TConversionResult ConvertAndSave(TJGdata& store, const TLayerTable& table,
                                  const TConversionSwitches& switches, std::u16string_view tempFile,
+                                 const TStopToken& stop,
                                  const std::function<void(TConversionStage)>& onStage = {},
                                  TElementsAfterwards afterwards = TElementsAfterwards::Freed);
 
@@ -76,13 +77,15 @@ enum class TFileConversion {
 // elements of the whole file are never held; a file whose header values change after its first
 // elements is run again with a scan of its header lines first. The notice that WriteBackConverted
 // puts behind "hd" is put in once every element is counted, the rest of the file waiting in a
-// scratch file meanwhile. A file without a single line the host writes is refused. Unless the
-// result is Written, the file at `out` is left exactly as it was.
+// scratch file meanwhile. A file without a single line the host writes is refused. `stop` is
+// asked as S_EntAll asks it; a batch run passes one that never stops. Unless the result is
+// Written, the file at `out` is left exactly as it was.
 TFileConversion ConvertFileAndSave(std::u16string_view in, const TLayerTable& table,
                                    const TConversionSwitches& switches, std::u16string_view out,
+                                   const TStopToken& stop,
                                    std::size_t pieceBytes = TJGdata::kPieceRead);
 
-// ConvertAndSave, and whether it wrote the file.
+// ConvertAndSave with nothing to stop it, and whether it wrote the file.
 bool RunConversion(TJGdata& store, const TLayerTable& table, const TConversionSwitches& switches,
                    std::u16string_view tempFile,
                    const std::function<void(TConversionStage)>& onStage = {});

@@ -126,7 +126,8 @@ void TForm1::StartReading() {
       [this, tempFile = programFolder_ + u"JWC_TEMP.TXT"](const std::atomic<bool>& stopRequested) {
         if (BeforeReading) BeforeReading();
         try {
-          readProblem_ = ReadTempFile(readStore_, tempFile, stopRequested);
+          readProblem_ =
+              ReadTempFile(readStore_, tempFile, TStopToken([&] { return stopRequested.load(); }));
         } catch (...) {  // out of memory: nothing of it is converted
           readStore_ = std::make_unique<TJGdata>();
           readProblem_ = window_texts::kTempUnreadable;
@@ -187,8 +188,7 @@ void TForm1::ShowModeStatus() {
 }
 
 std::u16string_view TForm1::ReadTempFile(std::unique_ptr<TJGdata>& store,
-                                         const std::u16string& tempFile,
-                                         const std::atomic<bool>& stopRequested) {
+                                         const std::u16string& tempFile, const TStopToken& stop) {
   switch (CheckExchangeFile(tempFile)) {
     case TExchangeFileState::Missing:
       return window_texts::kTempMissing;
@@ -206,9 +206,8 @@ std::u16string_view TForm1::ReadTempFile(std::unique_ptr<TJGdata>& store,
     const int percent =
         fileSize == 0 ? 99 : static_cast<int>(std::min<uint64_t>(bytesRead * 100 / fileSize, 99));
     if (readPercent_.exchange(percent) != percent) view_.ReadingProgressed();
-    return !stopRequested;
   };
-  if (!store->OpenTempFile(tempFile, onRead)) {
+  if (!store->OpenTempFile(tempFile, onRead, stop)) {
     const bool tooLong = store->LineTooLong;
     store = std::make_unique<TJGdata>();  // what was read of it is not converted either
     return tooLong ? window_texts::kTempNotExchange : window_texts::kTempUnreadable;
@@ -328,7 +327,7 @@ bool TForm1::RunGaibuProc() {
   background_.Start([&](const std::atomic<bool>&) {
     try {
       result = ConvertAndSave(
-          *JG, LayTbl[LayN], CheckBoxes, tempFile,
+          *JG, LayTbl[LayN], CheckBoxes, tempFile, EscKey,
           [&stage](TConversionStage reached) { stage = reached; },
           ProgramEndsOnClose ? TElementsAfterwards::LeftForTheExit : TElementsAfterwards::Freed);
     } catch (...) {  // out of memory: the file is left as it was

@@ -102,6 +102,8 @@ class TForm1 {
   // The program ends once the window is closed: OK leaves the elements for the exit instead of
   // freeing them one by one.
   bool ProgramEndsOnClose = false;
+  // What stops OK's write-back: the Esc key, held. Tests hold a key of their own.
+  TStopToken EscKey = TStopToken::EscapeKey();
 
   // --- What the controls show -----------------------------------------------------------------
   TStringGridModel StringGrid1;
@@ -273,9 +275,9 @@ class TForm1 {
   void PasteNamedCells(const std::vector<TNamedCell>& cells);
   // Reads the host's file into JG if it is one the host wrote; what keeps it from being
   // converted, or nothing.
-  // Runs in the background; `stopRequested` stops it.
+  // Runs in the background; `stop` stops it.
   std::u16string_view ReadTempFile(std::unique_ptr<TJGdata>& store, const std::u16string& tempFile,
-                                   const std::atomic<bool>& stopRequested);
+                                   const TStopToken& stop);
   void AnnounceReading();
   void StartReading();
   void FinishReading();

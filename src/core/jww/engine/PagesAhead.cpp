@@ -7,7 +7,7 @@
 
 #include "platform/Memory.h"
 
-TJGdata::TEngine::TPagesAhead::TPagesAhead(TEngine& engine, TWorker& worker, double piece,
+jww::TTempReader::TPagesAhead::TPagesAhead(TTempReader& engine, TWorker& worker, double piece,
                                            double ahead, double left)
     : engine_(engine), worker_(worker) {
   if (piece <= 0.0) return;
@@ -29,7 +29,7 @@ TJGdata::TEngine::TPagesAhead::TPagesAhead(TEngine& engine, TWorker& worker, dou
     }
   };
   TJGdata& store = engine_.store_;
-  ForEachEntArray([&](auto array, auto count) { room(store.*array, store.*count); });
+  TJGdata::ForEachEntArray([&](auto array, auto count) { room(store.*array, store.*count); });
   if (rooms_.empty()) return;
   // Without a thread the reading thread backs the pages as it writes them.
   working_ = worker_.Post([this] {
@@ -39,12 +39,12 @@ TJGdata::TEngine::TPagesAhead::TPagesAhead(TEngine& engine, TWorker& worker, dou
   if (working_) engine_.pagesAhead_ = this;
 }
 
-TJGdata::TEngine::TPagesAhead::~TPagesAhead() {
+jww::TTempReader::TPagesAhead::~TPagesAhead() {
   engine_.pagesAhead_ = nullptr;
   if (working_) worker_.Wait();
 }
 
-void TJGdata::TEngine::TPagesAhead::BeforeGrowing(const void* array, std::size_t bytes) {
+void jww::TTempReader::TPagesAhead::BeforeGrowing(const void* array, std::size_t bytes) {
   for (const TRoom& r : rooms_) {
     if (r.array == array && r.array + bytes > r.from && working_) {
       worker_.Wait();

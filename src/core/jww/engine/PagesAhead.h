@@ -11,12 +11,12 @@
 #include "Worker.h"
 #include "jww/engine/StoreEngine.h"
 
-class TJGdata::TEngine::TPagesAhead {
+class jww::TTempReader::TPagesAhead {
  public:
   // Per array and per record read so far: `piece` records the piece is expected to add, `ahead`
   // records to back beyond them, `left` records the rest of the file is expected to bring.
   // `piece` 0 backs nothing. While it lives, the engine tells it of arrays about to grow.
-  TPagesAhead(TEngine& engine, TWorker& worker, double piece, double ahead, double left);
+  TPagesAhead(TTempReader& engine, TWorker& worker, double piece, double ahead, double left);
   ~TPagesAhead();
   TPagesAhead(const TPagesAhead&) = delete;
   TPagesAhead& operator=(const TPagesAhead&) = delete;
@@ -29,7 +29,7 @@ class TJGdata::TEngine::TPagesAhead {
     const std::byte* array;
     std::byte *from, *to;
   };
-  TEngine& engine_;
+  TTempReader& engine_;
   TWorker& worker_;
   std::vector<TRoom> rooms_;
   bool working_ = false;  // the worker is at the rooms, until the piece is read

@@ -249,7 +249,7 @@ std::vector<std::size_t> ChunkStarts(std::string_view text, std::size_t size) {
 
 }  // namespace
 
-void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncoding encoding,
+void jww::TTempReader::ReadByteChunks(std::string_view text, platform::TextEncoding encoding,
                                       std::size_t chunkSize, TReadSlots* slots) {
   const std::vector<std::size_t> starts = ChunkStarts(text, chunkSize);
   const auto chunks = static_cast<int32_t>(starts.size() - 1);
@@ -266,7 +266,7 @@ void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncod
   TJGdata& store = store_;
   auto readTokens = [this, &store](std::string_view line) {
     tokenizer_.SplitAscii(line);
-    store.ReadTempTokens(tokenizer_);
+    dispatch_.ReadTempTokens(tokenizer_);
   };
   auto readLine = [&](std::string_view line) {
     TRecordNumbers xy;
@@ -281,7 +281,7 @@ void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncod
       case TLineForm::Text:
         decoded.clear();
         DecodeLine(line, encoding, recent, decoded);
-        store.ReadTempLine(decoded);
+        ReadTempLine(decoded);
         break;
       case TLineForm::Nothing:
         break;
@@ -310,7 +310,7 @@ void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncod
           for (std::size_t k = line.start; k < line.start + line.length; ++k)
             views.push_back(tokenChars.substr(chunk->tokens[k].start, chunk->tokens[k].length));
           tokenizer_.Adopt(views);
-          store.ReadTempTokens(tokenizer_, chunk->reals.data() + line.start);
+          dispatch_.ReadTempTokens(tokenizer_, chunk->reals.data() + line.start);
           break;
         case TLineForm::Text:  // the helper splits these too
         case TLineForm::Nothing:
@@ -320,14 +320,14 @@ void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncod
   }
 }
 
-void TJGdata::TEngine::ReadHeaderLines(std::string_view text, platform::TextEncoding encoding) {
+void jww::TTempReader::ReadHeaderLines(std::string_view text, platform::TextEncoding encoding) {
   std::u16string decoded;
   if (encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE) {
     ForEachRawLine(text, TTextFileInfo{encoding, 0}, [&](std::string_view raw) {
       decoded.clear();
       platform::DecodeTextAppend(raw, encoding, decoded);
       if (jww::engine::MayChangeWriteBackValues(std::u16string_view(decoded)))
-        store_.ReadTempLine(decoded);
+        ReadTempLine(decoded);
     });
     return;
   }
@@ -338,13 +338,13 @@ void TJGdata::TEngine::ReadHeaderLines(std::string_view text, platform::TextEnco
     if (!jww::engine::MayChangeWriteBackValues(line)) return;
     decoded.clear();
     DecodeLine(line, encoding, recent, decoded);
-    store_.ReadTempLine(decoded);
+    ReadTempLine(decoded);
   });
 }
 
-void TJGdata::TEngine::ReadLineRecord(const std::array<double, 4>& xy, std::string_view asWritten) {
+void jww::TTempReader::ReadLineRecord(const std::array<double, 4>& xy, std::string_view asWritten) {
   const int32_t lines = store_.EntLineN;
-  store_.ReadLineRecord(xy[0], xy[1], xy[2], xy[3]);
+  dispatch_.ReadLineRecord(xy[0], xy[1], xy[2], xy[3]);
   if (keepLineTexts_ && !asWritten.empty() && store_.EntLineN != lines) {
     const auto i = static_cast<std::size_t>(store_.EntLineN) - 1;
     if (lineTexts_.size() <= i) lineTexts_.resize(i + 1);

@@ -51,7 +51,7 @@ struct TLineChunk {
 
 }  // namespace jww::engine
 
-struct TJGdata::TEngine::TReadSlots {
+struct jww::TTempReader::TReadSlots {
   TChunkHelper<jww::engine::TLineChunk>::TSlots slots;
   TWorker helper;  // prepares the chunks of every piece
   TWorker pages;   // backs the pages ahead of every piece

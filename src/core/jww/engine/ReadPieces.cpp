@@ -59,7 +59,7 @@ std::size_t AfterLastLineEnd(std::string_view text, platform::TextEncoding encod
 
 }  // namespace
 
-bool TJGdata::TEngine::ReadPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
+bool jww::TTempReader::ReadPieces(const TReadSource& read, uint64_t sizeHint, std::size_t pieceSize,
                                   std::size_t chunkSize, const TAfterPiece& afterPiece) {
   // The buffer is overwritten by the reads; it is never filled with zeros first.
   std::size_t capacity = std::max<std::size_t>(pieceSize, 4);
@@ -72,8 +72,8 @@ bool TJGdata::TEngine::ReadPieces(const TReadSource& read, uint64_t sizeHint, st
   TReadSlots slots;
   // The line texts point into the piece, which stays as it is until `afterPiece` has returned.
   struct TKeepLineTexts {
-    TEngine& engine;
-    explicit TKeepLineTexts(TEngine& e, bool keep) : engine(e) { engine.keepLineTexts_ = keep; }
+    TTempReader& engine;
+    explicit TKeepLineTexts(TTempReader& e, bool keep) : engine(e) { engine.keepLineTexts_ = keep; }
     ~TKeepLineTexts() {
       engine.keepLineTexts_ = false;
       engine.ForgetLineTexts();
@@ -135,14 +135,14 @@ bool TJGdata::TEngine::ReadPieces(const TReadSource& read, uint64_t sizeHint, st
   }
 }
 
-void TJGdata::TEngine::ReserveForElements(std::size_t hint) {
+void jww::TTempReader::ReserveForElements(std::size_t hint) {
   // Reserving the reading order and the line array (lines are most of a drawing) up front spares
   // them the copies of growing; their pages are touched only as elements arrive.
   store_.EntNo.reserve(store_.EntNo.size() + hint);
   store_.EntLine.reserve(store_.EntLine.size() + hint);
 }
 
-void TJGdata::TEngine::ReserveLikeTheStart(double scale) {
+void jww::TTempReader::ReserveLikeTheStart(double scale) {
   // A quarter more than the start of the file promises; a file whose mix changes further on just
   // grows the arrays the usual way.
   auto reserve = [scale](auto& array, int32_t count) {
@@ -157,10 +157,10 @@ void TJGdata::TEngine::ReserveLikeTheStart(double scale) {
           array.data() + array.size(),
           (static_cast<std::size_t>(surely) - array.size()) * sizeof(array[0]));
   };
-  ForEachEntArray([&](auto array, auto count) { reserve(store_.*array, store_.*count); });
+  TJGdata::ForEachEntArray([&](auto array, auto count) { reserve(store_.*array, store_.*count); });
 }
 
-void TJGdata::TEngine::ReadText(std::string_view text, platform::TextEncoding encoding,
+void jww::TTempReader::ReadText(std::string_view text, platform::TextEncoding encoding,
                                 std::size_t chunkSize, TReadSlots* slots) {
   if (headerLinesOnly) {
     ReadHeaderLines(text, encoding);
@@ -174,11 +174,11 @@ void TJGdata::TEngine::ReadText(std::string_view text, platform::TextEncoding en
   ForEachRawLine(text, TTextFileInfo{encoding, 0}, [&](std::string_view raw) {
     line.clear();
     platform::DecodeTextAppend(raw, encoding, line);
-    store_.ReadTempLine(line);
+    ReadTempLine(line);
   });
 }
 
-void TJGdata::TEngine::ReadBytes(std::string_view bytes, std::size_t chunkSize) {
+void jww::TTempReader::ReadBytes(std::string_view bytes, std::size_t chunkSize) {
   const TTextFileInfo info = DetectTextEncoding(bytes);
   store_.MojiCode = info.encoding == platform::TextEncoding::Utf8;
   ReserveForElements(ElementHint(bytes.size(), info.encoding));

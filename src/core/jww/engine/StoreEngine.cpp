@@ -10,14 +10,20 @@ constexpr std::size_t kKeptLineBuffer = 1 << 16;
 
 }  // namespace
 
-TJGdata::TEngine::TEngine(TJGdata& store) : store_(store) {}
+jww::TTempReader::TTempReader(TJGdata& records, TLineDispatch& dispatch)
+    : store_(records), dispatch_(dispatch) {}
 
-TJGdata::TEngine::~TEngine() = default;
+jww::TTempReader::~TTempReader() = default;
 
-void TJGdata::TEngine::ReleaseLineBuffers() {
+void jww::TTempReader::ReadTempLine(std::u16string_view line) {
+  tokenizer_.Split(line);
+  dispatch_.ReadTempTokens(tokenizer_);
+}
+
+void jww::TTempReader::ReleaseLineBuffers() {
   tokenizer_.Release(kKeptLineBuffer);
 }
 
-void TJGdata::TEngine::BeforeGrowing(const void* array, std::size_t bytes) {
+void jww::TTempReader::BeforeGrowing(const void* array, std::size_t bytes) {
   if (pagesAhead_ != nullptr) pagesAhead_->BeforeGrowing(array, bytes);
 }

@@ -1,11 +1,11 @@
-// The machinery behind the element store, for speed alone: what it does, the store does the same
-// without it, only slower. TJGdata holds one engine and hands it the bulk work:
-//   StoreEngine.cpp    the engine's own state: the line parser, the writer's real texts
+// The reading machinery behind the element store: it finds, decodes and splits the lines of a
+// file, fast, and hands each to the store's dispatch (TLineDispatch), which alone knows what a
+// line means. It fills only the store's public records (element arrays it reserves and backs
+// ahead, the file's encoding); the store holds one reader and hands it the bulk work:
+//   StoreEngine.cpp    the reader's own state: the line parser
 //   ReadPieces.cpp     a file read in pieces cut at line ends, its arrays reserved as it began
 //   PagesAhead.cpp     the store's pages backed on a second thread while a piece is read
 //   ReadChunks.cpp     a piece read in chunks that a second thread classifies and splits ahead
-//   LinesAhead.cpp     the whole store written back with element lines formatted on a second thread
-//   ElementWriter.cpp  element commands into a buffer of lines, the store's or a slot's
 // Everything here is owned by the engine or by the call that uses it; nothing is thread-local
 // (under MinGW a thread_local with a destructor crashes when its thread ends: the emulated TLS
 // frees the thread's storage before it runs the C++ destructors).
@@ -16,20 +16,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "jww/JwwGaibu.h"
+#include "jww/LineDispatch.h"
 #include "jww/TempLineTokenizer.h"
-#include "jww/engine/RealTextCache.h"
 #include "platform/TextCodec.h"
 
-class TJGdata::TEngine {
+namespace jww {
+
+class TTempReader {
  public:
-  explicit TEngine(TJGdata& store);
-  ~TEngine();
-  TEngine(const TEngine&) = delete;
-  TEngine& operator=(const TEngine&) = delete;
+  // `records` is the store whose arrays the lines fill, `dispatch` its reading of single lines.
+  TTempReader(TJGdata& records, TLineDispatch& dispatch);
+  ~TTempReader();
+  TTempReader(const TTempReader&) = delete;
+  TTempReader& operator=(const TTempReader&) = delete;
 
   // --- Reading ------------------------------------------------------------------------------
   // Chunks of this many bytes: small enough that the two threads finish a piece close together,
@@ -70,53 +74,16 @@ class TJGdata::TEngine {
   // next (ReadPieces with `afterPiece`), the text of each line element is kept: the writer then
   // copies it instead of printing its four numbers again.
   void ReadLineRecord(const std::array<double, 4>& xy, std::string_view asWritten);
-  // The kept text of line element i, or empty.
-  std::string_view LineText(int32_t i) const {
-    const auto k = static_cast<std::size_t>(i);
-    return i >= 0 && k < lineTexts_.size() ? lineTexts_[k] : std::string_view();
-  }
+  // The kept texts, one per line element (empty where none was kept).
+  std::span<const std::string_view> LineTexts() const { return lineTexts_; }
   // The kept texts go with the elements when a piece changes stores, and with them when they are
   // forgotten.
-  void SwapLineTexts(TEngine& other) { lineTexts_.swap(other.lineTexts_); }
+  void SwapLineTexts(TTempReader& other) { lineTexts_.swap(other.lineTexts_); }
   void ForgetLineTexts() { lineTexts_.clear(); }
-
-  // --- Writing back -------------------------------------------------------------------------
-  // Entries a chunk when their lines are formatted on a second thread.
-  static constexpr int32_t kLinesAheadChunk = 4096;
-  // The store's own texts of recent reals, made on first use.
-  TRealTextCache& RealTexts() {
-    if (!realTexts_) realTexts_ = std::make_unique<TRealTextCache>();
-    return *realTexts_;
-  }
-  // S_EntAll with the element lines of most chunks of `chunk` entries formatted on a second
-  // thread; 0 writes on this thread alone.
-  void WriteAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
-                int32_t a8, int32_t chunk);
-  // What WriteAll writes between its first line and its closing lines: every entry in reading
-  // order, the Esc key sampled and the buffer drained on the way.
-  void WriteEntries(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                    int32_t a7, int32_t a8, int32_t chunk);
-  // The element lines of entry i of that kind into the store's buffer: formatted ahead during
-  // WriteAll, else by its element command.
-  void ElementLines(int32_t kind, int32_t i);
-  // Entry i of that kind by `writer`: a line element with a kept text (see LineText) as it was
-  // read, any other by its element command.
-  void WriteElement(jww::TElementWriter& writer, int32_t kind, int32_t i) const;
-  // The reading-order entries the writers can use.
-  static int32_t UsedEntries(const TJGdata& store);
-  // About one line per element and half as many attribute lines again, some 40 bytes each: room
-  // for them up front spares a big buffer repeated growth. The chunks of the buffer's length stay
-  // as they are; only its capacity is set aside.
-  static void ReserveLines(TJGdata& store, int32_t entries);
-
-  // Set during WriteTempFileStreamed: hands the buffer's lines to the file and empties it.
-  std::function<void()> drain;
-  bool drainStopped = false;  // the write-back was stopped while it was drained
 
  private:
   struct TReadSlots;
   class TPagesAhead;
-  class TLinesAhead;
 
   // Whole lines of text after the byte-order mark.
   void ReadText(std::string_view text, platform::TextEncoding encoding, std::size_t chunkSize,
@@ -131,11 +98,15 @@ class TJGdata::TEngine {
   // that no array is copied as it grows, an old and a new copy at once.
   void ReserveLikeTheStart(double scale);
 
+  // A decoded line, split by this reader's parser and dispatched.
+  void ReadTempLine(std::u16string_view line);
+
   TJGdata& store_;
+  TLineDispatch& dispatch_;
   TTempLineTokenizer tokenizer_;
-  std::unique_ptr<TRealTextCache> realTexts_;
   TPagesAhead* pagesAhead_ = nullptr;        // set while a piece is read
   bool keepLineTexts_ = false;               // set while ReadPieces runs with `afterPiece`
   std::vector<std::string_view> lineTexts_;  // per line element, into the piece being read
-  TLinesAhead* linesAhead_ = nullptr;        // set while WriteAll runs with a helper
 };
+
+}  // namespace jww
