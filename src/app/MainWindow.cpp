@@ -253,12 +253,17 @@ void MainWindow::LayoutControls() {
   const layout::TPlacement at =
       layout::PlaceControls(captionRoom_, dpi_, {client.right, client.bottom});
 
-  auto place = [this](HWND control, const RECT& r) {
-    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  // Every control moves in one batch and keeps none of its old pixels: a window manager's
+  // resize left old pictures of moved controls behind and a widened label's text twice.
+  constexpr UINT kMove = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+  struct TMove {
+    HWND control;
+    RECT to;
   };
+  std::vector<TMove> moves;
+  auto place = [&moves](HWND control, const RECT& r) { moves.push_back({control, r}); };
   // Labels size themselves to their text.
-  auto placeLabel = [this](HWND label, POINT topLeft, POINT parentOrigin) {
+  auto labelRect = [this](HWND label, POINT topLeft, POINT parentOrigin) {
     const std::wstring text = Wide(WindowText(label));
     SIZE extent{};
     {
@@ -266,14 +271,13 @@ void MainWindow::LayoutControls() {
       const SelectedObject font(dc.Get(), fonts_.Window());
       GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
     }
-    SetWindowPos(label, nullptr, topLeft.x - parentOrigin.x, topLeft.y - parentOrigin.y, extent.cx,
-                 extent.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    const LONG left = topLeft.x - parentOrigin.x;
+    const LONG top = topLeft.y - parentOrigin.y;
+    return RECT{left, top, left + extent.cx, top + extent.cy};
   };
 
   HWND tabs = Control(kTabControl);
   place(tabs, at.TabControl);
-  placeLabel(GetDlgItem(tabs, kCommentLabel), at.CommentLabel,
-             {at.TabControl.left, at.TabControl.top});
   place(Control(kCommentEdit), at.CommentEdit);
   grid_.SetRowNameWidth(at.RowNameWidth);
   grid_.SetExtraWidth(at.GridExtra);
@@ -289,18 +293,36 @@ void MainWindow::LayoutControls() {
   const bool inHelpPlace = previewInHelpPlace_ && !beside;
   preview_.SetDpi(dpi_);
   place(preview_.Handle(), inHelpPlace ? at.HelpMemo : at.Preview);
-  ShowWindow(preview_.Handle(), beside || inHelpPlace ? SW_SHOWNA : SW_HIDE);
-  ShowWindow(Control(kHelpMemo), beside || !inHelpPlace ? SW_SHOWNA : SW_HIDE);
-  if (beside || inHelpPlace) UpdatePreview();  // the picture is made once the pane shows
   for (int box = 0; box < 5; ++box)
     place(Control(static_cast<ControlId>(kPointsCheckBox + box)), at.CheckBoxes[box]);
-  placeLabel(Control(kBulkInputLabel), at.BulkInputLabel, {0, 0});
+  place(Control(kBulkInputLabel), labelRect(Control(kBulkInputLabel), at.BulkInputLabel, {0, 0}));
   place(Control(kBulkInputEdit), at.BulkInputEdit);
   place(Control(kStatusLabel), at.StatusLabel);
   const ControlId buttons[4] = {kOkButton, kCancelButton, kClearGroupsButton, kClearLayersButton};
   for (int i = 0; i < 4; ++i)
     place(Control(buttons[i]), at.Buttons[i]);
-  InvalidateRect(hwnd_, nullptr, TRUE);
+
+  HDWP batch = BeginDeferWindowPos(static_cast<int>(moves.size()));
+  for (const TMove& m : moves) {
+    if (batch == nullptr) break;
+    batch = DeferWindowPos(batch, m.control, nullptr, m.to.left, m.to.top, m.to.right - m.to.left,
+                           m.to.bottom - m.to.top, kMove);
+  }
+  if (batch == nullptr || !EndDeferWindowPos(batch)) {
+    for (const TMove& m : moves)  // the batch failed: one by one
+      SetWindowPos(m.control, nullptr, m.to.left, m.to.top, m.to.right - m.to.left,
+                   m.to.bottom - m.to.top, kMove);
+  }
+  // The comment label sits on the tab control, in a batch of its own parent.
+  HWND comment = GetDlgItem(tabs, kCommentLabel);
+  const RECT label = labelRect(comment, at.CommentLabel, {at.TabControl.left, at.TabControl.top});
+  SetWindowPos(comment, nullptr, label.left, label.top, label.right - label.left,
+               label.bottom - label.top, kMove);
+  ShowWindow(preview_.Handle(), beside || inHelpPlace ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(Control(kHelpMemo), beside || !inHelpPlace ? SW_SHOWNA : SW_HIDE);
+  if (beside || inHelpPlace) UpdatePreview();  // the picture is made once the pane shows
+  // Everything painted whole again, the panels' edges and every control.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 // --- Messages -----------------------------------------------------------------------------------
