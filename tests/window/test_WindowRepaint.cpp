@@ -9,6 +9,7 @@
 
 #include "MainWindow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,8 @@ TEST_F(WindowRepaint, ResizedLiveAndMaximisedItPaintsAsOneOpenedAtItsSize) {
   MainWindow& window = Open();
   const UINT dpi = layout::WindowDpi(window.Handle());
   const SIZE start = Outer();
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
 
   // A drag as a person makes it: wider and taller in steps, back a little, on to the end size;
   // the status line's lines, the grid's columns and the preview pane change on the way.
@@ -163,7 +166,9 @@ TEST_F(WindowRepaint, ResizedLiveAndMaximisedItPaintsAsOneOpenedAtItsSize) {
                                 {300, 120},
                                 {520, 200},
                                 {470, 180}}) {
-      DragStep({start.cx + layout::Scale(dx, dpi), start.cy + layout::Scale(dy, dpi)});
+      // Within the screen, so that maximised it is bigger.
+      DragStep({std::min<LONG>(start.cx + layout::Scale(dx, dpi), work.right - work.left - 64),
+                std::min<LONG>(start.cy + layout::Scale(dy, dpi), work.bottom - work.top - 64)});
     }
   }
   SendMessageW(window.Handle(), WM_EXITSIZEMOVE, 0, 0);
