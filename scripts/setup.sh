@@ -14,6 +14,7 @@ packages=(
   cmark-gfm                                         # the zip's user guide from the README
   g++-mingw-w64-i686-posix wine32:i386              # the same for 32-bit Windows
   xdotool                                           # finds and closes the Windows window on Xvfb
+  openbox                                           # a window manager: the window test's live resize
   locales                                           # ja_JP for Wine's code page 932
 )
 

@@ -165,9 +165,34 @@ void LayerGrid::SetExtraWidth(int extra) {
   extraWidth_ = std::max(extra, 0);
   for (int col = 0; col < TStringGridModel::kColCount; ++col)
     colWidths_[col] = designedWidths_[col];
+  colWidths_[0] = std::max(colWidths_[0], rowNameWidth_);
   colWidths_[1] += extraWidth_ / 2;
   colWidths_[2] += extraWidth_ - extraWidth_ / 2;
   if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void LayerGrid::SetRowNameWidth(int width) {
+  rowNameWidth_ = width;
+  SetExtraWidth(extraWidth_);
+}
+
+int LayerGrid::RowNameRoom() const {
+  const WindowDC dc(hwnd_);
+  const SelectedObject font(dc.Get(), font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  auto width = [&](std::u16string_view text) {
+    const std::wstring shown = Wide(text);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc.Get(), shown.c_str(), static_cast<int>(shown.size()), &extent);
+    return static_cast<int>(extent.cx);
+  };
+  int name = 0;
+  for (int row = kFirstRow; row <= kLastRow; ++row)
+    name = std::max(name, width(ColourRowLabel(row)));
+  // Digits differ in width in some fonts: the widest of 0,000,000 to 9,999,999 in one digit.
+  int count = 0;
+  for (int digit = 0; digit <= 9; ++digit)
+    count = std::max(count, width(window_texts::CountText(1'111'111LL * digit)));
+  return kTextIndent + name + kTextIndent + count + kTextIndent;
 }
 
 void LayerGrid::Refresh() {

@@ -91,6 +91,11 @@ class LayerGrid final : public BaseWindow<LayerGrid> {
   void SetMetrics(UINT dpi, HFONT font, HFONT italic);
   // The grid is `extra` pixels wider than designed: its two value columns share them.
   void SetExtraWidth(int extra);
+  // The fixed column's width, at least the designed one.
+  void SetRowNameWidth(int width);
+  // What the fixed column needs in its font: the widest row name beside the widest count up to
+  // 9,999,999, with the margins the cell draws them in.
+  int RowNameRoom() const;
   // The model changed: draw it again; an edit ends when editing was switched off.
   void Refresh();
   // Ends a running edit with the text it shows (before OK or a tab switch takes the cells).
@@ -155,6 +160,7 @@ class LayerGrid final : public BaseWindow<LayerGrid> {
   int colWidths_[TStringGridModel::kColCount] = {84, 125, 70};
   int designedWidths_[TStringGridModel::kColCount] = {84, 125, 70};  // at the DPI, without extra
   int extraWidth_ = 0;
+  int rowNameWidth_ = 0;
   int topIndex_ = 0;  // the first row on show below the header row, as an index of those rows
   int wheelDelta_ = 0;
   bool tracking_ = false;  // the mouse button is down over the cells

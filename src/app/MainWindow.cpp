@@ -13,6 +13,7 @@
 #include "FileDialogs.h"
 #include "WideText.h"
 #include "WindowLayout.h"
+#include "window/StatusLines.h"
 #include "window/WindowTexts.h"
 
 static_assert(kOkButton == IDOK && kCancelButton == IDCANCEL,
@@ -194,6 +195,7 @@ void MainWindow::ApplyDpi() {
                MAKELPARAM(layout::Scale(layout::kTabWidth, dpi_), tabHeight));
   tabTips_.Place();
   grid_.SetMetrics(dpi_, fonts_.Window(), fonts_.Italic());
+  captionRoom_.RowNameWidth = grid_.RowNameRoom();
 
   // What each caption needs, measured in its control's font at this DPI.
   const WindowDC dc(hwnd_);
@@ -234,6 +236,8 @@ void MainWindow::ApplyDpi() {
   captionRoom_.TableListHeight = field.bottom - field.top;
   // One line of the status font, its ascent and descent whole.
   captionRoom_.StatusHeight = metrics.tmHeight + metrics.tmExternalLeading;
+  statusLinesAt_.clear();
+  captionRoom_.StatusLines = [this](int labelWidth) { return StatusLinesAt(labelWidth); };
   laidOut_ = true;
 }
 
@@ -249,12 +253,17 @@ void MainWindow::LayoutControls() {
   const layout::TPlacement at =
       layout::PlaceControls(captionRoom_, dpi_, {client.right, client.bottom});
 
-  auto place = [this](HWND control, const RECT& r) {
-    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  // Every control moves in one batch and keeps none of its old pixels: a window manager's
+  // resize left old pictures of moved controls behind and a widened label's text twice.
+  constexpr UINT kMove = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+  struct TMove {
+    HWND control;
+    RECT to;
   };
+  std::vector<TMove> moves;
+  auto place = [&moves](HWND control, const RECT& r) { moves.push_back({control, r}); };
   // Labels size themselves to their text.
-  auto placeLabel = [this](HWND label, POINT topLeft, POINT parentOrigin) {
+  auto labelRect = [this](HWND label, POINT topLeft, POINT parentOrigin) {
     const std::wstring text = Wide(WindowText(label));
     SIZE extent{};
     {
@@ -262,15 +271,15 @@ void MainWindow::LayoutControls() {
       const SelectedObject font(dc.Get(), fonts_.Window());
       GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
     }
-    SetWindowPos(label, nullptr, topLeft.x - parentOrigin.x, topLeft.y - parentOrigin.y, extent.cx,
-                 extent.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    const LONG left = topLeft.x - parentOrigin.x;
+    const LONG top = topLeft.y - parentOrigin.y;
+    return RECT{left, top, left + extent.cx, top + extent.cy};
   };
 
   HWND tabs = Control(kTabControl);
   place(tabs, at.TabControl);
-  placeLabel(GetDlgItem(tabs, kCommentLabel), at.CommentLabel,
-             {at.TabControl.left, at.TabControl.top});
   place(Control(kCommentEdit), at.CommentEdit);
+  grid_.SetRowNameWidth(at.RowNameWidth);
   grid_.SetExtraWidth(at.GridExtra);
   place(grid_.Handle(), at.Grid);
   place(Control(kHelpMemo), at.HelpMemo);
@@ -284,18 +293,36 @@ void MainWindow::LayoutControls() {
   const bool inHelpPlace = previewInHelpPlace_ && !beside;
   preview_.SetDpi(dpi_);
   place(preview_.Handle(), inHelpPlace ? at.HelpMemo : at.Preview);
-  ShowWindow(preview_.Handle(), beside || inHelpPlace ? SW_SHOWNA : SW_HIDE);
-  ShowWindow(Control(kHelpMemo), beside || !inHelpPlace ? SW_SHOWNA : SW_HIDE);
-  if (beside || inHelpPlace) UpdatePreview();  // the picture is made once the pane shows
   for (int box = 0; box < 5; ++box)
     place(Control(static_cast<ControlId>(kPointsCheckBox + box)), at.CheckBoxes[box]);
-  placeLabel(Control(kBulkInputLabel), at.BulkInputLabel, {0, 0});
+  place(Control(kBulkInputLabel), labelRect(Control(kBulkInputLabel), at.BulkInputLabel, {0, 0}));
   place(Control(kBulkInputEdit), at.BulkInputEdit);
   place(Control(kStatusLabel), at.StatusLabel);
   const ControlId buttons[4] = {kOkButton, kCancelButton, kClearGroupsButton, kClearLayersButton};
   for (int i = 0; i < 4; ++i)
     place(Control(buttons[i]), at.Buttons[i]);
-  InvalidateRect(hwnd_, nullptr, TRUE);
+
+  HDWP batch = BeginDeferWindowPos(static_cast<int>(moves.size()));
+  for (const TMove& m : moves) {
+    if (batch == nullptr) break;
+    batch = DeferWindowPos(batch, m.control, nullptr, m.to.left, m.to.top, m.to.right - m.to.left,
+                           m.to.bottom - m.to.top, kMove);
+  }
+  if (batch == nullptr || !EndDeferWindowPos(batch)) {
+    for (const TMove& m : moves)  // the batch failed: one by one
+      SetWindowPos(m.control, nullptr, m.to.left, m.to.top, m.to.right - m.to.left,
+                   m.to.bottom - m.to.top, kMove);
+  }
+  // The comment label sits on the tab control, in a batch of its own parent.
+  HWND comment = GetDlgItem(tabs, kCommentLabel);
+  const RECT label = labelRect(comment, at.CommentLabel, {at.TabControl.left, at.TabControl.top});
+  SetWindowPos(comment, nullptr, label.left, label.top, label.right - label.left,
+               label.bottom - label.top, kMove);
+  ShowWindow(preview_.Handle(), beside || inHelpPlace ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(Control(kHelpMemo), beside || !inHelpPlace ? SW_SHOWNA : SW_HIDE);
+  if (beside || inHelpPlace) UpdatePreview();  // the picture is made once the pane shows
+  // Everything painted whole again, the panels' edges and every control.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 // --- Messages -----------------------------------------------------------------------------------
@@ -672,9 +699,33 @@ void MainWindow::ShowStatus() {
   RedrawWindow(status, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+namespace {
+
+TTextWidth WidthIn(HDC dc) {
+  return [dc](std::u16string_view text) {
+    const std::wstring shown = Wide(text);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+    return static_cast<int>(extent.cx);
+  };
+}
+
+}  // namespace
+
+int MainWindow::StatusLinesAt(int labelWidth) {
+  if (const auto known = statusLinesAt_.find(labelWidth); known != statusLinesAt_.end())
+    return known->second;
+  const WindowDC dc(Control(kStatusLabel));
+  const SelectedObject font(dc.Get(), fonts_.Window());
+  const int lines = StatusLinesNeeded(labelWidth - 2 * layout::Scale(layout::kStatusIndent, dpi_),
+                                      layout::Scale(layout::kStatusGap, dpi_), WidthIn(dc.Get()));
+  statusLinesAt_.emplace(labelWidth, lines);
+  return lines;
+}
+
 // The status line holds two texts: the live total at its left, and LabelM as its style aligns it
-// (centred, or right-aligned in range mode). A centred text that would run into the total is
-// centred in the room right of it.
+// (centred, or right-aligned in range mode), broken into lines as the behaviour breaks them. A
+// centred text that would run into the total is centred in the room right of it.
 void MainWindow::PaintStatusLine(HWND status, HDC dc) {
   RECT client;
   GetClientRect(status, &client);
@@ -682,26 +733,39 @@ void MainWindow::PaintStatusLine(HWND status, HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   const SelectedObject font(dc, fonts_.Window());
-  constexpr UINT kFormat = DT_SINGLELINE | DT_TOP | DT_NOPREFIX;
-  RECT room = client;
-  const std::wstring total = Wide(form_.LabelTotal);
-  if (!total.empty()) {
-    RECT left = client;
-    left.left += layout::Scale(4, dpi_);
-    DrawTextW(dc, total.c_str(), static_cast<int>(total.size()), &left, kFormat | DT_LEFT);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, total.c_str(), static_cast<int>(total.size()), &extent);
-    room.left = left.left + extent.cx + layout::Scale(8, dpi_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int lineHeight = std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
+  const int indent = layout::Scale(layout::kStatusIndent, dpi_);
+  const int gap = layout::Scale(layout::kStatusGap, dpi_);
+  const LONG left = client.left + indent;
+  const LONG right = client.right - indent;
+  const TTextWidth width = WidthIn(dc);
+  const std::size_t room = static_cast<std::size_t>(std::max<LONG>(1, client.bottom / lineHeight));
+  const std::vector<TStatusLine> lines = BreakStatusLine(
+      form_.LabelTotal, WindowText(status), static_cast<int>(right - left), gap, width, room);
+  const bool alignRight = (GetWindowLongW(status, GWL_STYLE) & SS_TYPEMASK) == SS_RIGHT;
+  constexpr UINT kFormat = DT_SINGLELINE | DT_TOP | DT_NOPREFIX | DT_END_ELLIPSIS;
+  // The lines in the middle of the room the longest status needs.
+  LONG top = std::max<LONG>(0, (client.bottom - static_cast<LONG>(lines.size()) * lineHeight) / 2);
+  for (const TStatusLine& line : lines) {
+    RECT r{left, top, right, top + lineHeight};
+    if (!line.total.empty()) {
+      const std::wstring total = Wide(line.total);
+      DrawTextW(dc, total.c_str(), static_cast<int>(total.size()), &r, kFormat | DT_LEFT);
+      r.left = std::min(right, left + width(line.total) + gap);
+    }
+    if (!line.message.empty()) {
+      const std::wstring text = Wide(line.message);
+      if (!alignRight && (client.right - width(line.message)) / 2 >= r.left) {
+        r.left = client.left;
+        r.right = client.right;
+      }
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                kFormat | (alignRight ? DT_RIGHT : DT_CENTER));
+    }
+    top += lineHeight;
   }
-  const std::wstring text = Wide(WindowText(status));
-  const bool right = (GetWindowLongW(status, GWL_STYLE) & SS_TYPEMASK) == SS_RIGHT;
-  if (!right) {
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    if ((client.right - extent.cx) / 2 >= room.left) room.left = client.left;
-  }
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room,
-            kFormat | (right ? DT_RIGHT : DT_CENTER) | DT_END_ELLIPSIS);
 }
 
 void MainWindow::Changed(TFormPart part) {

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -150,6 +151,8 @@ class MainWindow final : public BaseWindow<MainWindow>,
   void ShowStatus();
   void ShowTableList();
   void PaintStatusLine(HWND status, HDC dc);
+  // The lines the longest status takes in a status line `labelWidth` wide, measured in its font.
+  int StatusLinesAt(int labelWidth);
   void SetControlText(ControlId id, std::u16string_view text);
 
   // Where the reading in the background posts its progress, from creation until destruction;
@@ -167,6 +170,7 @@ class MainWindow final : public BaseWindow<MainWindow>,
   UINT dpi_ = 96;
   layout::TCaptionRoom captionRoom_;  // measured for dpi_
   bool laidOut_ = false;              // the controls exist and were measured
+  std::map<int, int> statusLinesAt_;  // by the line's width, for dpi_: measured once each
   bool opensMaximised_ = false;       // kept so from the last OK
   bool endsMessageLoop_ = true;
   bool updating_ = false;  // texts set from the behaviour: their change events are not the user's

@@ -73,8 +73,8 @@ struct TGrowth {
   RECT buttons[4];
   int checkBoxSpill;  // right of the designed row
   int buttonSpill;
+  int rowNameGrowth;   // the grid's fixed column, wider than designed
   int checkBoxGrowth;  // taller than designed
-  int statusGrowth;
 };
 
 TGrowth GrowthFor(const TCaptionRoom& room, UINT dpi) {
@@ -86,9 +86,24 @@ TGrowth GrowthFor(const TCaptionRoom& room, UINT dpi) {
     g.buttons[i] = Scale(buttons[i], dpi);
   g.checkBoxSpill = SpreadRow(g.checkBoxes, room.CheckBoxWidths, 5);
   g.buttonSpill = SpreadRow(g.buttons, room.ButtonWidths, 4);
+  g.rowNameGrowth = std::max(0, room.RowNameWidth - Scale(kGridColWidths[0], dpi));
   g.checkBoxGrowth = std::max(0, room.CheckBoxHeight - Scale(kCheckBoxes[0].Height, dpi));
-  g.statusGrowth = std::max(0, room.StatusHeight - Scale(kStatusLabel.Height, dpi));
   return g;
+}
+
+// The status line's label in a client area `clientWidth` wide, before it is moved down.
+RECT StatusLabelAt(UINT dpi, int clientWidth) {
+  RECT r = Scale(kStatusLabel, dpi);
+  r.right += clientWidth - Scale(kClientWidth, dpi);
+  return r;
+}
+
+// How much taller than designed the status line is at a width: lines enough for the longest
+// status there.
+int StatusGrowthAt(const TCaptionRoom& room, UINT dpi, int clientWidth) {
+  const RECT label = StatusLabelAt(dpi, clientWidth);
+  const int lines = room.StatusLines ? std::max(1, room.StatusLines(label.right - label.left)) : 1;
+  return std::max(0, lines * room.StatusHeight - Scale(kStatusLabel.Height, dpi));
 }
 
 RECT Moved(RECT r, int dx, int dy) {
@@ -100,8 +115,9 @@ RECT Moved(RECT r, int dx, int dy) {
 
 SIZE MinimumClient(const TCaptionRoom& room, UINT dpi) {
   const TGrowth g = GrowthFor(room, dpi);
-  return {Scale(kClientWidth, dpi) + std::max(g.checkBoxSpill, g.buttonSpill),
-          Scale(kClientHeight, dpi) + g.checkBoxGrowth + g.statusGrowth};
+  const int width =
+      Scale(kClientWidth, dpi) + std::max({g.checkBoxSpill, g.buttonSpill, g.rowNameGrowth});
+  return {width, Scale(kClientHeight, dpi) + g.checkBoxGrowth + StatusGrowthAt(room, dpi, width)};
 }
 
 TPlacement PlaceControls(const TCaptionRoom& room, UINT dpi, SIZE client) {
@@ -109,12 +125,15 @@ TPlacement PlaceControls(const TCaptionRoom& room, UINT dpi, SIZE client) {
   const SIZE minimum = MinimumClient(room, dpi);
   client.cx = std::max<LONG>(client.cx, minimum.cx);
   client.cy = std::max<LONG>(client.cy, minimum.cy);
-  // Beyond the designed width, and beyond the minimum height: what the window grew by.
+  // A wider window needs fewer status lines: the grid takes the height they leave.
+  const int statusGrowth = StatusGrowthAt(room, dpi, client.cx);
+  // Beyond the designed width, and beyond the least height at this width: what the window grew by.
   const int dx = client.cx - Scale(kClientWidth, dpi);
-  const int dy = client.cy - minimum.cy;
+  const int dy =
+      std::max<int>(0, client.cy - (Scale(kClientHeight, dpi) + g.checkBoxGrowth + statusGrowth));
   // The rows below the tab control move down by what grew above them.
   const int belowCheckBoxes = g.checkBoxGrowth + dy;
-  const int belowStatus = belowCheckBoxes + g.statusGrowth;
+  const int belowStatus = belowCheckBoxes + statusGrowth;
 
   TPlacement p{};
   p.Panel2 = Moved(Scale(kPanel2, dpi), 0, belowStatus);
@@ -128,24 +147,28 @@ TPlacement PlaceControls(const TCaptionRoom& room, UINT dpi, SIZE client) {
   p.TableList.bottom =
       p.TableList.top + std::max(room.TableListHeight, Scale(kTableList.Height, dpi));
   p.HelpMemo.top = p.TableList.bottom + Scale(kTableListGap, dpi);
-  // The extra width widens the grid's value columns until a name fits, then goes to the preview
-  // pane beside the grid, once that is wide enough for one; short of that the grid takes it all.
+  // The fixed column takes what its names and counts need. The extra width beyond that widens
+  // the grid's value columns until a name fits, then goes to the preview pane beside the grid,
+  // once that is wide enough for one; short of that the grid takes it all.
+  const int rest = dx - g.rowNameGrowth;
   const int gap = Scale(kPreviewGap, dpi);
-  const int namesRoom = std::min(dx, Scale(kGridNamesRoom, dpi));
-  const bool paneBeside = dx - namesRoom >= Scale(kPreviewMinWidth, dpi) + 2 * gap;
-  const int besideGrid = paneBeside ? namesRoom : dx;
+  const int namesRoom = std::min(rest, Scale(kGridNamesRoom, dpi));
+  const bool paneBeside = rest - namesRoom >= Scale(kPreviewMinWidth, dpi) + 2 * gap;
+  const int besideGrid = paneBeside ? namesRoom : rest;
   p.GridExtra = besideGrid;
+  p.RowNameWidth = Scale(kGridColWidths[0], dpi) + g.rowNameGrowth;
+  const int wider = g.rowNameGrowth + besideGrid;
   p.TabControl = Scale(kTabControl, dpi);
-  p.TabControl.right += besideGrid;
+  p.TabControl.right += wider;
   p.TabControl.bottom += dy;
   if (paneBeside)
     p.Preview = {p.TabControl.right + gap, p.TabControl.top, p.HelpMemo.left - gap,
                  p.HelpMemo.bottom};
   p.CommentLabel = {Scale(kCommentLabel.x, dpi), Scale(kCommentLabel.y, dpi)};
   p.CommentEdit = Scale(kCommentEdit, dpi);
-  p.CommentEdit.right += besideGrid;
+  p.CommentEdit.right += wider;
   p.Grid = Scale(kLayerGrid, dpi);
-  p.Grid.right += besideGrid;
+  p.Grid.right += wider;
   p.Grid.bottom += dy;
 
   for (int i = 0; i < 5; ++i) {
@@ -156,10 +179,9 @@ TPlacement PlaceControls(const TCaptionRoom& room, UINT dpi, SIZE client) {
   p.BulkInputLabel = {Scale(kBulkInputLabel.x, dpi),
                       Scale(kBulkInputLabel.y, dpi) + belowCheckBoxes};
   p.BulkInputEdit = Moved(Scale(kBulkInputEdit, dpi), 0, belowCheckBoxes);
-  p.StatusLabel = Moved(Scale(kStatusLabel, dpi), 0, belowCheckBoxes);
-  p.StatusLabel.right += dx;
+  p.StatusLabel = StatusLabelAt(dpi, client.cx);
   p.StatusLabel.bottom = p.Panel1.bottom - Scale(1, dpi);  // inside the panel's bevel
-  p.StatusLabel.top = std::min<LONG>(p.StatusLabel.top, p.StatusLabel.bottom - room.StatusHeight);
+  p.StatusLabel.top = p.StatusLabel.bottom - (Scale(kStatusLabel.Height, dpi) + statusGrowth);
 
   // The buttons keep their order and gaps, at the bottom right.
   const int buttonShift = dx - g.buttonSpill;

@@ -12,6 +12,8 @@
 #endif
 #include <windows.h>
 
+#include <functional>
+
 namespace layout {
 
 struct TLayoutRect {
@@ -65,6 +67,8 @@ inline constexpr POINT kBulkInputLabel{8, 278};
 inline constexpr TLayoutRect kBulkInputEdit{100, 275, 76, 24};
 // Docked to the bottom of Panel1, inside its one-pixel bevel.
 inline constexpr TLayoutRect kStatusLabel{1, 320 - 1 - 16, 521, 16};
+inline constexpr int kStatusIndent = 4;  // the texts' margin at either end of the line
+inline constexpr int kStatusGap = 8;     // between the live total and a message on its line
 
 // What the captions need at the window's DPI, measured in their own fonts: where a designed size
 // is too small for its caption, the control grows just enough and what stands to its right (or
@@ -74,13 +78,18 @@ struct TCaptionRoom {
   int CheckBoxHeight = 0;
   int ButtonWidths[4] = {};  // OK, Cancel, the two clear buttons: text and margins
   int StatusHeight = 0;      // one line of the status line's font
-  int TableListHeight = 0;   // the drop-down's closed field in its font
+  // The lines the longest status takes in a status line of a width; none: one line.
+  std::function<int(int width)> StatusLines;
+  int RowNameWidth = 0;     // the grid's fixed column: the widest row name beside a 7-digit count
+  int TableListHeight = 0;  // the drop-down's closed field in its font
 };
 
 // Where the controls sit in a client area of any size at least MinimumClient: the designed
 // layout at the start size; beyond it the preview pane takes the extra width between the tab
 // control and the help text, the tab control with the grid and the help text grow downwards, the
-// check boxes and the bulk input keep to the bottom left, the buttons to the bottom right.
+// check boxes and the bulk input keep to the bottom left, the buttons to the bottom right. A
+// fixed column wider than designed widens the grid and moves what stands right of it; the status
+// line is as tall as the longest status needs at the window's width.
 struct TPlacement {
   RECT Panel1, Panel2;
   RECT TabControl, CommentEdit, Grid, HelpMemo;
@@ -88,8 +97,9 @@ struct TPlacement {
   // Beside the grid when the window is wider than designed, else empty: the preview pane stands
   // in the help text's place instead.
   RECT Preview;
-  int GridExtra = 0;   // how much wider than designed the grid is: its value columns take it
-  POINT CommentLabel;  // labels size themselves to their text
+  int GridExtra = 0;     // how much wider than designed the value columns are
+  int RowNameWidth = 0;  // the fixed column's width
+  POINT CommentLabel;    // labels size themselves to their text
   RECT CheckBoxes[5];
   POINT BulkInputLabel;
   RECT BulkInputEdit;

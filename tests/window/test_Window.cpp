@@ -210,11 +210,20 @@ TEST_F(WindowTest, OpensAtTheMonitorsDpiWithItsCaptionsAndIcon) {
   GetClientRect(window.Handle(), &client);
   const UINT dpi = layout::WindowDpi(window.Handle());
   std::printf("the window is drawn at %u DPI\n", dpi);  // scripts/test-window.sh checks it
-  // The designed size, grown only where a caption needs more room in this DPI's font.
+  // The designed size, grown only where a caption needs more room in this DPI's font: a check
+  // box or button, the row names with their counts, and up to four lines of the status line for
+  // its longest texts.
+  TEXTMETRICW status{};
+  {
+    const WindowDC dc(Control(kStatusLabel));
+    const SelectedObject font(
+        dc.Get(), reinterpret_cast<HFONT>(SendMessageW(Control(kStatusLabel), WM_GETFONT, 0, 0)));
+    GetTextMetricsW(dc.Get(), &status);
+  }
   EXPECT_GE(client.right, layout::Scale(523, dpi));
   EXPECT_GE(client.bottom, layout::Scale(361, dpi));
-  EXPECT_LE(client.right, layout::Scale(523 + 16, dpi));
-  EXPECT_LE(client.bottom, layout::Scale(361 + 16, dpi));
+  EXPECT_LE(client.right, layout::Scale(523 + 40, dpi));
+  EXPECT_LE(client.bottom, layout::Scale(361 + 16, dpi) + 3 * status.tmHeight);
   EXPECT_EQ(WindowText(window.Handle()), window_texts::kCaption);
   const LONG style = GetWindowLongW(window.Handle(), GWL_STYLE);
   EXPECT_TRUE((style & WS_MINIMIZEBOX) && (style & WS_SYSMENU));

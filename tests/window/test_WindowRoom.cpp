@@ -20,6 +20,8 @@
 #include "WideText.h"
 #include "WindowDriver.h"
 #include "WindowLayout.h"
+#include "layers/ConversionWarnings.h"
+#include "layers/LayerTable.h"
 #include "layers/SettingsFile.h"
 #include "window/UiFontChoice.h"
 #include "window/WindowSize.h"
@@ -250,6 +252,114 @@ TEST_F(WindowRoom, EveryCaptionFitsItsControl) {
         TextsInside(TextsDrawnBy(grid.Handle()), grid.CellRect(col, 0));
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].text, col == 1 ? L"レイヤグループ" : L"レイヤ");
+  }
+}
+
+// A million elements of one colour: the host's file as it writes them, one line record each.
+std::string MillionLines(int32_t colourCode) {
+  std::string file = "hq\r\nlg1\r\nly1\r\nlc" + std::to_string(colourCode) + "\r\n";
+  constexpr std::string_view kLine = " 0 0 10 0\r\n";
+  file.reserve(file.size() + kLine.size() * 1'000'000);
+  for (int i = 0; i < 1'000'000; ++i)
+    file += kLine;
+  return file;
+}
+
+// A text as a control's font sets it.
+SIZE ExtentIn(HWND control, HFONT font, std::wstring_view text, TEXTMETRICW* metrics = nullptr) {
+  const WindowDC dc(control);
+  const SelectedObject selected(dc.Get(), font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc.Get(), text.data(), static_cast<int>(text.size()), &size);
+  if (metrics != nullptr) GetTextMetricsW(dc.Get(), metrics);
+  return size;
+}
+
+// With a million elements in a row nothing is cut: each row's name and count whole, side by
+// side in the fixed column, with room for a count of 9,999,999; and every text the status line
+// shows whole in its lines, the longest live total (7-digit counts and every warning) beside each
+// message that stands beside one. The row's name once read "SXF線… 1,000,000", the hint
+// "…範囲選択モードにな…".
+TEST_F(WindowRoom, NothingIsCutWithAMillionElementsInARow) {
+  WriteBytes(dir_ / "JWC_TEMP.TXT", MillionLines(356));  // SXF線色 256, the widest name
+  MainWindow& window = Open();
+  ASSERT_EQ(window.Form().RowElements(266), 1'000'000);
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageW(Control(kTabControl), WM_GETFONT, 0, 0));
+
+  LayerGrid& grid = window.Grid();
+  grid.ScrollIntoView(266);
+  Settle();
+  const std::vector<DrawnText> drawn = TextsDrawnBy(grid.Handle());
+  const SIZE most = ExtentIn(grid.Handle(), font, Wide(window_texts::CountText(9'999'999)));
+  int rowsSeen = 0;
+  for (int row = grid.TopRow(); row <= 266; ++row) {
+    SCOPED_TRACE(row);
+    const RECT cell = grid.CellRect(0, row);
+    std::vector<DrawnText> texts = TextsInside(drawn, cell);
+    ASSERT_EQ(texts.size(), 2u);
+    std::sort(texts.begin(), texts.end(),
+              [](const DrawnText& a, const DrawnText& b) { return a.at.x < b.at.x; });
+    EXPECT_EQ(texts[0].text, Wide(ColourRowLabel(row)));
+    EXPECT_EQ(texts[1].text, Wide(window_texts::CountText(window.Form().RowElements(row))));
+    const SIZE name = ExtentIn(grid.Handle(), font, texts[0].text);
+    const SIZE count = ExtentIn(grid.Handle(), font, texts[1].text);
+    EXPECT_LT(texts[0].at.x + name.cx, texts[1].at.x);
+    EXPECT_LE(texts[1].at.x + count.cx, cell.right);
+    EXPECT_LT(name.cx + most.cx, cell.right - cell.left);
+    ++rowsSeen;
+  }
+  EXPECT_GE(rowsSeen, 6);
+
+  // Each text of the status line inside it, and all of it there.
+  HWND status = Control(kStatusLabel);
+  RECT line{};
+  GetClientRect(status, &line);
+  auto expectAllShown = [&] {
+    std::wstring shown;
+    for (const DrawnText& t : TextsDrawnBy(status)) {
+      SCOPED_TRACE(U8(t.text));
+      TEXTMETRICW metrics{};
+      const SIZE extent = ExtentIn(status, font, t.text, &metrics);
+      EXPECT_GE(t.at.x, 0);
+      EXPECT_GE(t.at.y, 0);
+      EXPECT_LE(t.at.x + extent.cx, line.right);
+      EXPECT_LE(t.at.y + metrics.tmHeight, line.bottom);
+      shown += t.text;
+    }
+    std::wstring expected = Wide(window.Form().LabelTotal + window.Form().LabelM);
+    std::erase(expected, L' ');
+    std::erase(shown, L' ');
+    EXPECT_EQ(U8(shown), U8(expected));
+  };
+  EXPECT_NE(window.Form().LabelTotal.find(u"1,000,000"), std::u16string::npos);
+  expectAllShown();
+
+  constexpr int64_t kMost = 9'999'999;
+  const std::u16string longestTotal = window_texts::WithWarnings(
+      window_texts::LiveTotal(kMost, kMost), ConversionWarnings(kMost, kMost, kMost));
+  const struct {
+    bool withTotal;
+    std::u16string message;
+  } statuses[] = {
+      {true, std::u16string(window_texts::kRangeSelectHint)},
+      {true, std::u16string(window_texts::kSettingsUnreadable)},
+      {true, window_texts::CellsTookLeaveAsIs(532)},
+      {true, window_texts::TableImported(20, window_texts::TableFileName(20))},
+      {false, std::u16string(window_texts::kNormalInputHint)},
+      {false, window_texts::WithPercent(window_texts::kReading, 100)},
+      {false, std::u16string(window_texts::kTempMissing)},
+      {false, std::u16string(window_texts::kTempUnreadable)},
+      {false, std::u16string(window_texts::kTempNotExchange)},
+      {false, std::u16string(window_texts::kTempAlreadyConverted)},
+      {false, std::u16string(window_texts::kTempReadOnly)},
+  };
+  TFormView& view = window;
+  for (const auto& [withTotal, message] : statuses) {
+    SCOPED_TRACE(U8(Wide(message)));
+    window.Form().LabelTotal = withTotal ? longestTotal : u"";
+    window.Form().LabelM = message;
+    view.Changed(TFormPart::Status);
+    expectAllShown();
   }
 }
 
