@@ -163,7 +163,7 @@ bool OnePassWritesWhatTheWholeStoreWrites(std::string_view bytes, std::size_t pi
   for (const auto from : {TJGdata::THeaderFrom::FirstPiece, TJGdata::THeaderFrom::Scan}) {
     std::filesystem::remove(onePass);
     switch (TJGdata().ReadAndWriteBack(in.u16string(), onePass.u16string(), u"hd", {}, {},
-                                       kOwnValues, piece, from)) {
+                                       kOwnValues, TStopToken(), piece, from)) {
       case TJGdata::TOnePass::Written:
         if (!read || FileBytes(onePass) != FileBytes(whole)) return false;
         break;
