@@ -118,7 +118,8 @@ bool HasHighByte(const char* from, const char* end) {
 // decoded first when it holds a byte outside ASCII.
 // A line record's `asWritten` is its text from the first number on when that is exactly what
 // the writer prints for it (the numbers as it writes them, one blank between them), else empty.
-TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers,
+// Bytes up to `limit`, the end of the buffer the line stands in, may be read ahead.
+TLineForm ClassifyLine(std::string_view line, const char* limit, TRecordNumbers& numbers,
                        std::string_view& asWritten) {
   const char* p = line.data();
   const char* const end = p + line.size();
@@ -135,7 +136,7 @@ TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers,
     // by the full rules.
     const char* const start = p;
     TShortDecimal number;
-    p = ScanShortDecimal(p, end, number);
+    p = ScanShortDecimalBytes(p, end, limit, number);
     const bool shortDecimal = (p == end || PlainByte(*p) != TPlainByte::Token) && number.Valid();
     while (p != end && PlainByte(*p) == TPlainByte::Token)
       ++p;
@@ -184,6 +185,7 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
   chunk.tokens.clear();
   chunk.reals.clear();
   TRecordNumbers numbers;
+  const char* const limit = bytes.data() + bytes.size();
   std::size_t used = 0;  // units of `tokenChars` taken
   // Splits a line (bytes of ASCII or UTF-16 code units) straight into `tokenChars` and keeps its
   // tokens with their reals; returns where they start.
@@ -208,7 +210,7 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
   };
   ForEachByteLine(bytes, [&](std::string_view line) {
     std::string_view asWritten;
-    TLineForm form = ClassifyLine(line, numbers, asWritten);
+    TLineForm form = ClassifyLine(line, limit, numbers, asWritten);
     std::size_t start = static_cast<std::size_t>(line.data() - bytes.data());
     std::size_t length = line.size();
     if (form == TLineForm::LineRecord) {
@@ -268,10 +270,11 @@ void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncod
     tokenizer_.SplitAscii(line);
     store.ReadTempTokens(tokenizer_);
   };
+  const char* limit = nullptr;  // the end of the chunk being read
   auto readLine = [&](std::string_view line) {
     TRecordNumbers xy;
     std::string_view asWritten;
-    switch (ClassifyLine(line, xy, asWritten)) {
+    switch (ClassifyLine(line, limit, xy, asWritten)) {
       case TLineForm::LineRecord:
         ReadLineRecord(xy, asWritten);
         break;
@@ -293,6 +296,7 @@ void TJGdata::TEngine::ReadByteChunks(std::string_view text, platform::TextEncod
     const std::string_view bytes = piece(c);
     const TLineChunk* chunk = helper.Take(c);
     if (chunk == nullptr) {
+      limit = bytes.data() + bytes.size();
       ForEachByteLine(bytes, readLine);
       continue;
     }
