@@ -242,14 +242,28 @@ TLineForm ClassifyLine(std::string_view line, const char* limit, TRecordNumbers&
 // lines are likely to hold too.
 void DecodeLine(std::string_view line, platform::TextEncoding encoding, TRecentDecodes& recent,
                 std::u16string& out) {
-  std::size_t ascii = 0;
-  while (ascii < line.size() && static_cast<unsigned char>(line[ascii]) < 0x80)
-    ++ascii;
-  // The ASCII part, known to be ASCII already: each byte is one character. (Appending the bytes
-  // as an iterator range would build a temporary text first.)
+  // The ASCII part, known to be ASCII already: each byte is one character, widened sixteen at a
+  // time. (Appending the bytes as an iterator range would build a temporary text first.)
   const std::size_t start = out.size();
+  out.resize(start + line.size());
+  char16_t* const to = out.data() + start;
+  std::size_t ascii = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; line.size() - ascii >= 16; ascii += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + ascii));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + ascii), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + ascii + 8), _mm_unpackhi_epi8(block, zero));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (high != 0) {
+      ascii += static_cast<std::size_t>(std::countr_zero(high));
+      break;
+    }
+  }
+#endif
+  for (; ascii < line.size() && static_cast<unsigned char>(line[ascii]) < 0x80; ++ascii)
+    to[ascii] = static_cast<unsigned char>(line[ascii]);
   out.resize(start + ascii);
-  std::copy_n(line.begin(), ascii, out.begin() + static_cast<std::ptrdiff_t>(start));
   recent.Append(line.substr(ascii), out, [encoding](std::string_view bytes, std::u16string& text) {
     platform::DecodeTextAppend(bytes, encoding, text);
   });
