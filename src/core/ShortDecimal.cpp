@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -36,85 +37,57 @@ int IntegerDigits(double magnitude) {
   return digits;
 }
 
-// Drops `Zeros` trailing zeros at a time while the fraction has them; a constant divisor is a
-// multiplication.
-template <int Zeros>
-void DropTrailingZeros(uint64_t& scaled, int& digitsAfterPoint) {
-  constexpr uint64_t kFactor = [] {
-    uint64_t f = 1;
-    for (int i = 0; i < Zeros; ++i)
-      f *= 10;
-    return f;
-  }();
-  while (digitsAfterPoint >= Zeros && scaled % kFactor == 0) {
-    scaled /= kFactor;
-    digitsAfterPoint -= Zeros;
-  }
+// The eight decimal digits of v < 10^8 as text, the first in the lowest byte: both halves of four
+// digits split in pairs, then the pairs in digits, each step in every lane at once (the products
+// stay inside their lanes).
+uint64_t EightDigitsText(uint32_t v) {
+  const uint32_t high = v / 10000;
+  uint64_t x = high | static_cast<uint64_t>(v - high * 10000) << 32;
+  uint64_t tens = ((x * 10486) >> 20) & 0x0000007F0000007F;  // x / 100 in each half
+  x = tens | (x - tens * 100) << 16;
+  tens = ((x * 103) >> 10) & 0x000F000F000F000F;  // x / 10 in each pair
+  return (tens | (x - tens * 10) << 8) + 0x3030303030303030;
 }
 
-// "00" to "99": short numbers are written two digits at a time, from the last one backwards.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
+// Writes m / 10^scale (m > 0, below 10^16) as the plain decimal without trailing zeros in the
+// fraction, "123.4", "0.05", "7", and returns the end; nullptr when it would have more than 15
+// digits before the point or begin further than 0.000. The digits are written zero-padded to a
+// fixed width, so the zeros after "0." are already there; texts go out in copies of a fixed size,
+// which need no call (`buf` has 32 characters).
+char* PrintScaled(char* buf, bool negative, uint64_t m, int scale) {
+  constexpr int kEnd = 24;  // the last digit of m stands before it
+  const uint64_t zeros = 0x3030303030303030;
+  const auto high = static_cast<uint32_t>(m / 100'000'000);
+  // Eight zeros, the sixteen digits, room for the copies of a fixed size.
+  const uint64_t words[8] = {
+      zeros, high != 0 ? EightDigitsText(high) : zeros,
+      EightDigitsText(static_cast<uint32_t>(m - uint64_t{high} * 100'000'000))};
+  const char* const text = reinterpret_cast<const char*>(words);
+  // Leading zeros: the digits of m begin at the first byte that is no '0'.
+  const uint64_t first = words[1] != zeros ? words[1] : words[2];
+  const int leading = (words[1] != zeros ? 0 : 8) + std::countr_zero(first - zeros) / 8;
+  const int integerDigits = 16 - leading - scale;  // the first digit is 10^(integerDigits - 1)
+  if (integerDigits < -3 || integerDigits > kMaxDigits) return nullptr;
+  // Trailing zeros of the fraction are not written.
+  const uint64_t last = words[2] != zeros ? words[2] : words[1];
+  const int trailing = (words[2] != zeros ? 0 : 8) + std::countl_zero(last - zeros) / 8;
+  const int fraction = scale - std::min(trailing, scale);
 
-// Writes the digits of m (at least one) so that they end at `end`; returns where they begin.
-// Blocks of eight digits are split off first, so that the pairs are cut in 32 bits.
-char* DigitsBefore(char* end, uint64_t m) {
-  auto pair = [&end](uint32_t twoDigits) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs.data() + 2 * twoDigits, 2);
-  };
-  while (m >= 100'000'000) {
-    const uint64_t high = m / 100'000'000;
-    auto block = static_cast<uint32_t>(m - high * 100'000'000);
-    for (int i = 0; i < 4; ++i) {
-      const uint32_t rest = block / 100;
-      pair(block - rest * 100);
-      block = rest;
-    }
-    m = high;
+  char* out = buf;
+  if (negative) *out++ = '-';
+  const char* const point = text + kEnd - scale;
+  if (integerDigits <= 0) {
+    out[0] = '0';
+    out[1] = '.';
+    std::memcpy(out + 2, point, 24);  // at most 18 digits, "0.000" and 15
+    return out + 2 + fraction;
   }
-  auto v = static_cast<uint32_t>(m);
-  while (v >= 100) {
-    const uint32_t rest = v / 100;
-    pair(v - rest * 100);
-    v = rest;
-  }
-  if (v >= 10) {
-    pair(v);
-  } else {
-    *--end = static_cast<char>('0' + v);
-  }
-  return end;
-}
-
-// Writes m / 10^k, k >= 1, m not a multiple of ten: "123.4", "0.05". The fraction's digits are
-// written from the last one backwards, the point on the way; the text goes out in one copy of a
-// fixed size, which needs no call.
-char* PrintFraction(char* out, bool negative, uint64_t m, int k) {
-  std::array<char, 48> text{};
-  char* const end = text.data() + 24;  // room behind it for the fixed-size copy
-  char* first = end;
-  for (int i = 0; i < k; ++i) {
-    *--first = static_cast<char>('0' + m % 10);
-    m /= 10;
-  }
-  *--first = '.';
-  first = DigitsBefore(first, m);
-  if (negative) *--first = '-';
-  // At most 21: "-0.000" and 15 digits.
-  const auto length = static_cast<std::size_t>(end - first);
-  if (length <= 16) {
-    std::memcpy(out, first, 16);
-  } else {
-    std::memcpy(out, first, 24);
-  }
-  return out + length;
+  std::memcpy(out, point - integerDigits, 16);
+  out += integerDigits;
+  if (fraction == 0) return out;
+  *out = '.';
+  std::memcpy(out + 1, point, 16);  // at most 14 digits behind one before the point
+  return out + 1 + fraction;
 }
 
 }  // namespace
@@ -142,7 +115,7 @@ char* FormatShortDecimal(char* buf, double value) {
     if (m >= kDigitLimit) break;
     if (m % 10 != 0 &&
         static_cast<double>(m) / kPowersOfTen[static_cast<std::size_t>(k)] == magnitude)
-      return PrintFraction(buf, value < 0, m, k);
+      return PrintScaled(buf, value < 0, m, k);
   }
   int scale = kMaxDigits - IntegerDigits(magnitude);  // digits after the point
   // Below 2^52 adding one half is exact, so the truncation rounds; larger products fail anyway.
@@ -155,35 +128,7 @@ char* FormatShortDecimal(char* buf, double value) {
   if (scaled >= kDigitLimit || scaled == 0) return nullptr;
   if (static_cast<double>(scaled) / kPowersOfTen[static_cast<std::size_t>(scale)] != magnitude)
     return nullptr;
-
-  // Trailing zeros of the fraction are not written; dropping them before printing leaves
-  // fewer digits to print.
-  DropTrailingZeros<8>(scaled, scale);
-  DropTrailingZeros<4>(scaled, scale);
-  DropTrailingZeros<2>(scaled, scale);
-  DropTrailingZeros<1>(scaled, scale);
-  std::array<char, 48> text{};
-  char* const end = text.data() + 24;  // room behind it for the fixed-size copies below
-  const char* const first = DigitsBefore(end, scaled);
-  const auto digitCount = static_cast<int>(end - first);
-  const int integerDigits = digitCount - scale;  // the first digit is 10^(integerDigits - 1)
-  if (integerDigits < -3 || integerDigits > kMaxDigits) return nullptr;
-
-  // Copies of a fixed size need no call; `buf` has room for them (32 characters).
-  char* out = buf;
-  if (value < 0) *out++ = '-';
-  if (integerDigits <= 0) {
-    std::memcpy(out, "0.000", 5);  // "0.", then as many zeros as the digits stand behind it
-    out += 2 - integerDigits;
-    std::memcpy(out, first, 16);
-    return out + digitCount;
-  }
-  std::memcpy(out, first, 16);
-  if (scale == 0) return out + digitCount;
-  const auto point = static_cast<std::size_t>(integerDigits);
-  out[point] = '.';
-  std::memcpy(out + point + 1, first + point, 16);
-  return out + digitCount + 1;
+  return PrintScaled(buf, value < 0, scaled, scale);
 }
 
 std::optional<double> ReadShortDecimal(std::string_view token) {

@@ -2,11 +2,16 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Writes `value` as the plain decimal of at most 15 significant digits that reads back as
 // `value` ("16439.6598326824", "-0.25", "0.0001"), exactly as the general 15-digit format
@@ -79,4 +84,76 @@ const Char* ScanShortDecimal(const Char* p, const Char* end, TShortDecimal& numb
   number.count += number.fraction;
   if (number.fraction > TShortDecimal::kMaxDigits) number.count = TShortDecimal::kMaxDigits + 1;
   return p;
+}
+
+// ScanShortDecimal on bytes, sixteen at a time where the processor allows: the same end and the
+// same `number` for every text. `limit`, at or after `end`, is how far bytes may be read (the
+// end of the buffer the text stands in); what stands between `end` and `limit` is not looked at.
+// Most reals of a drawing are a short token followed by a blank, so the digits and the point are
+// found by one comparison of sixteen bytes, and the digits become an integer eight at a time.
+inline const char* ScanShortDecimalBytes(const char* p, const char* end, const char* limit,
+                                         TShortDecimal& number) {
+#if defined(__SSE2__)
+  const bool negative = p != end && *p == '-';
+  const char* const q = p + (negative ? 1 : 0);
+  if (limit - q > 16) {
+    const __m128i values =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), _mm_set1_epi8('0'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+    // Bit i: q[i] is a digit of the text; bit 16 stands for q[16], which is looked at only when
+    // the first sixteen bytes leave it open.
+    auto digitMask = static_cast<uint32_t>(_mm_movemask_epi8(isDigit)) |
+                     static_cast<uint32_t>(static_cast<unsigned char>(q[16]) - 0x30u < 10u) << 16;
+    const auto inText = static_cast<std::size_t>(end - q);
+    if (inText < 17) digitMask &= (uint32_t{1} << inText) - 1;
+    const auto integerDigits = static_cast<unsigned>(std::countr_zero(~digitMask));
+    unsigned stop = integerDigits, fraction = 0;
+    if (integerDigits < inText && q[integerDigits] == '.') {
+      fraction = static_cast<unsigned>(std::countr_zero(~(digitMask >> (integerDigits + 1))));
+      stop = integerDigits + 1 + fraction;
+    }
+    const unsigned count = integerDigits + fraction;
+    // Longer tokens are no short decimals; the plain scan tells how far they go.
+    if (count <= TShortDecimal::kMaxDigits) {
+      number.negative = negative;
+      number.count = count;
+      number.fraction = fraction;
+      number.digits = 0;
+      if (count > 0) {
+        // The digit values in order, without the point (the bytes behind the digits do not
+        // matter), in two words, the first digit in the lowest byte.
+        alignas(16) uint64_t words[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(words), values);
+        uint64_t low = words[0], high = words[1];
+        if (stop != integerDigits) {
+          if (integerDigits < 8) {
+            const uint64_t before = (uint64_t{1} << (8 * integerDigits)) - 1;
+            low = (low & before) | ((low >> 8) & ~before) | high << 56;
+            high >>= 8;
+          } else {
+            const uint64_t before = (uint64_t{1} << (8 * (integerDigits - 8))) - 1;
+            high = (high & before) | ((high >> 8) & ~before);
+          }
+        }
+        // Eight digit values, the first in the lowest byte, as one number: pairs, then fours.
+        auto eight = [](uint64_t v) {
+          v = v * 10 + (v >> 8);
+          return ((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
+                  ((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
+                 32;
+        };
+        static constexpr std::array<uint64_t, 8> kScale = {1,     10,     100,     1000,
+                                                           10000, 100000, 1000000, 10000000};
+        // Shifted to the top of its word, the digits stand behind leading zeros.
+        number.digits = count <= 8
+                            ? eight(low << (8 * (8 - count)))
+                            : eight(low) * kScale[count - 8] + eight(high << (8 * (16 - count)));
+      }
+      return q + stop;
+    }
+  }
+#else
+  (void)limit;
+#endif
+  return ScanShortDecimal(p, end, number);
 }

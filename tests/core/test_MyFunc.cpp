@@ -361,6 +361,42 @@ TEST(MyFuncText, ShortDecimalsReadAsFromChars) {
   }
 }
 
+// The scan that reads sixteen bytes at once stops where the plain scan stops and gives the same
+// number, wherever the token stands against the end of its text and of its buffer, whatever
+// follows it: tokens of 15 and 16 characters with and without a point, a point right before the
+// end, digits running past the text's end into the buffer.
+TEST(MyFuncText, ScanShortDecimalBytesIsThePlainScan) {
+  std::mt19937 random(34);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  static constexpr std::string_view kOthers = " \t\r\n.-+eE,x\xC0\x82/:";
+  for (int k = 0; k < 400000; ++k) {
+    std::string buffer;
+    const int size = pick(48);
+    for (int i = 0; i < size; ++i) {
+      const int kind = pick(10);
+      buffer.push_back(
+          kind < 7   ? static_cast<char>('0' + pick(10))
+          : kind < 9 ? (pick(2) == 0 ? '.' : '-')
+                     : kOthers[static_cast<std::size_t>(pick(static_cast<int>(kOthers.size())))]);
+    }
+    const auto from = static_cast<std::size_t>(pick(size + 1));
+    const auto to = from + static_cast<std::size_t>(pick(size - static_cast<int>(from) + 1));
+    const char* const p = buffer.data() + from;
+    const char* const end = buffer.data() + to;
+    TShortDecimal plain, fast;
+    const char* const plainStop = ScanShortDecimal(p, end, plain);
+    const char* const fastStop = ScanShortDecimalBytes(p, end, buffer.data() + buffer.size(), fast);
+    const std::string token(p, end);
+    ASSERT_EQ(fastStop - p, plainStop - p) << token;
+    ASSERT_EQ(fast.count, plain.count) << token;
+    ASSERT_EQ(fast.fraction, plain.fraction) << token;
+    ASSERT_EQ(fast.negative, plain.negative) << token;
+    if (plain.count <= TShortDecimal::kMaxDigits) {
+      ASSERT_EQ(fast.digits, plain.digits) << token;
+    }
+  }
+}
+
 // A real written back as it was read must be exactly what the writer would print: when a short
 // decimal says it is as written, RealChars gives the token back; the host's usual forms say so.
 TEST(MyFuncText, ShortDecimalsAsWrittenAreWhatTheWriterPrints) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,71 @@ TEST(TempLineTokenizer, AsciiBytesSplitLikeTheirText) {
       EXPECT_EQ(buffer.front(), u'#');
       EXPECT_EQ(buffer.back(), u'#');
     }
+  }
+}
+
+// The rules one character at a time, as the header of the tokenizer states them.
+std::vector<std::u16string> ReferenceTokens(std::u16string_view line) {
+  std::vector<std::u16string> tokens(1);
+  bool verbatim = false;
+  for (const char16_t c : line) {
+    if (verbatim) {
+      if (c >= 0x20) tokens.back() += c;
+    } else if (c == u' ' || c == u'\t') {
+      if (!tokens.back().empty()) tokens.emplace_back();
+    } else if (c == u'"' || c == u'=') {
+      if (c == u'=') tokens.back() += c;
+      verbatim = true;
+    } else if (c >= 0x20) {
+      tokens.back() += c;
+    }
+  }
+  if (!verbatim && tokens.size() > 1 && tokens.back().empty()) tokens.pop_back();
+  if (tokens.size() > TTempLineTokenizer::kMaxTokens) tokens.resize(TTempLineTokenizer::kMaxTokens);
+  return tokens;
+}
+
+// Long lines are split sixteen characters at a time: separators, quotes, equals signs and
+// control characters at every place against the blocks, in bytes and in UTF-16 alike, with
+// characters above 0x7FFF and into a caller's room, never written past.
+TEST(TempLineTokenizer, LongLinesSplitByTheRules) {
+  std::mt19937 random(34);
+  const std::u16string alphabet = u"0123456789.-ab  \t\t\"=!\x01\x1f\x7f\xe9";
+  const std::u16string wide = u"\u3042\u9f8d\uff10";
+  TTempLineTokenizer tokenizer;
+  for (int k = 0; k < 20000; ++k) {
+    const bool ascii = random() % 2 == 0;
+    std::u16string text;
+    const auto size = random() % 90;
+    // Mostly plain lines; now and then one special character somewhere.
+    const unsigned plain = random() % 3 == 0 ? 16 : static_cast<unsigned>(alphabet.size());
+    for (std::size_t i = 0; i < size; ++i) {
+      if (!ascii && random() % 8 == 0) {
+        text += wide[random() % wide.size()];
+      } else {
+        text += alphabet[random() % (random() % 4 == 0 ? alphabet.size() : plain)];
+      }
+    }
+    const std::vector<std::u16string> expected = ReferenceTokens(text);
+    std::u16string buffer(text.size() + 2, u'#');
+    char16_t* const room = buffer.data() + 1;
+    if (ascii) {
+      const std::string bytes(text.begin(), text.end());
+      tokenizer.SplitAscii(bytes);
+      ASSERT_EQ(Tokens(tokenizer), expected) << bytes;
+      tokenizer.SplitAsciiInto(bytes, room);
+    } else {
+      tokenizer.Split(text);
+      ASSERT_EQ(Tokens(tokenizer), expected) << Narrow(text);
+      tokenizer.SplitInto(text, room);
+    }
+    ASSERT_EQ(Tokens(tokenizer), expected) << Narrow(text);
+    for (int t = 0; t < tokenizer.Count(); ++t) {
+      ASSERT_GE(tokenizer.Token(t).data(), room);
+      ASSERT_LE(tokenizer.Token(t).data() + tokenizer.Token(t).size(), room + text.size());
+    }
+    ASSERT_EQ(buffer.front(), u'#');
+    ASSERT_EQ(buffer.back(), u'#');
   }
 }
 

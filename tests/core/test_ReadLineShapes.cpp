@@ -8,6 +8,7 @@
 #include <charconv>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,13 @@ const std::vector<TCase> kCases = {
     {u"1 2 3 4 5 ", {}},
     {u"-1e3 +2 .5 1.5E-2", {Line(-1000, 2, 0.5, 0.015)}},
     {u"-0 007.25 -.5 123456789012345678", {Line(-0.0, 7.25, -0.5, 123456789012345678.0)}},
+    // Reals of fifteen digits and around: sixteen characters with the point, a minus sign
+    // before them, a point first, sixteen digits and more (no short decimals).
+    {u"16439.6598326824 -16439.6598326824 .123456789012345 12345678.1234567",
+     {Line(16439.6598326824, -16439.6598326824, .123456789012345, 12345678.1234567)}},
+    {u"1234567890123456 1234567890123.4567 -0.000123456789012345 99999999999999.9",
+     {Line(1234567890123456.0, 1234567890123.4567, -0.000123456789012345, 99999999999999.9)}},
+    {u"123456789012345 -1. 0.10 00000000000000012.5", {Line(123456789012345.0, -1.0, 0.1, 12.5)}},
     {u"- 1 2 3", {Line(0, 1, 2, 3)}},  // tokens that are no number read as 0
     {u"1 2 3 ４", {Line(1, 2, 3, 0)}},
     {u"あ 1 2 3", {Line(0, 1, 2, 3)}},
@@ -226,6 +234,34 @@ TEST(ReadLineShapes, AllShapesInOneFileReadAlikeOnEveryRoute) {
     for (int i = 0; i < d.EntLineN; ++i)
       read.push_back(d.EntLine[static_cast<std::size_t>(i)].CrvNo);
     EXPECT_EQ(read, curves) << route.name;
+  }
+}
+
+// Line ends of every kind at every place against the blocks the readers scan them in: lines of
+// all lengths, blank lines, CR, LF and CR LF, one split across the end of a block.
+TEST(ReadLineShapes, LineEndsAnywhereSplitLinesAlikeOnEveryRoute) {
+  const ScratchFolder folder("shapes");
+  std::mt19937 random(34);
+  std::u16string file;
+  std::vector<TShape> expected;
+  for (int k = 0; k < 3000; ++k) {
+    file.append(random() % 90, u' ');
+    const auto x = static_cast<double>(random() % 100000) / 10;
+    const std::string text = std::to_string(x);
+    static constexpr std::u16string_view kLast[] = {u"4", u"44", u"-5.25"};
+    const std::u16string_view last = kLast[random() % std::size(kLast)];
+    file += std::u16string(text.begin(), text.end()) + u" 2 3 " + std::u16string(last);
+    expected.push_back(Line(x, 2, 3, last == u"4" ? 4 : last == u"44" ? 44 : -5.25));
+    static constexpr std::u16string_view kEnds[] = {u"\r\n", u"\n", u"\r", u"\r\n\r\n", u"\n\n"};
+    file += kEnds[random() % std::size(kEnds)];
+  }
+  for (const TRoute& route : Routes(folder)) {
+    if (route.name == "line by line") continue;  // it takes CR LF only
+    TJGdata d;
+    route.read(d, file);
+    EXPECT_EQ(Print(Shapes(d), d.KnownLineN),
+              Print(expected, static_cast<int64_t>(expected.size())))
+        << route.name;
   }
 }
 

@@ -1,7 +1,13 @@
 #include "jww/TempLineTokenizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -19,6 +25,68 @@ char16_t Char16(char16_t unit) {
 bool IsOrdinary(char16_t c) {
   return c > u'"' && c != u'=';
 }
+
+#if defined(__SSE2__)
+// Sixteen characters of a line, as masks of one bit per character: blanks and tabs, and the
+// characters the plain state does not simply keep or drop as separators (control characters,
+// double quotes, equals signs). Each block is copied to `out` as it stands.
+struct TBlockMasks {
+  uint32_t separators, specials;
+};
+
+TBlockMasks ClassifyBlock(const char* line, char16_t* out) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(c, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(c, zero));
+  const __m128i tab = _mm_cmpeq_epi8(c, _mm_set1_epi8('\t'));
+  const __m128i separator = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(' ')), tab);
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(c, _mm_set1_epi8(0x1F)), c);
+  const __m128i special = _mm_or_si128(
+      _mm_andnot_si128(tab, control),
+      _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('"')), _mm_cmpeq_epi8(c, _mm_set1_epi8('='))));
+  return {static_cast<uint32_t>(_mm_movemask_epi8(separator)),
+          static_cast<uint32_t>(_mm_movemask_epi8(special))};
+}
+
+TBlockMasks ClassifyBlock(const char16_t* line, char16_t* out) {
+  __m128i masks[2][2];
+  for (int half = 0; half < 2; ++half) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 8 * half));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * half), c);
+    const __m128i tab = _mm_cmpeq_epi16(c, _mm_set1_epi16('\t'));
+    const __m128i control =
+        _mm_cmpeq_epi16(_mm_subs_epu16(c, _mm_set1_epi16(0x1F)), _mm_setzero_si128());
+    masks[half][0] = _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(' ')), tab);
+    masks[half][1] = _mm_or_si128(_mm_andnot_si128(tab, control),
+                                  _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('"')),
+                                               _mm_cmpeq_epi16(c, _mm_set1_epi16('='))));
+  }
+  return {static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(masks[0][0], masks[1][0]))),
+          static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(masks[0][1], masks[1][1])))};
+}
+
+// Copies sixteen characters of a line to `out` as they stand and gives the mask of the control
+// characters among them, which a verbatim token drops.
+uint32_t CopyBlock(const char* line, char16_t* out) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(c, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(c, zero));
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(c, _mm_set1_epi8(0x1F)), c)));
+}
+
+uint32_t CopyBlock(const char16_t* line, char16_t* out) {
+  __m128i control[2];
+  for (int half = 0; half < 2; ++half) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 8 * half));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * half), c);
+    control[half] = _mm_cmpeq_epi16(_mm_subs_epu16(c, _mm_set1_epi16(0x1F)), _mm_setzero_si128());
+  }
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(control[0], control[1])));
+}
+#endif
 
 }  // namespace
 
@@ -50,6 +118,39 @@ void TTempLineTokenizer::SplitUnits(const Unit* line, std::size_t size, char16_t
   bool verbatim = false;
 
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // While the line holds only separators and characters the plain state keeps, it is copied as it
+  // stands, separators included, a block at a time, and its tokens are the runs between the
+  // separators. The last block is the line's last sixteen characters, partly read before. Any
+  // other character hands over to the loop below, which goes on behind the copy.
+  if (size >= 16) {
+    std::size_t block = 0;
+    for (;;) {
+      const TBlockMasks masks = ClassifyBlock(line + block, out + block);
+      const auto read = static_cast<unsigned>(i - block);  // bits below are done
+      const uint32_t specials = masks.specials >> read << read;
+      const unsigned stop = specials != 0 ? static_cast<unsigned>(std::countr_zero(specials)) : 16;
+      uint32_t separators = (masks.separators & ((uint32_t{1} << stop) - 1)) >> read << read;
+      while (separators != 0) {
+        const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(separators));
+        separators &= separators - 1;
+        if (at > start) {
+          tokens_[static_cast<std::size_t>(index)] = std::u16string_view(out + start, at - start);
+          if (index + 1 == kMaxTokens) {
+            count_ = kMaxTokens;
+            return;
+          }
+          ++index;
+        }
+        start = at + 1;
+      }
+      i = block + stop;
+      if (stop < 16 || i == size) break;
+      block = std::min(block + 16, size - 16);
+    }
+    length = i;
+  }
+#endif
   while (i < size) {
     const char16_t c = Char16(line[i++]);
     if (IsOrdinary(c)) {
@@ -75,8 +176,18 @@ void TTempLineTokenizer::SplitUnits(const Unit* line, std::size_t size, char16_t
     }
     // Any other control character is dropped.
   }
-  for (; i < size; ++i) {
-    const char16_t c = Char16(line[i]);
+  while (i < size) {
+#if defined(__SSE2__)
+    // Texts are long: sixteen characters at a time up to a control character.
+    if (size - i >= 16) {
+      const uint32_t controls = CopyBlock(line + i, out + length);
+      const unsigned run = controls != 0 ? static_cast<unsigned>(std::countr_zero(controls)) : 16;
+      i += run;
+      length += run;
+      if (run == 16) continue;
+    }
+#endif
+    const char16_t c = Char16(line[i++]);
     if (c >= 0x20) out[length++] = c;
   }
 

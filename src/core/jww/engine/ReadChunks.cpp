@@ -85,11 +85,50 @@ std::size_t NextLineEnd(std::string_view bytes, std::size_t from) {
 
 // Calls onLine(raw) for every line of a code page 932 or UTF-8 text, without its line end. CR
 // and LF never occur inside a multi-byte character of either, so lines are found on bytes. Line
-// ends and the last line are as ForEachRawLine has them.
+// ends and the last line are as ForEachRawLine has them. Lines are short, so the line ends of
+// 64 bytes are found at once, as one bit each, and most lines take a bit from the mask.
 template <typename OnLine>
 void ForEachByteLine(std::string_view bytes, OnLine&& onLine) {
   const std::size_t size = bytes.size();
   std::size_t start = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  auto endsIn16 = [&](std::size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    return static_cast<uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr)))));
+  };
+  std::size_t window = 0;  // the mask's first byte; the window ends 64 bytes on
+  uint64_t ends = 0;       // the line ends in the window not yet taken
+  bool full = false;       // whether the window lies inside the text
+  while (start < size) {
+    std::size_t stop;
+    for (;;) {
+      if (ends != 0) {
+        stop = window + static_cast<std::size_t>(std::countr_zero(ends));
+        break;
+      }
+      window = full ? window + 64 : start;
+      if (window < start) window = start;
+      full = size - window >= 64;
+      if (!full) {
+        stop = NextLineEnd(bytes, start);
+        break;
+      }
+      ends = endsIn16(window) | endsIn16(window + 16) << 16 | endsIn16(window + 32) << 32 |
+             endsIn16(window + 48) << 48;
+    }
+    onLine(bytes.substr(start, stop - start));
+    if (stop == size) break;
+    start = stop + 1;
+    if (bytes[stop] == '\r' && start < size && bytes[start] == '\n') ++start;
+    // The ends the line took, and an LF after its CR, leave the mask.
+    if (full) {
+      const std::size_t done = start - window;
+      ends = done >= 64 ? 0 : ends >> done << done;
+    }
+  }
+#else
   while (start < size) {
     const std::size_t stop = NextLineEnd(bytes, start);
     onLine(bytes.substr(start, stop - start));
@@ -97,11 +136,26 @@ void ForEachByteLine(std::string_view bytes, OnLine&& onLine) {
     start = stop + 1;
     if (bytes[stop] == '\r' && start < size && bytes[start] == '\n') ++start;
   }
+#endif
 }
 
 using TRecordNumbers = std::array<double, kLineRecordTokens>;
 
-bool HasHighByte(const char* from, const char* end) {
+// Whether a byte from `from` to `end` lies outside ASCII; bytes up to `limit` may be read.
+bool HasHighByte(const char* from, const char* end, const char* limit) {
+#if defined(__SSE2__)
+  for (; end - from >= 16; from += 16) {
+    if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))) != 0)
+      return true;
+  }
+  if (from != end && limit - from >= 16) {
+    const auto high = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))));
+    return (high & ((1u << (end - from)) - 1)) != 0;
+  }
+#else
+  (void)limit;
+#endif
   unsigned char seen = 0;
   for (; from != end; ++from)
     seen |= static_cast<unsigned char>(*from);
@@ -118,7 +172,8 @@ bool HasHighByte(const char* from, const char* end) {
 // decoded first when it holds a byte outside ASCII.
 // A line record's `asWritten` is its text from the first number on when that is exactly what
 // the writer prints for it (the numbers as it writes them, one blank between them), else empty.
-TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers,
+// Bytes up to `limit`, the end of the buffer the line stands in, may be read ahead.
+TLineForm ClassifyLine(std::string_view line, const char* limit, TRecordNumbers& numbers,
                        std::string_view& asWritten) {
   const char* p = line.data();
   const char* const end = p + line.size();
@@ -126,8 +181,31 @@ TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers,
     ++p;
   if (p == end) return TLineForm::Nothing;  // a blank line
   if (MayBeKeyword(std::string_view(p, 1)))
-    return HasHighByte(p, end) ? TLineForm::Text : TLineForm::Tokens;
+    return HasHighByte(p, end, limit) ? TLineForm::Text : TLineForm::Tokens;
   const char* const first = p;
+  // The usual line record first: four short decimals, one blank between them, nothing behind;
+  // any other line is read again by the full loop below.
+  {
+    TRecordNumbers values;
+    bool allWritten = true;
+    int k = 0;
+    for (; k < kLineRecordTokens; ++k) {
+      TShortDecimal number;
+      const char* const stop = ScanShortDecimalBytes(p, end, limit, number);
+      const bool last = k + 1 == kLineRecordTokens;
+      if (!number.Valid() || (last ? stop != end : stop == end || *stop != ' ')) break;
+      values[static_cast<std::size_t>(k)] = number.Value();
+      allWritten = allWritten && number.AsWritten(p[number.negative ? 1 : 0], stop[-1]);
+      p = stop + 1;
+    }
+    if (k == kLineRecordTokens) {
+      numbers = values;
+      asWritten = allWritten ? std::string_view(first, static_cast<std::size_t>(end - first))
+                             : std::string_view();
+      return TLineForm::LineRecord;
+    }
+    p = first;
+  }
   bool written = true;
   int count = 0;
   while (p != end) {
@@ -135,12 +213,12 @@ TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers,
     // by the full rules.
     const char* const start = p;
     TShortDecimal number;
-    p = ScanShortDecimal(p, end, number);
+    p = ScanShortDecimalBytes(p, end, limit, number);
     const bool shortDecimal = (p == end || PlainByte(*p) != TPlainByte::Token) && number.Valid();
     while (p != end && PlainByte(*p) == TPlainByte::Token)
       ++p;
     if (p != end && PlainByte(*p) == TPlainByte::Other)
-      return HasHighByte(p, end) ? TLineForm::Text : TLineForm::Tokens;
+      return HasHighByte(p, end, limit) ? TLineForm::Text : TLineForm::Tokens;
     const std::string_view token(start, static_cast<std::size_t>(p - start));
     if (count < kLineRecordTokens) {
       numbers[static_cast<std::size_t>(count)] =
@@ -164,14 +242,28 @@ TLineForm ClassifyLine(std::string_view line, TRecordNumbers& numbers,
 // lines are likely to hold too.
 void DecodeLine(std::string_view line, platform::TextEncoding encoding, TRecentDecodes& recent,
                 std::u16string& out) {
-  std::size_t ascii = 0;
-  while (ascii < line.size() && static_cast<unsigned char>(line[ascii]) < 0x80)
-    ++ascii;
-  // The ASCII part, known to be ASCII already: each byte is one character. (Appending the bytes
-  // as an iterator range would build a temporary text first.)
+  // The ASCII part, known to be ASCII already: each byte is one character, widened sixteen at a
+  // time. (Appending the bytes as an iterator range would build a temporary text first.)
   const std::size_t start = out.size();
+  out.resize(start + line.size());
+  char16_t* const to = out.data() + start;
+  std::size_t ascii = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; line.size() - ascii >= 16; ascii += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + ascii));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + ascii), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + ascii + 8), _mm_unpackhi_epi8(block, zero));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (high != 0) {
+      ascii += static_cast<std::size_t>(std::countr_zero(high));
+      break;
+    }
+  }
+#endif
+  for (; ascii < line.size() && static_cast<unsigned char>(line[ascii]) < 0x80; ++ascii)
+    to[ascii] = static_cast<unsigned char>(line[ascii]);
   out.resize(start + ascii);
-  std::copy_n(line.begin(), ascii, out.begin() + static_cast<std::ptrdiff_t>(start));
   recent.Append(line.substr(ascii), out, [encoding](std::string_view bytes, std::u16string& text) {
     platform::DecodeTextAppend(bytes, encoding, text);
   });
@@ -184,6 +276,7 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
   chunk.tokens.clear();
   chunk.reals.clear();
   TRecordNumbers numbers;
+  const char* const limit = bytes.data() + bytes.size();
   std::size_t used = 0;  // units of `tokenChars` taken
   // Splits a line (bytes of ASCII or UTF-16 code units) straight into `tokenChars` and keeps its
   // tokens with their reals; returns where they start.
@@ -208,7 +301,7 @@ void PrepareLineChunk(std::string_view bytes, platform::TextEncoding encoding, T
   };
   ForEachByteLine(bytes, [&](std::string_view line) {
     std::string_view asWritten;
-    TLineForm form = ClassifyLine(line, numbers, asWritten);
+    TLineForm form = ClassifyLine(line, limit, numbers, asWritten);
     std::size_t start = static_cast<std::size_t>(line.data() - bytes.data());
     std::size_t length = line.size();
     if (form == TLineForm::LineRecord) {
@@ -268,10 +361,11 @@ void jww::TTempReader::ReadByteChunks(std::string_view text, platform::TextEncod
     tokenizer_.SplitAscii(line);
     dispatch_.ReadTempTokens(tokenizer_);
   };
+  const char* limit = nullptr;  // the end of the chunk being read
   auto readLine = [&](std::string_view line) {
     TRecordNumbers xy;
     std::string_view asWritten;
-    switch (ClassifyLine(line, xy, asWritten)) {
+    switch (ClassifyLine(line, limit, xy, asWritten)) {
       case TLineForm::LineRecord:
         ReadLineRecord(xy, asWritten);
         break;
@@ -293,6 +387,7 @@ void jww::TTempReader::ReadByteChunks(std::string_view text, platform::TextEncod
     const std::string_view bytes = piece(c);
     const TLineChunk* chunk = helper.Take(c);
     if (chunk == nullptr) {
+      limit = bytes.data() + bytes.size();
       ForEachByteLine(bytes, readLine);
       continue;
     }
