@@ -201,5 +201,16 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
   width=${1:?usage: bash scripts/wine.sh 64|32 PROGRAM [ARGUMENT...]}
   shift
   wine_environment
-  exec "${wine_env[@]}" "${wine_loader[$width]}" "$@"
+  # A Windows program's own faults end it with the exception's code (an access violation: 5),
+  # never with a Linux signal; a loader killed by SIGSEGV or SIGBUS is Wine itself failing, seen
+  # now and then as a 32-bit process ends on a busy machine, after the program has done all its
+  # work. Such a run is made once more; any other status is the program's.
+  status=0
+  "${wine_env[@]}" "${wine_loader[$width]}" "$@" || status=$?
+  if ((status == 128 + 11 || status == 128 + 7)); then
+    echo "wine.sh: Wine's loader was killed by signal $((status - 128)); running the program once more" >&2
+    status=0
+    "${wine_env[@]}" "${wine_loader[$width]}" "$@" || status=$?
+  fi
+  exit "$status"
 fi
