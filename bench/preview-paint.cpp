@@ -15,22 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "MillisecondClock.h"
 #include "PreviewPane.h"
 #include "jww/JwwGaibu.h"
 #include "window/PreviewPicture.h"
 
 namespace {
-
-double NowMs() {
-  static const LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 struct NoEvents final : PreviewPaneEvents {
   void PreviewRowClicked(int) override {}

@@ -19,22 +19,13 @@
 #include <cwchar>
 #include <string>
 
+#include "MillisecondClock.h"
+
 namespace {
 
 constexpr int kOkButton = 1;       // IDOK
 constexpr int kStatusLabel = 114;  // src/app/ControlIds.h
 constexpr DWORD kTimeoutMs = 120000;
-
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 struct Child {
   PROCESS_INFORMATION info{};

@@ -40,7 +40,7 @@ fi
 cmake --build "$native" -j 2 --target w418-gen >/dev/null
 timer=$build/bench/window-timer.exe
 mkdir -p "$(dirname "$timer")"
-if [[ ! -f $timer || bench/window-timer.cpp -nt $timer ]]; then
+if [[ ! -f $timer || bench/window-timer.cpp -nt $timer || bench/MillisecondClock.h -nt $timer ]]; then
   x86_64-w64-mingw32-g++-posix -O2 -std=c++20 -municode -static -o "$timer" \
     bench/window-timer.cpp -lpsapi
 fi

@@ -19,17 +19,7 @@ cmake --build "$build" -j "$(nproc)" --target w418 w418-apply
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/w418-run.XXXXXX")
 app_pid=
 source scripts/wine.sh
-# However the script ends: the window first, then Wine and its display (once started), then the
-# scratch folder, which the window may still have open until then.
-cleanup() {
-  if [[ -n $app_pid ]]; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  wine_stop
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'wine_end_window_run "$app_pid" "$scratch"' EXIT
 cp "$build/src/app/w418.exe" "$build/src/apply/w418-apply.exe" dist/sample/JWC_TEMP.TXT "$scratch/"
 echo "run: scratch folder $scratch (removed at the end)"
 

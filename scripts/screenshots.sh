@@ -16,15 +16,7 @@ cmake --build "$build" -j "$(nproc)" --target w418
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/w418-shots.XXXXXX")
 app_pid=
 source scripts/wine.sh
-cleanup() {
-  if [[ -n $app_pid ]]; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  wine_stop
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'wine_end_window_run "$app_pid" "$scratch"' EXIT
 cp "$build/src/app/w418.exe" docs/samples/named-layers/* "$scratch/"
 W418_SCREEN=1280x800 W418_VIRTUAL_DISPLAY=1 W418_UNMANAGED=1 wine_start --display
 wine_reg_add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96

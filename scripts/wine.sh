@@ -195,6 +195,20 @@ wine_stop() {
   fi
 }
 
+# The end of a script that runs the window from a scratch folder, however it ends: the window
+# first (its process id, when one runs), then Wine and its display, then the scratch folder,
+# which the window may still have open until then. Set with single quotes, so that the values
+# are those at the end:  trap 'wine_end_window_run "$app_pid" "$scratch"' EXIT
+wine_end_window_run() {
+  local app=$1 folder=$2
+  if [[ -n $app ]]; then
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+  fi
+  wine_stop
+  rm -rf "$folder"
+}
+
 # Run as a command: the emulator of the cross builds' tests, in the headless prefix.
 if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
   set -euo pipefail
